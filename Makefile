@@ -1,0 +1,44 @@
+# The two commands a newcomer types: `make run` and `make test`.
+# Both install what is missing first (scripts/setup.sh, apt-get).
+
+JOBS ?= $(shell nproc)
+CMAKE_COMMON = -G Ninja -DZQ_WERROR=ON
+SIM ?= 5198
+
+.PHONY: setup build run test test-build test-asan bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+build/build.ninja:
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build-asan/build.ninja:
+	cmake -S . -B build-asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_UI=OFF
+
+build: setup build/build.ninja
+	cmake --build build -j $(JOBS)
+
+# Starts the tool on the simulated board (SIM=5199|5198|5194|5192).
+run: build
+	@bash scripts/run.sh build/app/zqtool --simulate=$(SIM)
+
+test-build: setup build/build.ninja
+	cmake --build build -j $(JOBS)
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-asan: setup build-asan/build.ninja
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# Every test: the normal build (core, windows, scenario scripts), then the
+# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-build test-asan
+
+bench: setup
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_BENCH=ON
+	cmake --build build -j $(JOBS)
+	@bash scripts/bench.sh build
+
+clean:
+	rm -rf build build-asan build-fuzz

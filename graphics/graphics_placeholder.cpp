@@ -1,0 +1,1 @@
+// The drawing, block transfer and PIP windows build here.

@@ -1,0 +1,159 @@
+#include "link/bridge_link.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "link/trace.h"
+
+namespace zq {
+
+usb_dev_handle* BridgeLink::Find_Bridge() {
+    for (usb_bus* bus = usb_->get_busses(); bus; bus = bus->next) {
+        for (struct usb_device* dev = bus->devices; dev; dev = dev->next) {
+            if (dev->descriptor.idVendor == kBridgeVendorId &&
+                dev->descriptor.idProduct == kBridgeProductId) {
+                return usb_->open(dev);
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool BridgeLink::Find_And_Open() {
+    usb_->init();
+    usb_->find_busses();
+    usb_->find_devices();
+    bridge_handle = Find_Bridge();
+    const bool found = bridge_handle != nullptr;
+    if (trace_) trace_->write(found ? "connect found=1" : "connect found=0");
+    return found;
+}
+
+void BridgeLink::Claim_Interface() {
+    const int result = usb_->claim_interface(bridge_handle, kBridgeInterface);
+    if (trace_) trace_->write("claim result=" + std::to_string(result));
+}
+
+void BridgeLink::Connect() {
+    if (Find_And_Open()) {
+        Claim_Interface();
+        bridge_connected = 1;
+    } else {
+        bridge_connected = 0;
+    }
+}
+
+void BridgeLink::Disconnect() {
+    const int release = usb_->release_interface(bridge_handle, kBridgeInterface);
+    last_close_result = release;
+    const int close = usb_->close(bridge_handle);
+    last_close_result = close;
+    if (trace_) {
+        trace_->write("disconnect release=" + std::to_string(release) +
+                      " close=" + std::to_string(close));
+    }
+}
+
+void BridgeLink::trace_line(const char* what, int code, int len, int result,
+                            const uint8_t* data, int data_len) {
+    if (!trace_ || !trace_->enabled()) return;
+    char head[96];
+    const bool bulk = what[0] == 'b';
+    std::snprintf(head, sizeof head, "%s %s=0x%02x len=%d result=%d", what, bulk ? "ep" : "req",
+                  code, len, result);
+    std::string line = head;
+    if (data && data_len > 0) line += " data=" + hex_bytes(data, data_len);
+    if (result < 0) {
+        std::string why = usb_->last_error();
+        if (why.empty()) why = std::strerror(-result);
+        line += " error=" + quoted(why);
+    }
+    trace_->write(line);
+}
+
+int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int timeout) {
+    const int result = usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
+                                         const_cast<char*>(reinterpret_cast<const char*>(data)),
+                                         len, timeout);
+    last_send_result = result;
+    trace_line("ctrl-out", request, len, result, data, len);
+    return result;
+}
+
+void BridgeLink::Load_Block(int n, int timeout) {
+    Load_Block(std::span<const uint8_t>(transfer_buffer, n < 0 ? 0 : static_cast<size_t>(n)),
+               timeout);
+}
+
+void BridgeLink::Load_Block(std::span<const uint8_t> bytes, int timeout) {
+    const int n = static_cast<int>(bytes.size());
+    if (n > kTransferBufferSize) {
+        last_send_result = -EINVAL;
+        if (trace_) {
+            trace_->write("ctrl-out req=0x01 len=" + std::to_string(n) + " result=" +
+                          std::to_string(-EINVAL) + " error=" +
+                          quoted("block of " + std::to_string(n) +
+                                 " bytes is longer than the 64-byte transfer buffer; not sent"));
+        }
+        return;
+    }
+    control_out(req::kLoadBlock, bytes.data(), n, timeout);
+}
+
+void BridgeLink::Send_Request(uint8_t code, int timeout) {
+    control_out(code, nullptr, 0, timeout);
+}
+
+int BridgeLink::Read_Back(int n, int timeout) {
+    if (n < 0 || n > kTransferBufferSize) {
+        last_read_result = -EINVAL;
+        if (trace_) {
+            trace_->write("ctrl-in req=0x02 len=" + std::to_string(n) + " result=" +
+                          std::to_string(-EINVAL) + " error=" +
+                          quoted("read-back of " + std::to_string(n) +
+                                 " bytes does not fit the 64-byte transfer buffer; not sent"));
+        }
+        return last_read_result;
+    }
+    // The reply lands in a scratch copy first: whatever a failing library
+    // call does to its buffer, the transfer buffer only changes by the bytes
+    // that actually arrived.
+    uint8_t reply[kTransferBufferSize];
+    const int result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
+                                         reinterpret_cast<char*>(reply), n, timeout);
+    last_read_result = result;
+    if (result > 0) std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
+    trace_line("ctrl-in", req::kReadBack, n, result, reply, result);
+    return result;
+}
+
+bool BridgeLink::Read_Registers(std::span<const uint8_t> list) {
+    Load_Block(list, timeout::kDefault);
+    Send_Request(req::kReadRegisters, timeout::kDefault);
+    const int n = static_cast<int>(list.size());
+    return Read_Back(n, timeout::kDefault) == n;
+}
+
+bool BridgeLink::Read_Identity() {
+    Send_Request(req::kIdentity, timeout::kDefault);
+    return Read_Back(6, timeout::kDefault) == 6;
+}
+
+void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
+    const int result = usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
+                                        const_cast<char*>(reinterpret_cast<const char*>(data)),
+                                        len, timeout);
+    last_send_result = result;
+    trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
+}
+
+void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
+    const int result =
+        usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest), len, timeout);
+    last_read_result = result;
+    trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);
+}
+
+}  // namespace zq

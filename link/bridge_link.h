@@ -1,0 +1,85 @@
+// The link to the bridge board: finding and opening it, the request
+// convention (load a block, send an execute request, read back), and the one
+// 64-byte transfer buffer every block and reply goes through.
+//
+// No operation raises or stops on failure: each stores the library's result
+// in the link state and returns, and the caller goes on with its sequence.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "link/requests.h"
+#include "link/usb_api.h"
+
+namespace zq {
+
+class Trace;
+
+class BridgeLink {
+public:
+    explicit BridgeLink(UsbApi& usb, Trace* trace = nullptr) : usb_(&usb), trace_(trace) {}
+
+    UsbApi& usb() { return *usb_; }
+    Trace* trace() { return trace_; }
+    void set_trace(Trace* trace) { trace_ = trace; }
+
+    // --- link state -------------------------------------------------------
+    // Set by every connect attempt to what Find_Bridge returned; a disconnect
+    // never clears it.
+    usb_dev_handle* bridge_handle = nullptr;
+    // 1 when the last connect found and opened the board; only a connect
+    // changes it.
+    uint8_t bridge_connected = 0;
+    int32_t last_send_result = 0;
+    int32_t last_read_result = 0;
+    int32_t last_close_result = 0;
+
+    // Never cleared: bytes past the current block keep whatever an earlier
+    // block or read-back left there.
+    uint8_t transfer_buffer[kTransferBufferSize] = {};
+
+    // --- finding and opening ----------------------------------------------
+    // Walks the busses in order and each bus's devices in order; opens the
+    // first bridge board and returns that open's result unchanged (possibly
+    // null). No further device is looked at.
+    usb_dev_handle* Find_Bridge();
+    // init, bus and device scan, Find_Bridge; sets bridge_handle and returns
+    // whether a handle came back. bridge_connected is the caller's to set,
+    // because the main window loads its picture between find and claim.
+    bool Find_And_Open();
+    void Claim_Interface();
+    // The whole link part of a connect: find, then claim and mark connected.
+    void Connect();
+    // Release interface 0, then close; last_close_result ends with the close.
+    void Disconnect();
+
+    // --- requests ---------------------------------------------------------
+    // Loads the first n bytes of the transfer buffer as the parameter block.
+    void Load_Block(int n, int timeout);
+    // Loads a block from its own storage (the register lists).
+    void Load_Block(std::span<const uint8_t> bytes, int timeout);
+    // An execute request never has a data stage.
+    void Send_Request(uint8_t code, int timeout);
+    // Reads n bytes into the start of the transfer buffer. A failed read
+    // leaves the buffer as it was; a short one replaces only the bytes that
+    // came. Returns the library's result.
+    int Read_Back(int n, int timeout);
+    // Loads the list, asks for its registers, reads one byte per register.
+    // Returns whether the read-back delivered every byte.
+    bool Read_Registers(std::span<const uint8_t> list);
+    // Identity request and its 6-byte read-back; true when all 6 came.
+    bool Read_Identity();
+    void Bulk_Write(const uint8_t* data, int len, int timeout);
+    void Bulk_Read(uint8_t* dest, int len, int timeout);
+
+private:
+    int control_out(uint8_t request, const uint8_t* data, int len, int timeout);
+    void trace_line(const char* what, int code, int len, int result, const uint8_t* data,
+                    int data_len);
+
+    UsbApi* usb_;
+    Trace* trace_;
+};
+
+}  // namespace zq

@@ -1,0 +1,36 @@
+// The libusb 0.1 calls the link makes, as one small table. The real table
+// forwards to libusb; the simulated board implements the same calls, so the
+// bus walk, the link state and every request run the same code either way.
+#pragma once
+
+#include <usb.h>
+
+#include <string>
+
+namespace zq {
+
+class UsbApi {
+public:
+    virtual ~UsbApi() = default;
+
+    virtual void init() = 0;
+    virtual int find_busses() = 0;
+    virtual int find_devices() = 0;
+    virtual usb_bus* get_busses() = 0;
+    virtual usb_dev_handle* open(struct usb_device* dev) = 0;
+    virtual int claim_interface(usb_dev_handle* h, int interface) = 0;
+    virtual int release_interface(usb_dev_handle* h, int interface) = 0;
+    virtual int close(usb_dev_handle* h) = 0;
+    virtual int control_msg(usb_dev_handle* h, int requesttype, int request, int value, int index,
+                            char* bytes, int size, int timeout) = 0;
+    virtual int bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) = 0;
+    virtual int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) = 0;
+
+    // Why the last call failed, in words, for the trace; empty if unknown.
+    virtual std::string last_error() const = 0;
+};
+
+// The table over the system's libusb 0.1 library.
+UsbApi& real_usb();
+
+}  // namespace zq

@@ -1,0 +1,91 @@
+#include "sim/options.h"
+
+#include <sstream>
+#include <vector>
+
+namespace zq::sim {
+
+const char* Model_Digits(Model m) {
+    switch (m) {
+        case Model::M5199: return "5199";
+        case Model::M5198: return "5198";
+        case Model::M5194: return "5194";
+        case Model::M5192: return "5192";
+    }
+    return "5198";
+}
+
+std::optional<uint32_t> Parse_Number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    int base = 10;
+    size_t i = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        i = 2;
+    }
+    uint64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return std::nullopt;
+        v = v * base + d;
+        if (v > 0xFFFFFFFFull) return std::nullopt;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+ParsedOptions Parse_Options(const std::string& text) {
+    Options o;
+    std::vector<std::string> items;
+    std::stringstream ss(text);
+    for (std::string item; std::getline(ss, item, ',');) items.push_back(item);
+    if (!text.empty() && text.back() == ',') items.push_back("");
+
+    size_t first = 0;
+    if (!items.empty()) {
+        const std::string& m = items[0];
+        if (m == "5199") { o.model = Model::M5199; first = 1; }
+        else if (m == "5198") { o.model = Model::M5198; first = 1; }
+        else if (m == "5194") { o.model = Model::M5194; first = 1; }
+        else if (m == "5192") { o.model = Model::M5192; first = 1; }
+        else if (!m.empty() && m[0] >= '0' && m[0] <= '9')
+            return {std::nullopt, "unknown model '" + m + "' (use 5199, 5198, 5194 or 5192)"};
+    }
+    for (size_t i = first; i < items.size(); ++i) {
+        const std::string& it = items[i];
+        const auto eq = it.find('=');
+        const std::string key = it.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : it.substr(eq + 1);
+        const bool has_value = eq != std::string::npos;
+        auto number = [&]() { return Parse_Number(value); };
+        if (key == "latency" && value == "usb") {
+            o.latency_usb = true;
+        } else if (key == "erase-ms" && has_value && number() && *number() <= 0x7FFFFFFF) {
+            o.erase_ms = static_cast<int>(*number());
+        } else if (key == "bad-bit" && has_value && number()) {
+            o.bad_bit = *number();
+        } else if (key == "unplug-after" && has_value && number() && *number() <= 0x7FFFFFFF) {
+            o.unplug_after = static_cast<int>(*number());
+        } else if (it == "readback") {
+            o.fault_readback = true;
+        } else if (it == "timeout") {
+            o.fault_timeout = true;
+        } else if (it == "erase-hang") {
+            o.erase_hang = true;
+        } else if (key == "latency" || key == "erase-ms" || key == "bad-bit" ||
+                   key == "unplug-after") {
+            return {std::nullopt, "bad value in simulator option '" + it + "'"};
+        } else {
+            return {std::nullopt,
+                    "unknown simulator option '" + it +
+                        "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
+                        "bad-bit=ADDRESS, unplug-after=N)"};
+        }
+    }
+    return {o, {}};
+}
+
+}  // namespace zq::sim

@@ -1,0 +1,36 @@
+// The simulated board's command-line options: --simulate[=MODEL][,option...].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zq::sim {
+
+enum class Model { M5199, M5198, M5194, M5192 };
+
+const char* Model_Digits(Model m);  // "5199", ...
+
+struct Options {
+    Model model = Model::M5198;
+    bool latency_usb = false;
+    int erase_ms = 1500;
+    bool fault_readback = false;
+    bool fault_timeout = false;
+    bool erase_hang = false;
+    std::optional<uint32_t> bad_bit;
+    std::optional<int> unplug_after;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+// Parses the text after "--simulate=" (empty for plain --simulate).
+ParsedOptions Parse_Options(const std::string& text);
+
+// A decimal or 0x-hexadecimal number that fits 32 bits.
+std::optional<uint32_t> Parse_Number(const std::string& text);
+
+}  // namespace zq::sim

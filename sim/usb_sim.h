@@ -1,0 +1,87 @@
+// The simulated USB bus: answers the same libusb 0.1 calls as the real
+// library, with the simulated board (and, in tests, decoys) on it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/usb_api.h"
+#include "sim/board.h"
+#include "sim/options.h"
+
+namespace zq::sim {
+
+class SimulatedUsb final : public UsbApi {
+public:
+    SimulatedUsb();
+    ~SimulatedUsb() override;
+
+    // Lays out the bus: each inner list is one bus, its devices in order.
+    // A device with a board answers requests; one without is a decoy.
+    struct DeviceSpec {
+        uint16_t vendor = 0x0483;
+        uint16_t product = 0x5740;
+        SimulatedBoard* board = nullptr;
+    };
+    void set_layout(std::vector<std::vector<DeviceSpec>> busses);
+
+    // The usual case: one bus, one bridge with a board of the options' model.
+    static std::unique_ptr<SimulatedUsb> With_Board(const Options& options);
+    SimulatedBoard* board() { return owned_board_.get(); }
+
+    // Faults and timing, settable while running.
+    void apply(const Options& options);
+    bool latency_usb = false;
+    bool fault_readback = false;
+    bool fault_timeout = false;
+    int unplug_after = -1;  // transfers left before the board leaves; -1: never
+
+    // The board leaves or joins the bus. on_bus_change is told either way,
+    // as a real hot-plug would tell the device-change handler.
+    void unplug();
+    void plug();
+    bool plugged() const { return plugged_; }
+    std::function<void()> on_bus_change;
+
+    // UsbApi
+    void init() override {}
+    int find_busses() override;
+    int find_devices() override;
+    usb_bus* get_busses() override;
+    usb_dev_handle* open(struct usb_device* dev) override;
+    int claim_interface(usb_dev_handle* h, int interface) override;
+    int release_interface(usb_dev_handle* h, int interface) override;
+    int close(usb_dev_handle* h) override;
+    int control_msg(usb_dev_handle* h, int requesttype, int request, int value, int index,
+                    char* bytes, int size, int timeout) override;
+    int bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
+    int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
+    std::string last_error() const override { return why_; }
+
+    // Every transfer the board was asked for, counted.
+    int transfers = 0;
+
+private:
+    struct Handle;
+    Handle* handle_of(usb_dev_handle* h);
+    int fail(int code, std::string why);
+    // Common start of every transfer: the handle, the unplug countdown, the
+    // time-out fault. Returns 0 to go on, or the result to return.
+    int begin_transfer(Handle*& handle, usb_dev_handle* h, int timeout);
+    void rebuild();
+
+    std::vector<std::vector<DeviceSpec>> layout_;
+    std::deque<usb_bus> busses_;
+    std::deque<struct usb_device> devices_;
+    std::vector<DeviceSpec> device_specs_;  // parallel to devices_
+    std::vector<std::unique_ptr<Handle>> handles_;
+    std::unique_ptr<SimulatedBoard> owned_board_;
+    bool plugged_ = true;
+    bool scanned_ = false;
+    std::string why_;
+};
+
+}  // namespace zq::sim

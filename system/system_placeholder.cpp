@@ -1,0 +1,1 @@
+// The system settings window and code generator build here.
