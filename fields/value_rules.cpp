@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fields/toolkit_messages.h"
+
 namespace zq {
 
 std::optional<int32_t> Convert_Integer(const std::string& text) {
@@ -54,9 +56,7 @@ std::optional<int32_t> Convert_Integer(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-std::string Conversion_Message(const std::string& text) {
-    return "'" + text + "' is not a valid integer value";
-}
+std::string Conversion_Message(const std::string& text) { return Integer_Conversion_Message(text); }
 
 bool Key_Allowed(KeyFilter filter, char32_t ch) {
     const bool digit = ch >= '0' && ch <= '9';

@@ -1,0 +1,31 @@
+#include "app/context.h"
+
+#include <QWidget>
+
+namespace zq {
+
+Context& context() {
+    static Context instance;
+    return instance;
+}
+
+void Refresh_Status() {
+    if (context().refresh) context().refresh();
+}
+
+QString Model_Text() {
+    return context().model_text ? context().model_text()
+                                : QString::fromStdString(context().snapshot.model_text);
+}
+
+void Place_Below_Main(QWidget* window) {
+    const QWidget* main = context().main_window;
+    window->move(0, main ? main->frameGeometry().height() : 0);
+}
+
+void Place_Beside_Main(QWidget* window) {
+    const QWidget* main = context().main_window;
+    window->move(main ? main->frameGeometry().width() : 0, 0);
+}
+
+}  // namespace zq

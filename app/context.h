@@ -1,0 +1,45 @@
+// The process-wide pieces that every window works with: the one bridge
+// link (with its transfer buffer), the one controller snapshot, and the few
+// services of the main and status windows that function windows call.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "link/bridge_link.h"
+#include "state/snapshot.h"
+
+class QColorDialog;
+class QWidget;
+
+namespace zq {
+
+struct Context {
+    BridgeLink* link = nullptr;
+    ControllerSnapshot snapshot;
+
+    // The status window's Refresh: re-reads the snapshot and redraws.
+    std::function<void()> refresh;
+    // The status window's "IC:" value, where windows look up the model.
+    std::function<QString()> model_text;
+    // The main window's one colour dialog (ColorDialog1), shared by every
+    // Palette Tool so the last colour carries over between windows.
+    QColorDialog* colour_dialog = nullptr;
+    // The main window, for placing the other windows relative to it.
+    QWidget* main_window = nullptr;
+};
+
+Context& context();
+
+inline BridgeLink& bridge() { return *context().link; }
+inline ControllerSnapshot& snapshot() { return context().snapshot; }
+void Refresh_Status();
+QString Model_Text();
+
+// Switched windows open at the left edge just below the main window.
+void Place_Below_Main(QWidget* window);
+// The status window opens at the top, right of the main window.
+void Place_Beside_Main(QWidget* window);
+
+}  // namespace zq

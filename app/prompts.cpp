@@ -1,0 +1,100 @@
+#include "app/prompts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "link/trace.h"
+
+namespace zq {
+
+Prompts& prompts() {
+    static Prompts instance;
+    return instance;
+}
+
+void Prompts::record(const QString& caption, const QString& text) {
+    last_caption_ = caption;
+    last_text_ = text;
+    ++message_count_;
+    if (trace_) {
+        trace_->write("message caption=" + zq::quoted(caption.toStdString()) +
+                      " text=" + zq::quoted(text.toStdString()));
+    }
+}
+
+void Prompts::Message(const QString& caption, const QString& text) {
+    record(caption, text);
+    if (scripted_) {
+        if (!answers_.empty()) answers_.pop_front();
+        return;
+    }
+    // No owner window: the box stands on its own, as the tool's messages do.
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+Prompts::Answer Prompts::Ask(const QString& caption, const QString& text) {
+    record(caption, text);
+    if (scripted_) {
+        if (answers_.empty()) return Answer::Yes;
+        const Answer a = answers_.front();
+        answers_.pop_front();
+        return a == Answer::Ok ? Answer::Yes : a;
+    }
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<Prompts::FileChoice> Prompts::Open_File(QWidget* parent, const QString& title,
+                                                      const QString& filter, int filter_index) {
+    if (scripted_) {
+        if (files_.empty()) return std::nullopt;
+        auto f = files_.front();
+        files_.pop_front();
+        return f;
+    }
+    const QStringList filters = filter.split(";;");
+    QString selected = filters.value(filter_index - 1);
+    const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter, &selected);
+    if (path.isEmpty()) return std::nullopt;
+    return FileChoice{path, static_cast<int>(filters.indexOf(selected)) + 1};
+}
+
+std::optional<Prompts::FileChoice> Prompts::Save_File(QWidget* parent, const QString& title,
+                                                      const QString& filter,
+                                                      const QString& default_suffix) {
+    if (scripted_) {
+        if (files_.empty()) return std::nullopt;
+        auto f = files_.front();
+        files_.pop_front();
+        if (f && !default_suffix.isEmpty() && QFileInfo(f->path).suffix().isEmpty())
+            f->path += "." + default_suffix;
+        return f;
+    }
+    QFileDialog dialog(parent, title, {}, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(default_suffix);
+    // The dialog asks before it lets a file be overwritten.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QStringList filters = filter.split(";;");
+    return FileChoice{dialog.selectedFiles().first(),
+                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<QColor> Prompts::Choose_Colour(QColorDialog& dialog) {
+    if (scripted_) {
+        if (colours_.empty()) return std::nullopt;
+        auto c = colours_.front();
+        colours_.pop_front();
+        // The dialog remembers the last colour picked, scripted or not.
+        if (c) dialog.setCurrentColor(*c);
+        return c;
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedColor();
+}
+
+}  // namespace zq

@@ -1,0 +1,88 @@
+#include "fields/value_field.h"
+
+#include <QColorDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "app/prompts.h"
+#include "fields/toolkit_messages.h"
+
+namespace zq {
+
+namespace {
+
+class ValueFieldBinding : public QObject {
+public:
+    ValueFieldBinding(QLineEdit* edit, KeyFilter filter, ExitRule rule, QString blank)
+        : QObject(edit), edit_(edit), filter_(filter), rule_(rule), blank_(std::move(blank)) {}
+
+    void Run_Exit() {
+        const ExitOutcome out = Apply_Exit_Rule(rule_, edit_->text().toStdString(),
+                                                blank_.toStdString());
+        const QString text = QString::fromStdString(out.text);
+        if (text != edit_->text()) edit_->setText(text);
+        if (!out.message.empty())
+            prompts().Message(kWarningCaption, QString::fromStdString(out.message));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_) return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Shortcuts (copy, paste, select all) are not typed characters;
+            // pasted text is caught by the conversion when an action reads it.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+            if (key->key() == Qt::Key_Delete) return false;
+            const QString text = key->text();
+            if (text.isEmpty()) return false;  // arrows, Home, End: no character
+            const char32_t ch = text.at(0).unicode();
+            return !Key_Allowed(filter_, ch);
+        }
+        if (event->type() == QEvent::FocusOut) Run_Exit();
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+    KeyFilter filter_;
+    ExitRule rule_;
+    QString blank_;
+};
+
+}  // namespace
+
+void Bind_Value_Field(QLineEdit* edit, KeyFilter filter, ExitRule rule, const QString& blank) {
+    auto* binding = new ValueFieldBinding(edit, filter, rule, blank);
+    binding->setObjectName("ValueFieldBinding");
+    edit->installEventFilter(binding);
+}
+
+void Run_Exit_Rule(QLineEdit* edit) {
+    if (auto* b = edit->findChild<ValueFieldBinding*>("ValueFieldBinding",
+                                                      Qt::FindDirectChildrenOnly))
+        b->Run_Exit();
+}
+
+std::optional<int32_t> Read_Field(QLineEdit* edit) {
+    const std::string text = edit->text().toStdString();
+    const auto value = Convert_Integer(text);
+    if (!value)
+        prompts().Message(kApplicationTitle,
+                          QString::fromStdString(Integer_Conversion_Message(text)));
+    return value;
+}
+
+void Palette_Tool(QLineEdit* edit, QColorDialog& dialog, int depth_code) {
+    const auto colour = prompts().Choose_Colour(dialog);
+    if (!colour) return;
+    const QColor rgb = colour->toRgb();  // a system colour resolves to its RGB value
+    const auto value = Palette_Colour(depth_code, static_cast<uint8_t>(rgb.red()),
+                                      static_cast<uint8_t>(rgb.green()),
+                                      static_cast<uint8_t>(rgb.blue()));
+    if (!value) return;
+    edit->setText(QString::fromStdString(Show_Colour(*value, depth_code)));
+}
+
+}  // namespace zq
