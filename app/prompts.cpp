@@ -1,6 +1,8 @@
 #include "app/prompts.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -82,6 +84,12 @@ std::optional<Prompts::FileChoice> Prompts::Save_File(QWidget* parent, const QSt
     const QStringList filters = filter.split(";;");
     return FileChoice{dialog.selectedFiles().first(),
                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+void Prompts::Open_Url(const QString& url) {
+    last_url_ = url;
+    if (trace_) trace_->write("open-url " + zq::quoted(url.toStdString()));
+    if (!scripted_) QDesktopServices::openUrl(QUrl(url));
 }
 
 std::optional<QColor> Prompts::Choose_Colour(QColorDialog& dialog) {

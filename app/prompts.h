@@ -34,6 +34,11 @@ public:
                                         const QString& filter, int filter_index = 1);
     std::optional<FileChoice> Save_File(QWidget* parent, const QString& title,
                                         const QString& filter, const QString& default_suffix);
+    // Opens an address in the user's default browser; scripted, it is only
+    // recorded (last_url) so tests start no browser.
+    void Open_Url(const QString& url);
+    const QString& last_url() const { return last_url_; }
+
     // Runs the application's one colour dialog; nullopt on cancel.
     std::optional<QColor> Choose_Colour(QColorDialog& dialog);
 
@@ -60,7 +65,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::optional<FileChoice>> files_;
     std::deque<std::optional<QColor>> colours_;
-    QString last_caption_, last_text_;
+    QString last_caption_, last_text_, last_url_;
     int message_count_ = 0;
     Trace* trace_ = nullptr;
 };

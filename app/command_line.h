@@ -1,0 +1,30 @@
+// The tool's command line. With no option it behaves as the plain tool:
+// real USB, no trace, no script.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/options.h"
+
+namespace zq {
+
+struct CommandLine {
+    std::optional<sim::Options> simulate;
+    std::string trace_path;
+    std::string script_path;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> line;
+    std::string error;  // why the command line was refused
+};
+
+ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args);
+
+std::string Usage_Text();
+
+}  // namespace zq

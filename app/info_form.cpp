@@ -1,0 +1,74 @@
+#include "app/info_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "app/tool_pictures.h"
+
+namespace zq {
+
+namespace {
+
+// A label that reads like a link: hand cursor, blue, underlined, clickable.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> on_click;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (on_click) on_click();
+    }
+};
+
+}  // namespace
+
+TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("InfoForm1");
+    setWindowTitle("Infoformation");
+    auto* layout = new QHBoxLayout(this);
+
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setPixmap(Tool_Picture(9));
+    layout->addWidget(Image1, 0, Qt::AlignTop);
+
+    auto* text = new QVBoxLayout;
+    auto* Image2 = new QLabel(this);
+    Image2->setObjectName("Image2");
+    Image2->setPixmap(Tool_Picture(6).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    text->addWidget(Image2);
+    auto* product = new QLabel("ZQ5198 / 99 / 92M / 94M AP v1.1.0.0", this);
+    product->setObjectName("Label2");
+    QFont bold = product->font();
+    bold.setBold(true);
+    product->setFont(bold);
+    text->addWidget(product);
+    auto* link = new LinkLabel(kMakerWebAddress, this);
+    link->setObjectName("Label1");
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet("QLabel { color: blue; text-decoration: underline; }");
+    link->on_click = [this] { Label1Click(); };
+    text->addWidget(link);
+    auto* notice = new QLabel("Copyright (C) ZQ Display Technology. All rights reserved.", this);
+    notice->setObjectName("Label3");
+    text->addWidget(notice);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    connect(ok, &QPushButton::clicked, this, &TInfoForm1::Button1Click);
+    text->addWidget(ok, 0, Qt::AlignRight);
+    layout->addLayout(text);
+
+    Place_Below_Main(this);
+}
+
+void TInfoForm1::Label1Click() { prompts().Open_Url(kMakerWebAddress); }
+
+void TInfoForm1::Button1Click() { close(); }
+
+}  // namespace zq

@@ -1,0 +1,157 @@
+// Start-up: the command line, the link (real or simulated), the twelve
+// windows in their order, and the event loop.
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/context.h"
+#include "app/hotplug_monitor.h"
+#include "app/prompts.h"
+#include "app/sim_commands.h"
+#include "app/panel_window.h"
+#include "app/window_set.h"
+#include "app/script_runner.h"
+#include "fields/toolkit_messages.h"
+#include "link/trace.h"
+#include "sim/usb_sim.h"
+
+namespace {
+
+// An exception that reaches the event loop is shown, then the program ends.
+class ToolApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            zq::prompts().Message(zq::kApplicationTitle, QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            zq::prompts().Message(zq::kApplicationTitle, "Unknown exception");
+        }
+        std::exit(1);
+    }
+};
+
+bool Has_Display(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "-platform") return true;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our options are read before any window or display is touched; the
+    // toolkit's own "-platform NAME" / "-style NAME" pass through.
+    std::vector<std::string> ours;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "-platform" || a == "-style" || a == "-display") && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        ours.push_back(a);
+    }
+    const zq::ParsedCommandLine parsed = zq::Parse_Command_Line(ours);
+    if (!parsed.line) {
+        std::fprintf(stderr, "zqtool: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const zq::CommandLine& cl = *parsed.line;
+    if (cl.help) {
+        std::fputs(zq::Usage_Text().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::puts("zqtool 1.1.0.0 (ZQ5198_99_92(M)_94(M) AP v1.1.0.0)");
+        return 0;
+    }
+    if (!Has_Display(argc, argv)) {
+        std::fprintf(stderr,
+                     "zqtool: there is no display to open its windows on (DISPLAY is not set).\n"
+                     "Run it under a virtual display instead:\n"
+                     "    xvfb-run -a -s \"-screen 0 1920x1080x24\" %s ...\n"
+                     "or set QT_QPA_PLATFORM=offscreen to run it without showing anything.\n",
+                     argv[0]);
+        return 2;
+    }
+
+    zq::Trace trace;
+    if (!cl.trace_path.empty() && !trace.open(cl.trace_path)) {
+        std::fprintf(stderr, "zqtool: cannot open the trace file %s: %s\n", cl.trace_path.c_str(),
+                     trace.error().c_str());
+        return 2;
+    }
+
+    ToolApplication app(argc, argv);
+    QApplication::setApplicationName(zq::kApplicationTitle);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<zq::sim::SimulatedUsb> simulated;
+    zq::UsbApi* usb = &zq::real_usb();
+    if (cl.simulate) {
+        simulated = zq::sim::SimulatedUsb::With_Board(*cl.simulate);
+        usb = simulated.get();
+    }
+    zq::BridgeLink link(*usb, trace.enabled() ? &trace : nullptr);
+    zq::context().link = &link;
+    zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
+    if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);
+
+    QString status_line;
+    if (cl.simulate)
+        status_line = QString("Simulated board: ZQ%1 (no USB hardware in use)")
+                          .arg(zq::sim::Model_Digits(cl.simulate->model));
+    zq::WindowSet windows = zq::Create_Windows(status_line);
+
+    std::unique_ptr<zq::PanelWindow> panel;
+    std::unique_ptr<zq::HotplugMonitor> hotplug;
+    if (simulated) {
+        panel = std::make_unique<zq::PanelWindow>(*simulated->board());
+        simulated->board()->on_display_changed = [p = panel.get()] { p->Display_Changed(); };
+        // A board leaving or joining the bus reaches the main window the way a
+        // real hot-plug does: as a notification handled after the current event.
+        simulated->on_bus_change = [m = windows.main] {
+            QMetaObject::invokeMethod(m, &zq::TMainForm1::Device_Change, Qt::QueuedConnection);
+        };
+    } else {
+        hotplug = std::make_unique<zq::HotplugMonitor>();
+        QObject::connect(hotplug.get(), &zq::HotplugMonitor::Devices_Changed, windows.main,
+                         &zq::TMainForm1::Device_Change);
+    }
+
+    windows.main->show();
+    if (panel) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        panel->move(screen.right() - panel->width(), screen.bottom() - panel->height() - 40);
+        panel->show();
+    }
+
+    if (!cl.script_path.empty()) {
+        zq::ScriptHooks hooks;
+        hooks.find_form = [&windows, &panel](const QString& cls) -> QWidget* {
+            if (cls == "Panel" || cls == "PanelWindow") return panel.get();
+            return zq::Find_Window(windows, cls);
+        };
+        hooks.open_form = [&windows](const QString& cls) { return windows.main->Open_Window(cls); };
+        hooks.sim_command = [&simulated, &panel](const QStringList& args) {
+            return zq::Run_Sim_Command(simulated.get(), panel.get(), args);
+        };
+        auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(cl.script_path),
+                                                         hooks);
+        // The script starts once the main window's show handling has run.
+        QTimer::singleShot(0, [runner] { QCoreApplication::exit(runner->Run()); });
+    }
+    return app.exec();
+}

@@ -1,0 +1,298 @@
+#include "app/main_form.h"
+
+#include <QApplication>
+#include <QShowEvent>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "app/tool_pictures.h"
+#include "fields/toolkit_messages.h"
+#include "state/status_form.h"
+
+namespace zq {
+
+namespace {
+const char* kCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
+}
+
+void Set_RAM_View_Button_By_Model(const QString& model) {
+    if (!context().main_window) return;
+    auto* button = context().main_window->findChild<QToolButton*>("RAMViewButton1");
+    if (!button) return;
+    if (model == "5199" || model == "5198")
+        button->setEnabled(true);
+    else if (model == "5194" || model == "5192")
+        button->setEnabled(false);
+}
+
+TMainForm1::TMainForm1(const QString& status_line) {
+    setObjectName("MainForm1");
+    setWindowTitle(kCaption);
+    context().main_window = this;
+
+    colour_dialog_ = new QColorDialog(this);
+    colour_dialog_->setObjectName("ColorDialog1");
+    context().colour_dialog = colour_dialog_;
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(0);
+    auto* row1 = new QHBoxLayout;
+    auto* row2 = new QHBoxLayout;
+    row1->setSpacing(0);
+    row2->setSpacing(0);
+    rows->addLayout(row1);
+    rows->addLayout(row2);
+
+    FlashButton1 = Make_Tool_Button("FlashButton1", "Program SPI Flash", 0, &TMainForm1::Open_FlashForm);
+    MPUButton1 = Make_Tool_Button("MPUButton1", "MPU Write Tool", 1, &TMainForm1::OpenMPUWriteForm);
+    TextButton1 = Make_Tool_Button("TextButton1", "Text Function", 2, &TMainForm1::OpenTextForm);
+    RAMViewButton1 = Make_Tool_Button("RAMViewButton1", "RAM View", 3, &TMainForm1::OpenRAMViewForm);
+    DMAButton1 = Make_Tool_Button("DMAButton1", "DMA Function", 5, &TMainForm1::OpenDMAForm);
+    DrawButton1 = Make_Tool_Button("DrawButton1", "Drawing Function", 6, &TMainForm1::OpenDrawForm);
+    BTEButton1 = Make_Tool_Button("BTEButton1", "BTE Function", 7, &TMainForm1::OpenBTEForm);
+    PIPButton1 = Make_Tool_Button("PIPButton1", "PIP Function", 8, &TMainForm1::OpenPIPForm);
+    for (QToolButton* b : {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, DMAButton1,
+                           DrawButton1, BTEButton1}) {
+        b->setEnabled(false);
+        row1->addWidget(b);
+    }
+    row1->addStretch();
+    PIPButton1->setEnabled(false);
+    row2->addWidget(PIPButton1);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    row2->addSpacing(4);
+    row2->addWidget(separator);
+    row2->addSpacing(4);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setToolTip("USB Connection Status");
+    Image1->setFixedSize(64, 64);
+    Image1->setAlignment(Qt::AlignCenter);
+    row2->addWidget(Image1);
+
+    InfolButton1 = Make_Tool_Button("InfolButton1", "Software Information", 9, &TMainForm1::OpenInfoForm);
+    row2->addWidget(InfolButton1);
+    // The system settings window is created and placed, but its button is
+    // never shown, so the tool bar offers no way to open it.
+    SystemButton1 = Make_Tool_Button("SystemButton1", "System Settings", 4, &TMainForm1::OpenSystemSetForm);
+    SystemButton1->setVisible(false);
+    row2->addWidget(SystemButton1);
+    // Never seen: their states carry the link state for the device-change
+    // handler, the disabled one shown pressed.
+    USBONButton1 = new QToolButton(this);
+    USBONButton1->setObjectName("USBONButton1");
+    USBONButton1->setText("USB ON");
+    USBONButton1->setToolTip("USB ON");
+    USBONButton1->setCheckable(true);
+    USBONButton1->setVisible(false);
+    connect(USBONButton1, &QToolButton::clicked, this, &TMainForm1::USB_ON);
+    USBOFFButton1 = new QToolButton(this);
+    USBOFFButton1->setObjectName("USBOFFButton1");
+    USBOFFButton1->setText("USB OFF");
+    USBOFFButton1->setToolTip("USB OFF");
+    USBOFFButton1->setCheckable(true);
+    USBOFFButton1->setVisible(false);
+    connect(USBOFFButton1, &QToolButton::clicked, this, &TMainForm1::USB_OFF);
+    row2->addWidget(USBONButton1);
+    row2->addWidget(USBOFFButton1);
+    row2->addStretch();
+
+    if (!status_line.isEmpty()) {
+        auto* line = new QLabel(status_line, this);
+        line->setObjectName("SimulationStatusLine");
+        line->setStyleSheet("QLabel { color: #8a4b00; padding: 2px 4px; }");
+        rows->addWidget(line);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    USB_ON();
+}
+
+QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, int picture,
+                                          void (TMainForm1::*action)()) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setIcon(QIcon(Tool_Picture(picture)));
+    b->setIconSize(QSize(64, 64));
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, action);
+    return b;
+}
+
+void TMainForm1::Set_Windows(const Windows& w) { windows_ = w; }
+
+std::array<QWidget*, 10> TMainForm1::Switched_Windows() const {
+    return {windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view,
+            windows_.system_set, windows_.dma, windows_.draw, windows_.bte,
+            windows_.pip, windows_.info};
+}
+
+void TMainForm1::Show_Switched(QWidget* window) {
+    if (!window) return;
+    // Showing a hidden window runs its show handler; a visible one comes to
+    // the front. The status window is not switched and stays.
+    window->show();
+    window->raise();
+    window->activateWindow();
+    for (QWidget* other : Switched_Windows())
+        if (other && other != window) other->hide();
+}
+
+void TMainForm1::Open_FlashForm() { Show_Switched(windows_.flash); }
+void TMainForm1::OpenMPUWriteForm() { Show_Switched(windows_.mpu_write); }
+void TMainForm1::OpenTextForm() { Show_Switched(windows_.text); }
+void TMainForm1::OpenRAMViewForm() { Show_Switched(windows_.ram_view); }
+void TMainForm1::OpenSystemSetForm() { Show_Switched(windows_.system_set); }
+void TMainForm1::OpenDMAForm() { Show_Switched(windows_.dma); }
+void TMainForm1::OpenDrawForm() { Show_Switched(windows_.draw); }
+void TMainForm1::OpenBTEForm() { Show_Switched(windows_.bte); }
+void TMainForm1::OpenPIPForm() { Show_Switched(windows_.pip); }
+void TMainForm1::OpenInfoForm() { Show_Switched(windows_.info); }
+
+bool TMainForm1::Open_Window(const QString& class_name) {
+    for (QWidget* w : Switched_Windows()) {
+        if (!w) continue;
+        QString name = w->metaObject()->className();
+        name = name.mid(name.lastIndexOf(':') + 1);
+        if (name == class_name) {
+            Show_Switched(w);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMainForm1::Load_Connection_Picture(const char* file_name) {
+    const QString path = QCoreApplication::applicationDirPath() + "/" + file_name;
+    QFile file(path);
+    QString reason;
+    QPixmap picture;
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+    } else {
+        QImageReader reader(&file);
+        const QImage image = reader.read();
+        if (image.isNull())
+            reason = reader.errorString();
+        else
+            picture = QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation));
+    }
+    if (picture.isNull()) {
+        prompts().Message(kApplicationTitle, QString::fromStdString(Cannot_Open_File_Message(
+                                                 path.toStdString(), reason.toStdString())));
+        return false;
+    }
+    Image1->setPixmap(picture);
+    return true;
+}
+
+bool TMainForm1::USB_ON() {
+    move(0, 0);
+    BridgeLink& link = bridge();
+    if (link.Find_And_Open()) {
+        if (!Load_Connection_Picture("usb_on.ico")) return false;
+        link.Claim_Interface();
+        USBONButton1->setEnabled(false);
+        USBONButton1->setChecked(true);
+        USBOFFButton1->setEnabled(true);
+        USBOFFButton1->setChecked(false);
+        link.bridge_connected = 1;
+    } else {
+        if (!Load_Connection_Picture("usb_off.ico")) return false;
+        USBOFFButton1->setEnabled(false);
+        USBOFFButton1->setChecked(true);
+        USBONButton1->setEnabled(true);
+        USBONButton1->setChecked(false);
+        link.bridge_connected = 0;
+    }
+    return true;
+}
+
+void TMainForm1::USB_OFF() {
+    BridgeLink& link = bridge();
+    link.Disconnect();
+    if (link.last_close_result != 0) return;
+    if (!Load_Connection_Picture("usb_off.ico")) return;
+    USBOFFButton1->setEnabled(false);
+    USBOFFButton1->setChecked(true);
+    USBONButton1->setEnabled(true);
+    USBONButton1->setChecked(false);
+}
+
+void TMainForm1::Device_Change() {
+    if (USBOFFButton1->isEnabled()) USB_OFF();
+    if (!USB_ON()) return;
+    Button_Enabling();
+}
+
+void TMainForm1::Button_Enabling() {
+    if (bridge().bridge_connected == 1) {
+        FlashButton1->setEnabled(true);
+        MPUButton1->setEnabled(true);
+        TextButton1->setEnabled(true);
+        Set_RAM_View_Button_By_Model(windows_.status ? windows_.status->Model_Text() : QString());
+        DMAButton1->setEnabled(true);
+        DrawButton1->setEnabled(true);
+        BTEButton1->setEnabled(true);
+        PIPButton1->setEnabled(true);
+        if (windows_.status) {
+            windows_.status->show();
+            windows_.status->Refresh();
+        }
+        return;
+    }
+    for (QWidget* w : {windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view,
+                       windows_.dma, windows_.draw, windows_.bte, windows_.pip,
+                       static_cast<QWidget*>(windows_.status)})
+        if (w) w->close();
+    for (QToolButton* b : {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, DMAButton1,
+                           DrawButton1, BTEButton1, PIPButton1})
+        b->setEnabled(false);
+}
+
+void TMainForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || placed_after_first_show_) return;
+    // The frame's size is known only now: place the other windows again so
+    // they sit just below and beside it.
+    placed_after_first_show_ = true;
+    for (QWidget* w : Switched_Windows())
+        if (w) Place_Below_Main(w);
+    if (windows_.status) {
+        Place_Beside_Main(windows_.status);
+        windows_.status->show();
+    }
+    Button_Enabling();
+}
+
+void TMainForm1::closeEvent(QCloseEvent* event) {
+    // PIP windows left on would keep showing on the panel after the tool
+    // has gone: switch them off, PIP 1 first.
+    ControllerSnapshot& s = snapshot();
+    if (s.pip1_enabled == 1 && windows_.pip) {
+        s.selected_pip = 0;
+        QMetaObject::invokeMethod(windows_.pip, "SpeedButton2Click", Qt::DirectConnection);
+    }
+    if (s.pip2_enabled == 1 && windows_.pip) {
+        s.selected_pip = 1;
+        QMetaObject::invokeMethod(windows_.pip, "SpeedButton5Click", Qt::DirectConnection);
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace zq

@@ -1,0 +1,102 @@
+// The main window: a narrow tool bar across the top of the screen, the
+// connect and reconnect logic around the bridge link, and the rules that
+// enable the tool buttons by connection and chip model.
+#pragma once
+
+#include <QLabel>
+#include <QToolButton>
+#include <QWidget>
+
+#include <array>
+
+class QColorDialog;
+
+namespace zq {
+
+class TStatusForm1;
+
+class TMainForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Runs USB_ON, as its creation handler does, before any other window
+    // exists. status_line is shown under the tool bar when not empty (the
+    // simulated board says so there).
+    explicit TMainForm1(const QString& status_line = {});
+
+    // The other eleven windows, handed over once they are created.
+    struct Windows {
+        QWidget* flash = nullptr;
+        QWidget* mpu_write = nullptr;
+        QWidget* ram_view = nullptr;
+        QWidget* text = nullptr;
+        QWidget* system_set = nullptr;
+        QWidget* dma = nullptr;
+        QWidget* draw = nullptr;
+        TStatusForm1* status = nullptr;
+        QWidget* bte = nullptr;
+        QWidget* info = nullptr;
+        QWidget* pip = nullptr;
+    };
+    void Set_Windows(const Windows& windows);
+    const Windows& windows() const { return windows_; }
+
+    QColorDialog* ColorDialog1() const { return colour_dialog_; }
+
+    // Shows a switched window by its class name ("TDrawForm1"), as its open
+    // action does; false when no open action shows that window.
+    bool Open_Window(const QString& class_name);
+
+public slots:
+    // Connect; false when a connection picture could not be loaded, which
+    // stops the connect where it stands.
+    bool USB_ON();
+    void USB_OFF();
+    void Button_Enabling();
+    // The set of attached USB devices changed.
+    void Device_Change();
+
+    void Open_FlashForm();
+    void OpenMPUWriteForm();
+    void OpenTextForm();
+    void OpenRAMViewForm();
+    void OpenSystemSetForm();
+    void OpenDMAForm();
+    void OpenDrawForm();
+    void OpenBTEForm();
+    void OpenPIPForm();
+    void OpenInfoForm();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QToolButton* Make_Tool_Button(const char* name, const char* hint, int picture,
+                                  void (TMainForm1::*action)());
+    bool Load_Connection_Picture(const char* file_name);
+    void Show_Switched(QWidget* window);
+    std::array<QWidget*, 10> Switched_Windows() const;
+
+    Windows windows_;
+    QLabel* Image1 = nullptr;
+    QToolButton* FlashButton1 = nullptr;
+    QToolButton* MPUButton1 = nullptr;
+    QToolButton* TextButton1 = nullptr;
+    QToolButton* RAMViewButton1 = nullptr;
+    QToolButton* DMAButton1 = nullptr;
+    QToolButton* DrawButton1 = nullptr;
+    QToolButton* BTEButton1 = nullptr;
+    QToolButton* PIPButton1 = nullptr;
+    QToolButton* InfolButton1 = nullptr;
+    QToolButton* SystemButton1 = nullptr;
+    QToolButton* USBONButton1 = nullptr;
+    QToolButton* USBOFFButton1 = nullptr;
+    QColorDialog* colour_dialog_ = nullptr;
+    bool placed_after_first_show_ = false;
+};
+
+// The model rule shared by Button_Enabling and the status window's show:
+// enabled for 5199/5198, disabled for 5194/5192, unchanged otherwise.
+void Set_RAM_View_Button_By_Model(const QString& model_text);
+
+}  // namespace zq

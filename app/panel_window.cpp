@@ -1,0 +1,74 @@
+#include "app/panel_window.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPainter>
+
+#include "app/prompts.h"
+#include "sim/panel.h"
+
+namespace zq {
+
+PanelWindow::PanelWindow(sim::SimulatedBoard& board, QWidget* parent)
+    : QWidget(parent), board_(board) {
+    setObjectName("PanelWindow");
+    setWindowTitle("Panel");
+    const QImage first = Panel_Image();
+    // Start at half size for large panels so it fits beside the tool.
+    const int zoom_div = first.width() > 900 ? 2 : 1;
+    resize(first.width() / zoom_div, first.height() / zoom_div);
+    setMinimumSize(100, 60);
+    setToolTip("Right-click to save the panel as PNG");
+}
+
+QImage PanelWindow::Panel_Image() const {
+    if (stale_) {
+        const sim::PanelImage p = sim::Compose_Panel(board_);
+        QImage img(p.width, p.height, QImage::Format_RGB32);
+        for (int y = 0; y < p.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+            for (int x = 0; x < p.width; ++x) row[x] = 0xFF000000u | p.rgb[size_t(y) * p.width + x];
+        }
+        image_ = img;
+        stale_ = false;
+    }
+    return image_;
+}
+
+bool PanelWindow::Save_Png(const QString& path) {
+    const QImage rgb = Panel_Image().convertToFormat(QImage::Format_RGB888);
+    if (!rgb.save(path, "PNG")) {
+        why_ = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void PanelWindow::Display_Changed() {
+    stale_ = true;
+    update();
+}
+
+void PanelWindow::paintEvent(QPaintEvent*) {
+    const QImage img = Panel_Image();
+    QPainter p(this);
+    p.fillRect(rect(), QColor(40, 40, 40));
+    if (img.isNull()) return;
+    const double scale = std::min(double(width()) / img.width(), double(height()) / img.height());
+    const QSize size(int(img.width() * scale), int(img.height() * scale));
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, img);
+}
+
+void PanelWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* save = menu.addAction("Save Panel as PNG...");
+    if (menu.exec(event->globalPos()) != save) return;
+    const auto choice = prompts().Save_File(this, "Save Panel", "PNG Picture (*.png)", "png");
+    if (!choice) return;
+    if (!Save_Png(choice->path)) prompts().Message("Panel", why_);
+}
+
+}  // namespace zq

@@ -1,0 +1,67 @@
+#include "app/tool_pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zq {
+
+namespace {
+
+struct Look {
+    QColor fill;
+    const char* text;
+};
+
+const Look kLooks[] = {
+    {QColor(0x8E, 0x44, 0xAD), "SPI"}, {QColor(0x27, 0x6F, 0xBF), "MPU"},
+    {QColor(0x16, 0xA0, 0x85), "Aa"},  {QColor(0x2C, 0x3E, 0x50), "RAM"},
+    {QColor(0x7F, 0x8C, 0x8D), "SYS"}, {QColor(0xD3, 0x54, 0x00), "DMA"},
+    {QColor(0xC0, 0x39, 0x2B), ""},    {QColor(0x1E, 0x84, 0x49), "BTE"},
+    {QColor(0xB7, 0x95, 0x0B), "PIP"}, {QColor(0x34, 0x98, 0xDB), "i"},
+};
+
+void Draw_Glyph(QPainter& p, int index) {
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::NoBrush);
+    switch (index) {
+        case 6:  // drawing: a circle, a line and a triangle
+            p.drawEllipse(QRectF(10, 10, 26, 26));
+            p.drawLine(QPointF(12, 52), QPointF(52, 12));
+            p.drawPolygon(QPolygonF({QPointF(38, 54), QPointF(54, 54), QPointF(46, 38)}));
+            return;
+        case 8: {  // PIP: a small window inside a large one
+            p.drawRect(QRectF(8, 12, 48, 40));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(32, 30, 18, 14));
+            break;
+        }
+        default: break;
+    }
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(index == 9 ? 40 : 20);
+    if (index == 9) f.setItalic(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    const QRect area = index == 8 ? QRect(4, 0, 56, 30) : QRect(0, 0, 64, 64);
+    p.drawText(area, Qt::AlignCenter, kLooks[index].text);
+}
+
+}  // namespace
+
+QPixmap Tool_Picture(int index) {
+    QPixmap pix(64, 64);
+    pix.fill(Qt::transparent);
+    if (index < 0 || index > 9) return pix;
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    p.fillPath(body, kLooks[index].fill);
+    p.setPen(QPen(kLooks[index].fill.darker(140), 2));
+    p.drawPath(body);
+    Draw_Glyph(p, index);
+    return pix;
+}
+
+}  // namespace zq

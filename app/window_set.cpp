@@ -1,0 +1,47 @@
+#include "app/window_set.h"
+
+#include "app/context.h"
+#include "app/info_form.h"
+#include "app/placeholder_forms.h"
+#include "graphics/draw_form.h"
+#include "state/status_form.h"
+#include "system/system_set_form.h"
+
+namespace zq {
+
+WindowSet Create_Windows(const QString& main_status_line) {
+    WindowSet set;
+    set.main = new TMainForm1(main_status_line);
+    TMainForm1::Windows w;
+    w.flash = new TFlashForm1();
+    w.mpu_write = new TMPUWriteForm1();
+    w.ram_view = new TRAMViewForm1();
+    w.text = new TTextForm1();
+    w.system_set = new TSystemSetForm1();
+    w.dma = new TDMAForm1();
+    w.draw = new TDrawForm1();
+    w.status = new TStatusForm1();
+    w.bte = new TBTEForm2();
+    w.info = new TInfoForm1();
+    w.pip = new TPIPForm1();
+    set.main->Set_Windows(w);
+    set.status = w.status;
+    set.all = {set.main, w.flash, w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
+               w.status, w.bte, w.info, w.pip};
+
+    TStatusForm1* status = w.status;
+    context().refresh = [status] { status->Refresh(); };
+    context().model_text = [status] { return status->Model_Text(); };
+    return set;
+}
+
+QWidget* Find_Window(const WindowSet& set, const QString& cls) {
+    for (QWidget* w : set.all) {
+        QString name = w->metaObject()->className();
+        name = name.mid(name.lastIndexOf(':') + 1);
+        if (name == cls) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace zq

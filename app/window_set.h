@@ -1,0 +1,27 @@
+// The twelve windows, created once in their fixed order and kept for the
+// life of the process.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "app/main_form.h"
+
+namespace zq {
+
+struct WindowSet {
+    TMainForm1* main = nullptr;
+    TStatusForm1* status = nullptr;
+    std::vector<QWidget*> all;  // in creation order, the main window first
+};
+
+// Creates the main window (which connects), then the other eleven, each
+// placing itself; wires the status window's services into the context.
+WindowSet Create_Windows(const QString& main_status_line);
+
+// The window whose class name, without namespace, is cls ("TDrawForm1").
+QWidget* Find_Window(const WindowSet& set, const QString& cls);
+
+}  // namespace zq

@@ -1,0 +1,209 @@
+#include "state/status_form.h"
+
+#include <QGridLayout>
+#include <QShowEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+#include "app/context.h"
+#include "app/main_form.h"
+#include "link/requests.h"
+#include "state/layers.h"
+#include "state/status_text.h"
+
+namespace zq {
+
+namespace {
+
+struct Row {
+    const char* caption;
+    const char* value_label;
+};
+
+const Row kWindowPage[] = {
+    {"IC:", "Label66"},
+    {"F/W Ver. :", "Label68"},
+    {"LCD Resolution:", "Label2"},
+    {"Canvas Start address:", "Label4"},
+    {"Canvas image width:", "Label6"},
+    {"Canvas image\u2019s color depth:", "Label8"},
+    {"Main Image Start Address:", "Label10"},
+    {"Main Image Width:", "Label12"},
+    {"Main Window Color Depth:", "Label14"},
+    {"Main Window (X,Y):", "Label16"},
+    {"Active Window Size:", "Label18"},
+    {"Active Window (X,Y):", "Label20"},
+    {"Graphic Read/Write position:", "Label22"},
+};
+
+const Row kFontPage[] = {
+    {"Text Write position:", "Label24"},
+    {"Character Height:", "Label26"},
+    {"Character Selection for internal CGROM:", "Label28"},
+    {"External GT Serial Character ROM Select:", "Label30"},
+    {"GT Character sets:", "Label32"},
+    {"GT Character width setting:", "Label34"},
+};
+
+const Row kBtePage[] = {
+    {"S0 memory start address:", "Label36"}, {"S0 image width:", "Label38"},
+    {"S0 Window (X,Y):", "Label40"},         {"S0 Color Depth:", "Label42"},
+    {"S1 memory start address:", "Label44"}, {"S1 image width:", "Label46"},
+    {"S1 Window (X,Y):", "Label48"},         {"S1 Color Depth:", "Label50"},
+    {"Des memory start address:", "Label52"}, {"Des image width:", "Label54"},
+    {"Des Window (X,Y):", "Label56"},        {"Des Color Depth:", "Label58"},
+    {"ROP code:", "Label60"},                {"BTE Window Size:", "Label62"},
+    {"Alpha Level:", "Label64"},
+};
+
+template <size_t N>
+QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N]) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    auto* grid = new QGridLayout(page);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    int r = 0;
+    for (const Row& row : rows) {
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), page);
+        // Caption labels are numbered one below their value label.
+        const int number = QString(row.value_label).mid(5).toInt() - 1;
+        caption->setObjectName(QString("Label%1").arg(number));
+        auto* value = new QLabel("_", page);
+        value->setObjectName(row.value_label);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setStyleSheet("QLabel { color: #00307f; }");
+        grid->addWidget(caption, r, 0, Qt::AlignRight);
+        grid->addWidget(value, r, 1, Qt::AlignLeft);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(r, 1);
+    return page;
+}
+
+}  // namespace
+
+TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("StatusForm1");
+    setWindowTitle("Status");
+    auto* layout = new QVBoxLayout(this);
+
+    GroupBox1 = new QGroupBox("Layer Select", this);
+    GroupBox1->setObjectName("GroupBox1");
+    auto* layers = new QHBoxLayout(GroupBox1);
+    RadioButton1 = new QRadioButton("Layer 1", GroupBox1);
+    RadioButton2 = new QRadioButton("Layer 2", GroupBox1);
+    RadioButton3 = new QRadioButton("Layer 3", GroupBox1);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton2->setObjectName("RadioButton2");
+    RadioButton3->setObjectName("RadioButton3");
+    RadioButton1->setChecked(true);
+    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) {
+        layers->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, &TStatusForm1::RadioButtonClick);
+    }
+    layout->addWidget(GroupBox1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet1", kWindowPage), "Window Info.");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet2", kFontPage), "Font Info.");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet3", kBtePage), "BTE Info. ");
+    layout->addWidget(PageControl1);
+
+    // Said plainly while the last refresh could not read everything: the
+    // values below are then those of the last complete read.
+    incomplete_line_ = new QLabel(
+        "Refresh incomplete: a read-back from the board failed. The values shown are the "
+        "last ones read.",
+        this);
+    incomplete_line_->setObjectName("IncompleteRefreshLine");
+    incomplete_line_->setWordWrap(true);
+    incomplete_line_->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
+    incomplete_line_->hide();
+    layout->addWidget(incomplete_line_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* refresh = new QPushButton("Refresh", this);
+    refresh->setObjectName("Button1");
+    auto* clear = new QPushButton("Clear Display Window", this);
+    clear->setObjectName("Button2");
+    connect(refresh, &QPushButton::clicked, this, &TStatusForm1::Refresh);
+    connect(clear, &QPushButton::clicked, this, &TStatusForm1::Button2Click);
+    buttons->addWidget(refresh);
+    buttons->addWidget(clear);
+    layout->addLayout(buttons);
+
+    GroupBox1->setVisible(false);
+    GroupBox1->setEnabled(false);
+    resize(440, 520);
+    Place_Beside_Main(this);
+}
+
+QString TStatusForm1::Model_Text() const {
+    const auto* ic = findChild<QLabel*>("Label66");
+    return ic ? ic->text() : QString("_");
+}
+
+void TStatusForm1::Refresh() {
+    Get_ZQ5198_Settings(bridge(), snapshot());
+    Show_Values();
+}
+
+void TStatusForm1::Show_Values() {
+    const ControllerSnapshot& s = snapshot();
+    for (const StatusValue& v : Status_Values(s)) {
+        // A field of a reply that never came whole keeps its "_".
+        if (auto* label = findChild<QLabel*>(v.label)) label->setText(QString::fromStdString(v.text));
+    }
+    incomplete_line_->setVisible(!s.last_refresh_complete);
+}
+
+void TStatusForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    if (bridge().bridge_connected == 1) Refresh();
+    Set_RAM_View_Button_By_Model(Model_Text());
+    Update_Layer_Group();
+}
+
+void TStatusForm1::Update_Layer_Group() {
+    const QString model = Model_Text();
+    const bool layered = model == "5194" || model == "5192";
+    GroupBox1->setVisible(layered);
+    GroupBox1->setEnabled(layered);
+    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) {
+        b->setVisible(layered);
+        b->setEnabled(layered);
+    }
+}
+
+void TStatusForm1::Button2Click() {
+    bridge().Send_Request(req::kClearDisplay, timeout::kShort);
+    Refresh();
+}
+
+void TStatusForm1::RadioButtonClick() {
+    ControllerSnapshot& s = snapshot();
+    const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
+    if (const auto address = Layer_Start_Address(Model_Text().toStdString(), layer)) {
+        s.canvas_start_address = static_cast<int32_t>(*address);
+        s.main_image_start_address = static_cast<int32_t>(*address);
+    }
+    BridgeLink& link = bridge();
+    Put_Be32(link.transfer_buffer, static_cast<uint32_t>(s.canvas_start_address));
+    Put_Be32(link.transfer_buffer + 4, static_cast<uint32_t>(s.main_image_start_address));
+    link.Load_Block(8, timeout::kShort);
+    link.Send_Request(req::kLayerSelect, timeout::kShort);
+    Refresh();
+}
+
+}  // namespace zq

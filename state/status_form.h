@@ -1,0 +1,45 @@
+// The status window: the controller snapshot as text on three pages, and
+// the three controller actions of its own (refresh, clear the display
+// window, select a layer on the smaller chips).
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QPushButton;
+class QTabWidget;
+
+namespace zq {
+
+class TStatusForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusForm1(QWidget* parent = nullptr);
+
+    // The "IC:" value: the model text other windows go by.
+    QString Model_Text() const;
+
+public slots:
+    void Refresh();        // Button1, and every window after its operation
+    void Button1Click() { Refresh(); }
+    void Button2Click();   // "Clear Display Window"
+    void RadioButtonClick();  // the three layer buttons share it
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Show_Values();
+    void Update_Layer_Group();
+
+    QTabWidget* PageControl1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QLabel* incomplete_line_ = nullptr;
+};
+
+}  // namespace zq
