@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one scenario script against the real tool.
+#   run_scenario.sh ZQTOOL SCRIPT
+# Header comments of the script:
+#   # simulate: OPTIONS        the --simulate value ("none": the real USB library)
+#   # trace-has: TEXT          after the run, the trace must contain a line with TEXT
+#   # trace-lacks: TEXT        ... and no line with TEXT
+set -euo pipefail
+tool=$1
+script=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trace="$work/trace.log"
+
+sim=$(sed -n 's/^# simulate: *//p' "$script" | head -n 1)
+args=(--script "$script" --trace "$trace")
+if [ -z "$sim" ]; then
+  args+=(--simulate)
+elif [ "$sim" != "none" ]; then
+  args+=("--simulate=$sim")
+fi
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export ZQ_SCENARIO_DIR="$work"
+status=0
+"$tool" "${args[@]}" || status=$?
+if [ $status -ne 0 ]; then
+  echo "scenario $(basename "$script") failed with status $status; trace:" >&2
+  tail -n 40 "$trace" >&2 || true
+  exit $status
+fi
+
+fail=0
+while IFS= read -r want; do
+  grep -qF -- "$want" "$trace" || { echo "trace lacks: $want" >&2; fail=1; }
+done < <(sed -n 's/^# trace-has: //p' "$script")
+while IFS= read -r unwanted; do
+  if grep -qF -- "$unwanted" "$trace"; then echo "trace has: $unwanted" >&2; fail=1; fi
+done < <(sed -n 's/^# trace-lacks: //p' "$script")
+[ $fail -eq 0 ] || { echo "--- trace:" >&2; cat "$trace" >&2; }
+exit $fail
