@@ -1,8 +1,111 @@
+// The geometry engine behind request 0x65: takes the active window and the
+// foreground colour from the drawing block, then draws the figure of the
+// shape code into the canvas, clipped to the active window.
 #include "sim/board.h"
+#include "sim/pixel_writer.h"
+#include "sim/shapes.h"
 
 namespace zq::sim {
 
-// The geometry engine: the drawing window's issue fills this in.
-void Run_Geometry(SimulatedBoard&, std::span<const uint8_t>) {}
+namespace {
+
+// Shape codes of the drawing block; the filled form is always outline + 1.
+enum Shape : uint8_t {
+    kLine = 0,
+    kTriangle = 1,
+    kCircle = 3,
+    kEllipse = 5,
+    kCurveLowerLeft = 7,
+    kCurveUpperLeft = 9,
+    kCurveUpperRight = 11,
+    kCurveLowerRight = 13,
+    kSquare = 15,
+    kCircleSquare = 17,
+    kLastFilled = 18,
+};
+
+struct Block_Reader {
+    std::span<const uint8_t> bytes;
+    // A short block (the board accepts 18 bytes for any code) reads as zeros
+    // past its end rather than past the loaded bytes.
+    int64_t u16(size_t at) const {
+        if (at + 1 >= bytes.size()) return 0;
+        return int64_t(bytes[at]) << 8 | bytes[at + 1];
+    }
+    int64_t point(int i) const { return u16(12 + 2 * size_t(i)); }
+};
+
+void Draw_Quarter(const Row_Figure& ellipse, bool fill, int64_t cx, int64_t cy, bool left,
+                  bool upper, Pixel_Writer& out) {
+    // The quarter shares the centre row and column with its neighbours; the
+    // cut edges are not outline, only the ellipse's own border is.
+    Pixel_Writer quarter = out.Narrowed(left ? INT64_MIN : cx, left ? cx : INT64_MAX,
+                                        upper ? INT64_MIN : cy, upper ? cy : INT64_MAX);
+    if (fill)
+        Fill(ellipse, quarter);
+    else
+        Outline(ellipse, quarter);
+}
+
+}  // namespace
+
+void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
+    if (block.size() < 12) return;
+    const Block_Reader b{block};
+    board.set_active_window(int32_t(b.u16(1)), int32_t(b.u16(3)), int32_t(b.u16(5)),
+                            int32_t(b.u16(7)));
+    board.set_foreground(uint32_t(block[9]) << 16 | uint32_t(block[10]) << 8 | block[11]);
+
+    const uint8_t code = block[0];
+    if (code > kLastFilled) return;
+    Pixel_Writer out(board.ram(), board.canvas(), board.active_window(), board.foreground());
+    if (!out.visible()) return;
+
+    const bool fill = code != kLine && (code % 2) == 0;
+    const int shape = fill ? code - 1 : code;
+    const int64_t p0 = b.point(0), p1 = b.point(1), p2 = b.point(2), p3 = b.point(3);
+    switch (shape) {
+        case kLine: Line(p0, p1, p2, p3, out); break;
+        case kTriangle: {
+            const int64_t p4 = b.point(4), p5 = b.point(5);
+            if (fill) Fill(Triangle_Interior(p0, p1, p2, p3, p4, p5), out);
+            Line(p0, p1, p2, p3, out);
+            Line(p2, p3, p4, p5, out);
+            Line(p4, p5, p0, p1, out);
+            break;
+        }
+        case kCircle: {
+            const Row_Figure circle = Ellipse_Figure(p0, p1, p2, p2);
+            fill ? Fill(circle, out) : Outline(circle, out);
+            break;
+        }
+        case kEllipse: {
+            const Row_Figure ellipse = Ellipse_Figure(p0, p1, p2, p3);
+            fill ? Fill(ellipse, out) : Outline(ellipse, out);
+            break;
+        }
+        case kCurveLowerLeft:
+        case kCurveUpperLeft:
+        case kCurveUpperRight:
+        case kCurveLowerRight: {
+            const bool left = shape == kCurveLowerLeft || shape == kCurveUpperLeft;
+            const bool upper = shape == kCurveUpperLeft || shape == kCurveUpperRight;
+            Draw_Quarter(Ellipse_Figure(p0, p1, p2, p3), fill, p0, p1, left, upper, out);
+            break;
+        }
+        case kSquare: {
+            const Row_Figure rectangle = Rectangle_Figure(p0, p1, p2, p3);
+            fill ? Fill(rectangle, out) : Outline(rectangle, out);
+            break;
+        }
+        case kCircleSquare: {
+            const Row_Figure rounded =
+                Rounded_Rectangle_Figure(p0, p1, p2, p3, b.point(4), b.point(5));
+            fill ? Fill(rounded, out) : Outline(rounded, out);
+            break;
+        }
+        default: break;
+    }
+}
 
 }  // namespace zq::sim

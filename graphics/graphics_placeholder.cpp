@@ -1,1 +1,0 @@
-// The drawing, block transfer and PIP windows build here.

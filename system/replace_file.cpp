@@ -1,0 +1,136 @@
+#include "system/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace zq {
+
+namespace {
+
+std::string Directory_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string Name_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Follows symbolic links one by one (the last one may dangle: its target
+// is then the new file). Fills outcome.target, or the reason on failure.
+bool Resolve_Target(const std::string& path, ReplaceOutcome& outcome, struct stat& st) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                outcome.reason = Reason(errno);
+                return false;
+            }
+            outcome.target = target;
+            outcome.target_existed = false;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            outcome.target = target;
+            outcome.target_existed = true;
+            if (!S_ISREG(st.st_mode)) {
+                outcome.reason = "it is not a regular file";
+                return false;
+            }
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t len = readlink(target.c_str(), buf.data(), buf.size() - 1);
+        if (len < 0) {
+            outcome.reason = Reason(errno);
+            return false;
+        }
+        const std::string link(buf.data(), static_cast<size_t>(len));
+        target = link.starts_with('/') ? link : Directory_Of(target) + "/" + link;
+    }
+    outcome.reason = Reason(ELOOP);
+    return false;
+}
+
+bool Write_All(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+mode_t New_File_Mode() {
+    const mode_t mask = umask(0);  // the only way to read it; put back at once
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
+    ReplaceOutcome outcome;
+    struct stat st {};
+    if (!Resolve_Target(path, outcome, st)) return outcome;
+
+    // Beside the target, so the rename stays within one file system.
+    std::string temp = Directory_Of(outcome.target) + "/." + Name_Of(outcome.target) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        outcome.reason = Reason(errno);
+        return outcome;
+    }
+
+    auto fail = [&](int error) {
+        outcome.reason = Reason(error);
+        unlink(temp.c_str());
+        return outcome;
+    };
+
+    if (!Write_All(fd, bytes) || fsync(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        return fail(error);
+    }
+    if (outcome.target_existed) {
+        // Keeping the owner needs privileges that a user rarely has; the
+        // permission bits are what matters and those must carry over.
+        [[maybe_unused]] const int owner_kept = fchown(fd, st.st_uid, st.st_gid);
+        if (fchmod(fd, st.st_mode & 07777) != 0) {
+            const int error = errno;
+            close(fd);
+            return fail(error);
+        }
+    } else if (fchmod(fd, New_File_Mode()) != 0) {
+        const int error = errno;
+        close(fd);
+        return fail(error);
+    }
+    if (close(fd) != 0) return fail(errno);
+    if (rename(temp.c_str(), outcome.target.c_str()) != 0) return fail(errno);
+
+    // Make the rename itself durable; the data is already safe either way.
+    const int dir = open(Directory_Of(outcome.target).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+}  // namespace zq

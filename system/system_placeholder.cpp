@@ -1,1 +1,0 @@
-// The system settings window and code generator build here.

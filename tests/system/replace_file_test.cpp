@@ -1,0 +1,170 @@
+#include "system/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zq {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SystemSave : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("zq_replace_" + std::to_string(getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        old_mask_ = umask(022);
+    }
+    void TearDown() override {
+        umask(old_mask_);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void Write(const std::string& path, const std::string& bytes, mode_t mode) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        chmod(path.c_str(), mode);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static mode_t Mode(const std::string& path) {
+        struct stat st {};
+        stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+    // Names in the folder, so a left-over temporary file shows.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    mode_t old_mask_ = 0;
+};
+
+TEST_F(SystemSave, NewFileGetsTheUmaskMode) {
+    const auto out = Replace_File(Path("init.c"), "abc\r\n}");
+    ASSERT_TRUE(out.ok) << out.reason;
+    EXPECT_FALSE(out.target_existed);
+    EXPECT_EQ(Read(Path("init.c")), "abc\r\n}");
+    EXPECT_EQ(Mode(Path("init.c")), 0644u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"init.c"});
+}
+
+TEST_F(SystemSave, ReplacesAnExistingFileWholeKeepingItsMode) {
+    Write(Path("init.c"), std::string(5000, 'x'), 0640);
+    const auto out = Replace_File(Path("init.c"), "short");
+    ASSERT_TRUE(out.ok) << out.reason;
+    EXPECT_TRUE(out.target_existed);
+    EXPECT_EQ(Read(Path("init.c")), "short");  // nothing of the longer old file remains
+    EXPECT_EQ(Mode(Path("init.c")), 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"init.c"});
+}
+
+TEST_F(SystemSave, ReadOnlyFileIsReplacedAndStaysReadOnly) {
+    // The folder decides whether a file may be replaced; the file's own
+    // bits carry over to the new one.
+    Write(Path("init.c"), "old", 0444);
+    const auto out = Replace_File(Path("init.c"), "new");
+    ASSERT_TRUE(out.ok) << out.reason;
+    EXPECT_EQ(Read(Path("init.c")), "new");
+    EXPECT_EQ(Mode(Path("init.c")), 0444u);
+}
+
+TEST_F(SystemSave, FollowsSymbolicLinksToTheRealFile) {
+    fs::create_directories(dir_ / "real");
+    Write(Path("real/init.c"), "old", 0600);
+    struct Case {
+        const char* link;
+        const char* points_to;
+    };
+    const Case cases[] = {
+        {"relative.c", "real/init.c"},
+        {"absolute.c", nullptr},  // filled with the absolute path below
+        {"chain.c", "relative.c"},
+    };
+    for (const Case& c : cases) {
+        const std::string to = c.points_to ? c.points_to : Path("real/init.c");
+        fs::create_symlink(to, dir_ / c.link);
+        const std::string bytes = std::string("via ") + c.link;
+        const auto out = Replace_File(Path(c.link), bytes);
+        ASSERT_TRUE(out.ok) << c.link << ": " << out.reason;
+        EXPECT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
+        EXPECT_EQ(Read(Path("real/init.c")), bytes) << c.link;
+        EXPECT_EQ(Mode(Path("real/init.c")), 0600u) << c.link;
+    }
+    // The temporary file went beside the real file and is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SystemSave, DanglingLinkCreatesItsTarget) {
+    fs::create_symlink("made.c", dir_ / "link.c");
+    const auto out = Replace_File(Path("link.c"), "new");
+    ASSERT_TRUE(out.ok) << out.reason;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.c"));
+    EXPECT_EQ(Read(Path("made.c")), "new");
+}
+
+TEST_F(SystemSave, UnwritablePlacesFailAndLeaveNothing) {
+    fs::create_directories(dir_ / "folder.c");
+    Write(Path("plain"), "a file, not a folder", 0644);
+    for (const char* name : {"missing/init.c", "plain/init.c", "folder.c"}) {
+        const auto out = Replace_File(Path(name), "new");
+        EXPECT_FALSE(out.ok) << name;
+        EXPECT_FALSE(out.reason.empty()) << name;
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.c", "plain"}));
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder.c"));
+    EXPECT_EQ(Read(Path("plain")), "a file, not a folder");
+}
+
+TEST_F(SystemSave, ReadOnlyFolderFails) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    Write(Path("init.c"), "old", 0644);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto out = Replace_File(Path("init.c"), "new");
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(Read(Path("init.c")), "old");
+}
+
+TEST_F(SystemSave, FailedWriteKeepsTheOldFile) {
+    // A file size limit makes the write fail part-way, as a full disk would.
+    Write(Path("init.c"), "the old routine", 0644);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto out = Replace_File(Path("init.c"), std::string(4096, 'n'));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.target_existed);
+    EXPECT_FALSE(out.reason.empty());
+    EXPECT_EQ(Read(Path("init.c")), "the old routine");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"init.c"});
+}
+
+}  // namespace
+}  // namespace zq
