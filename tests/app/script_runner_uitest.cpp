@@ -218,13 +218,13 @@ private slots:
            "open TOtherForm1\nset TTestForm1.Edit1 \nkey TTestForm1.Edit1 End\n"
            "type TTestForm1.Edit2 7\nexpect TTestForm1.Edit1 0\n");
         ok("backspace passes the key filter",
-           "type TTestForm1.Edit1 12\nkey TTestForm1.Edit1 Backspace\nexpect TTestForm1.Edit1 "
-           "51\n");
+           "type TTestForm1.Edit1 12\nkey TTestForm1.Edit1 Backspace\n"
+           "expect TTestForm1.Edit1 51\n");
         ok("Enter reaches the field",
            "key TTestForm1.Edit2 Enter\nexpect TTestForm1.Label1 entered\n");
         ok("a field on a page not shown",
-           "set TTestForm1.Edit3 8\nexpect TTestForm1.Edit3 8\nexpect-state TTestForm1.Edit3 "
-           "visible\n");
+           "set TTestForm1.Edit3 8\nexpect TTestForm1.Edit3 8\n"
+           "expect-state TTestForm1.Edit3 visible\n");
         ok("choose by text and by index",
            "choose TTestForm1.ComboBox1 Fill\nexpect TTestForm1.Label2 Fill\n"
            "choose TTestForm1.ComboBox1 #2\nexpect TTestForm1.ComboBox1 Circle\n"
@@ -234,12 +234,12 @@ private slots:
         fails("choose past the last index", "choose TTestForm1.ComboBox1 #3\n",
               "there is no item #3 among 3");
         ok("click runs the handler",
-           "click TTestForm1.Button1\nclick TTestForm1.Button1\nexpect TTestForm1.Label1 clicked "
-           "2\n");
+           "click TTestForm1.Button1\nclick TTestForm1.Button1\n"
+           "expect TTestForm1.Label1 clicked 2\n");
         ok("a caption finds an unnamed control",
            "click TTestForm1.\"Layer 2\"\nexpect TTestForm1.Label2 layer 2\n"
-           "expect-state TTestForm1.\"Layer 2\" checked\nexpect-state TTestForm1.RadioButton1 "
-           "unchecked\n"
+           "expect-state TTestForm1.\"Layer 2\" checked\n"
+           "expect-state TTestForm1.RadioButton1 unchecked\n"
            "check TTestForm1.RadioButton1 1\nexpect-state TTestForm1.\"Layer 2\" unchecked\n");
         ok("a button's caption without its accelerator",
            "click TTestForm1.\"Run\"\nexpect TTestForm1.Label1 clicked 1\n");
