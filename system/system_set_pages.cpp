@@ -15,6 +15,7 @@
 #include "fields/value_field.h"
 #include "system/step_status_bar.h"
 #include "system/system_set_form.h"
+#include "system/system_sketches.h"
 
 namespace zq {
 
@@ -152,6 +153,8 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     }
     grid->addWidget(Hint("LCD Pixel Clock", g), 1, 2);
     grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnMinimumWidth(5, 24);
+    grid->setHorizontalSpacing(12);
     grid->addWidget(Red_Note(QString::fromUtf8("Note :  LCD Scan clock \u2266 1/2 System clock "), g),
                     4, 0, 1, 7);
     grid->setColumnStretch(7, 1);
@@ -159,6 +162,7 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     auto* set = Set_Button("Button2", page.widget);
     connect(set, &QPushButton::clicked, this, [this] { Button2Click(); });
     Finish_Page(page, set);
+    page.column->insertWidget(2, new ClockSourcesSketch(page.widget), 0, Qt::AlignLeft);
     return page.widget;
 }
 
@@ -222,7 +226,18 @@ QWidget* TSystemSetForm1::Build_Signal_Page() {
         grid->addWidget(Caption(rows[i].caption, g), i, 0);
         grid->addWidget(signal_lists_[static_cast<size_t>(i)], i, 1);
     }
-    grid->setColumnStretch(2, 1);
+    grid->setColumnMinimumWidth(2, 30);
+    auto* pictures = new QVBoxLayout;
+    for (bool rising : {true, false}) {
+        pictures->addWidget(new PclkEdgeSketch(rising, g));
+        pictures->addWidget(Caption(rising ? "PCLK Inversion : Rising edge"
+                                           : "PCLK Inversion : falling edge",
+                                    g));
+        pictures->addSpacing(10);
+    }
+    pictures->addStretch();
+    grid->addLayout(pictures, 0, 3, 8, 1);
+    grid->setColumnStretch(4, 1);
 
     auto* set = Set_Button("Button6", page.widget);
     connect(set, &QPushButton::clicked, this, [this] { Button6Click(); });
@@ -348,11 +363,17 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
         return row;
     };
 
+    // Captions, then the fields with their own hints, then the help lines.
     int r = 0;
-    auto add = [&](const QString& caption, QWidget* field, const char* hint = nullptr) {
+    auto add = [&](const QString& caption, QWidget* field, const char* hint = nullptr,
+                   const char* help = nullptr) {
+        auto* cell = new QHBoxLayout;
+        cell->addWidget(field);
+        if (hint) cell->addWidget(Hint(QString::fromUtf8(hint), g));
+        cell->addStretch();
         grid->addWidget(Caption(caption, g), r, 0);
-        grid->addWidget(field, r, 1, Qt::AlignLeft);
-        if (hint) grid->addWidget(Hint(QString::fromUtf8(hint), g), r, 2);
+        grid->addLayout(cell, r, 1);
+        if (help) grid->addWidget(Hint(help, g), r, 2);
         ++r;
     };
     auto add_pair = [&](const QString& caption, QHBoxLayout* row, const char* help = nullptr) {
@@ -370,11 +391,11 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
              pair("Width:", Edit11, "Height:", Edit12),
              "e.g. When Active Window Size=TFT-LCD resolution");
     add("Main Image Start Address", Edit6, "It must be divisible by 4.");
-    add("Main Image Width", Edit14, "0~8188");
-    grid->addWidget(Hint("Main Image is the maximum visual range.", g), r - 1, 2);
+    add("Main Image Width", Edit14, "0~8188", "Main Image is the maximum visual range.");
     add("Main Window Color Depth", ComboBox18);
     add_pair("Main Window Upper-Left corner coordination", pair("X:", Edit9, "Y:", Edit10),
              "Main Window is the actual viewable area.");
+    grid->setColumnMinimumWidth(1, 260);
     grid->setColumnStretch(3, 1);
 
     auto* set = Set_Button("Button8", page.widget);
