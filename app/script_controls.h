@@ -1,0 +1,42 @@
+// What each script action does to one control. The runner finds the form and
+// sequences the steps; these functions only drive widgets, and return an
+// error text (empty when the action worked) so the runner can report it
+// against the script line.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "app/script_parser.h"
+
+class QWidget;
+
+namespace zq::script {
+
+// Form.Name: the one widget of that object name anywhere inside the form.
+// Form."Caption": the one button, else label, else group box with that text
+// (an accelerator "&" ignored). nullptr and an error text when there is none
+// or more than one.
+QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error);
+
+// As a paste would: a field's text is replaced without its key filter.
+QString Set_Value(QWidget* control, const QString& text);
+// Through the normal key event path, so key filters see every character.
+QString Type_Text(QWidget* control, const QString& text);
+QString Press_Key(QWidget* control, const KeyStroke& stroke);
+// Delivers exactly one focus-out, so exit rules run once.
+QString Leave(QWidget* control);
+QString Choose(QWidget* control, const QString& choice);
+QString Check(QWidget* control, bool on);
+QString Click(QWidget* control);
+QString Show_Page(QWidget* control);
+QString Mouse(QWidget* control, const MouseStep& mouse);
+
+// What "expect" compares; nothing for a control that shows no text.
+std::optional<QString> Text_Of(QWidget* control);
+// Whether the control (or the form itself) is in the state; nothing when the
+// state does not apply, such as "checked" for a label.
+std::optional<bool> In_State(QWidget* control, QWidget* form, ScriptState state);
+
+}  // namespace zq::script

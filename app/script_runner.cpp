@@ -1,0 +1,223 @@
+#include "app/script_runner.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "app/prompts.h"
+#include "app/script_controls.h"
+#include "app/script_parser.h"
+
+namespace zq {
+
+namespace {
+
+// A step is finished only when what it left pending has run: posted events,
+// the paints they cause, and what those in turn post.
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Once QCoreApplication::exit has been called (by quit(), or by the last
+// window closing), every event loop started afterwards returns -1 at once.
+// That is the only public trace of a pending quit.
+bool Quit_Requested() {
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+    return probe.exec() == -1;
+}
+
+void Run_Event_Loop_For(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Mismatches are reported on one line, so line breaks are shown as \n.
+QString Shown(const QString& text) {
+    QString out = text;
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    out.replace(u'\n', QStringLiteral("\\n"));
+    out.replace(u'\r', QStringLiteral("\\r"));
+    out.replace(u'\t', QStringLiteral("\\t"));
+    return '"' + out + '"';
+}
+
+QString Mismatch(const QString& what, const QString& actual, const QString& expected) {
+    QString report = QString("%1 is %2, expected %3").arg(what, Shown(actual), Shown(expected));
+    // Code listings run to many lines; point at where they part.
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    if (at > 20) report += QString(" (they differ from character %1)").arg(at + 1);
+    return report;
+}
+
+QString Target_Name(const ScriptStep& step) {
+    if (step.control.isEmpty()) return step.form;
+    return step.form + '.' + (step.by_caption ? '"' + step.control + '"' : step.control);
+}
+
+Prompts::Answer To_Prompt(ScriptAnswer a) {
+    switch (a) {
+        case ScriptAnswer::Ok:
+            return Prompts::Answer::Ok;
+        case ScriptAnswer::Cancel:
+            return Prompts::Answer::Cancel;
+        case ScriptAnswer::Yes:
+            return Prompts::Answer::Yes;
+        case ScriptAnswer::No:
+            return Prompts::Answer::No;
+    }
+    return Prompts::Answer::Ok;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(QString path, ScriptHooks hooks)
+    : path_(std::move(path)), hooks_(std::move(hooks)) {}
+
+void ScriptRunner::Report(int line, const QString& what) const {
+    const QString text = line > 0 ? QString("%1:%2: %3\n").arg(path_).arg(line).arg(what)
+                                  : QString("%1: %2\n").arg(path_, what);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+QWidget* ScriptRunner::Form(const QString& cls, QString* error) const {
+    QWidget* form = hooks_.find_form ? hooks_.find_form(cls) : nullptr;
+    if (!form) *error = QString("there is no window %1").arg(cls);
+    return form;
+}
+
+int ScriptRunner::Run() {
+    prompts().Set_Scripted(true);
+
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Report(0, "cannot read the script: " + file.errorString());
+        return 1;
+    }
+    const ParsedScript script = Parse_Script(QString::fromUtf8(file.readAll()));
+    if (!script.ok()) {
+        Report(script.error_line, script.error);
+        return 1;
+    }
+
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+        const ScriptStep& step = script.steps[i];
+        const QString error = Run_Step(step);
+        if (!error.isEmpty()) {
+            Report(step.line, error);
+            return 1;
+        }
+        Settle();
+        if (Quit_Requested()) {
+            if (i + 1 == script.steps.size()) return 0;
+            Report(script.steps[i + 1].line,
+                   QString("the tool ended at line %1; nothing after it can run").arg(step.line));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+QString ScriptRunner::Run_Step(const ScriptStep& step) {
+    QString error;
+    switch (step.action) {
+        case ScriptAction::Open:
+            if (!hooks_.open_form || !hooks_.open_form(step.form))
+                return QString("the main window has no open action for %1").arg(step.form);
+            return {};
+        case ScriptAction::Close:
+            if (QWidget* form = Form(step.form, &error)) form->close();
+            return error;
+        case ScriptAction::Answer:
+            prompts().Queue_Answer(To_Prompt(*Answer_Word(step.argument)));
+            return {};
+        case ScriptAction::File: {
+            const FileAnswer file = *File_Answer(step.argument);
+            if (file.cancel)
+                prompts().Queue_File(std::nullopt);
+            else
+                prompts().Queue_File(Prompts::FileChoice{file.path, file.filter_index});
+            return {};
+        }
+        case ScriptAction::Colour: {
+            const ColourAnswer colour = *Colour_Answer(step.argument);
+            if (colour.cancel)
+                prompts().Queue_Colour(std::nullopt);
+            else
+                prompts().Queue_Colour(QColor::fromRgb(colour.rgb));
+            return {};
+        }
+        case ScriptAction::ExpectMessage: {
+            if (prompts().message_count() == 0) return "no message box has been shown";
+            const QString actual = prompts().last_caption() + ' ' + prompts().last_text();
+            if (actual != step.argument) return Mismatch("the last message", actual, step.argument);
+            return {};
+        }
+        case ScriptAction::Wait:
+            Run_Event_Loop_For(step.argument.toInt());
+            return {};
+        case ScriptAction::Sim:
+            if (!hooks_.sim_command) return "there is no simulated board";
+            error = hooks_.sim_command(Sim_Words(step.argument));
+            return error.isEmpty() ? QString() : "sim: " + error;
+        default:
+            break;
+    }
+
+    // Every other action works on a control, or for expect-state the form.
+    QWidget* form = Form(step.form, &error);
+    if (!form) return error;
+    QWidget* control = form;
+    if (!step.control.isEmpty()) {
+        control = script::Find_Control(form, step, &error);
+        if (!control) return error;
+    }
+
+    switch (step.action) {
+        case ScriptAction::Page:
+            return script::Show_Page(control);
+        case ScriptAction::Set:
+            return script::Set_Value(control, step.argument);
+        case ScriptAction::Type:
+            return script::Type_Text(control, step.argument);
+        case ScriptAction::Leave:
+            return script::Leave(control);
+        case ScriptAction::Key:
+            return script::Press_Key(control, *Key_Stroke(step.argument));
+        case ScriptAction::Choose:
+            return script::Choose(control, step.argument);
+        case ScriptAction::Check:
+            return script::Check(control, step.argument == "1");
+        case ScriptAction::Click:
+            return script::Click(control);
+        case ScriptAction::Mouse:
+            return script::Mouse(control, *Mouse_Step(step.argument));
+        case ScriptAction::Expect: {
+            const auto text = script::Text_Of(control);
+            if (!text) return QString("%1 shows no text").arg(Target_Name(step));
+            if (*text != step.argument) return Mismatch(Target_Name(step), *text, step.argument);
+            return {};
+        }
+        case ScriptAction::ExpectState: {
+            const auto held = script::In_State(control, form, *State_Word(step.argument));
+            if (!held) return QString("%1 cannot be %2").arg(Target_Name(step), step.argument);
+            if (!*held) return QString("%1 is not %2").arg(Target_Name(step), step.argument);
+            return {};
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,49 @@
+// The automation runner behind --script FILE: runs a script's steps against
+// the real windows, one after another, and reports the first that fails.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace zq {
+
+struct ScriptStep;
+
+struct ScriptHooks {
+    // The top-level window whose class name (without the "zq::" namespace)
+    // is cls, e.g. "TDrawForm1"; nullptr if none.
+    std::function<QWidget*(const QString& cls)> find_form;
+    // The main window's open action for that window ("open TDrawForm1");
+    // false if there is none.
+    std::function<bool(const QString& cls)> open_form;
+    // "sim ..." lines: the words after "sim"; an error text, empty on success.
+    std::function<QString(const QStringList& args)> sim_command;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(QString path, ScriptHooks hooks);
+
+    // Parses the whole file, then runs every step; 0 if every step and
+    // expectation held, else 1 after printing "FILE:LINE: what failed" to
+    // stderr. Call it from inside the event loop once the main window has
+    // been shown. When a step ends the application (closing the main
+    // window), Run returns after that step, so the caller still gets the
+    // result; a step written after it is reported as a failure, since it
+    // can never run.
+    int Run();
+
+private:
+    QString Run_Step(const ScriptStep& step);
+    QWidget* Form(const QString& cls, QString* error) const;
+    void Report(int line, const QString& what) const;
+
+    QString path_;
+    ScriptHooks hooks_;
+};
+
+}  // namespace zq

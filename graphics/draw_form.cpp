@@ -1,0 +1,307 @@
+#include "graphics/draw_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "fields/value_field.h"
+#include "graphics/draw_sketch.h"
+#include "link/requests.h"
+
+namespace zq {
+
+namespace {
+
+using draw::Figure;
+
+constexpr int kFieldWidth = 46;
+
+// Where each group of fields sits on its page's picture: next to the point
+// or guide line of the sketch that it describes.
+struct Placement {
+    int page;
+    const char* label;
+    int x, y;
+};
+constexpr Placement kPlacements[] = {
+    {1, "Line Start", 110, 55},       {1, "Line End", 120, 262},
+    {2, "Point 1", 85, 48},           {2, "Point 2", 20, 262},
+    {2, "Point 3", 190, 262},         {3, "Center", 60, 122},
+    {3, "Radius", 235, 182},          {4, "Center", 60, 122},
+    {4, "X Radius", 235, 128},        {4, "Y Radius", 185, 222},
+    {5, "Center", 185, 122},          {5, "X Radius", 40, 128},
+    {5, "Y Radius", 185, 222},        {6, "Center", 185, 185},
+    {6, "X Radius", 40, 182},         {6, "Y Radius", 185, 80},
+    {7, "Center", 60, 185},           {7, "X Radius", 235, 182},
+    {7, "Y Radius", 95, 80},          {8, "Center", 60, 122},
+    {8, "X Radius", 235, 128},        {8, "Y Radius", 95, 222},
+    {9, "Start", 15, 50},             {9, "End", 200, 208},
+    {10, "Start", 15, 50},            {10, "End", 200, 208},
+    {10, "Circle X Radius", 135, 130}, {10, "Circle Y Radius", 200, 48},
+};
+
+QPoint Placement_Of(int page, const char* label) {
+    for (const Placement& p : kPlacements)
+        if (p.page == page && QString(p.label) == label) return {p.x, p.y};
+    return {0, 0};
+}
+
+// The Palette Tool button's picture: four swatches.
+QIcon Palette_Icon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.fillRect(1, 1, 7, 7, Qt::red);
+    p.fillRect(8, 1, 7, 7, Qt::green);
+    p.fillRect(1, 8, 7, 7, Qt::blue);
+    p.fillRect(8, 8, 7, 7, Qt::yellow);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("DrawForm1");
+    setWindowTitle("Draw Function");
+
+    auto* layout = new QVBoxLayout(this);
+    Build_Top(layout);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl1");
+    pages_->setUsesScrollButtons(true);
+    pages_->setElideMode(Qt::ElideNone);
+    for (const draw::FigureSpec& spec : draw::Figures())
+        pages_->addTab(Build_Page(spec), spec.caption);
+    layout->addWidget(pages_);
+
+    layout->addWidget(new QLabel("C code:", this));
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setFixedHeight(72);
+    layout->addWidget(memo_);
+
+    // "Circle Square" is the page that greets the user.
+    pages_->setCurrentIndex(draw::Spec(Figure::CircleSquare).page - 1);
+    connect(pages_, &QTabWidget::currentChanged, this, &TDrawForm1::Page_Changed);
+
+    Place_Below_Main(this);  // FormCreate
+}
+
+void TDrawForm1::Build_Top(QVBoxLayout* layout) {
+    // First row: the active window, then the fill choice at the right.
+    auto* first_row = new QHBoxLayout;
+    layout->addLayout(first_row);
+    auto* box = new QGroupBox("Active Window", this);
+    first_row->addWidget(box);
+    auto* window_row = new QHBoxLayout(box);
+    const std::pair<int, const char*> window_fields[] = {
+        {1, "X:"}, {2, "Y:"}, {3, "Width"}, {4, "Height"}};
+    const char* defaults[] = {"0", "0", "1024", "768"};
+    for (size_t i = 0; i < 4; ++i) {
+        window_row->addWidget(new QLabel(window_fields[i].second, box));
+        window_row->addWidget(New_Value_Field(window_fields[i].first, defaults[i], box));
+    }
+    first_row->addStretch();
+    first_row->addWidget(new QLabel("Color Fill", this));
+    fill_list_ = new QComboBox(this);
+    fill_list_->setObjectName("ComboBox1");
+    fill_list_->addItems({"Non fill", "Fill"});
+    fill_list_->setCurrentIndex(0);
+    first_row->addWidget(fill_list_);
+
+    // Second row: the colour field, its Palette Tool and the grey hint.
+    auto* colour_row = new QHBoxLayout;
+    layout->addLayout(colour_row);
+    colour_row->addWidget(new QLabel("Color:", this));
+    colour_row->addWidget(New_Value_Field(9, "0x00", this));
+    edits_[9]->setFixedWidth(80);
+    palette_ = new QPushButton(this);
+    palette_->setObjectName("BitBtn1");
+    palette_->setIcon(Palette_Icon());
+    palette_->setToolTip("Palette Tool");
+    palette_->setFixedSize(26, 24);
+    connect(palette_, &QPushButton::clicked, this, &TDrawForm1::BitBtn1Click);
+    colour_row->addWidget(palette_);
+    auto* hint = new QLabel(
+        "e.g. color : red           24bpp:  0xff0000, 16bpp:  0xf800,          8bpp:  0xe0", this);
+    hint->setStyleSheet("color: grey");
+    colour_row->addWidget(hint);
+    colour_row->addStretch();
+}
+
+QLineEdit* TDrawForm1::New_Value_Field(int number, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString("Edit%1").arg(number));
+    edit->setFixedWidth(kFieldWidth);
+    Bind_Value_Field(edit, KeyFilter::Hex, ExitRule::BlankReset);
+    edits_[size_t(number)] = edit;
+    return edit;
+}
+
+QWidget* TDrawForm1::Build_Page(const draw::FigureSpec& spec) {
+    auto* page = new QWidget;
+    page->setObjectName(QString("TabSheet%1").arg(spec.page));
+    auto* row = new QHBoxLayout(page);
+
+    auto* image = new QLabel(page);
+    image->setObjectName(QString("Image%1").arg(spec.page));
+    image->setFixedSize(draw::kSketchSize, draw::kSketchSize);
+    images_[size_t(spec.page - 1)] = image;
+    row->addWidget(image);
+
+    // The fields stand on the picture, one small group per label.
+    const auto fields = spec.shape_fields();
+    for (size_t i = 0; i < fields.size();) {
+        auto* group = new QWidget(image);
+        auto* grid = new QGridLayout(group);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(3);
+        grid->setVerticalSpacing(1);
+        grid->addWidget(new QLabel(fields[i].label, group), 0, 0, 1, 4);
+        int column = 0;
+        const char* label = fields[i].label;
+        for (; i < fields.size() && QString(fields[i].label) == label; ++i) {
+            if (*fields[i].axis)
+                grid->addWidget(new QLabel(QString(fields[i].axis) + ":", group), 1, column++);
+            grid->addWidget(New_Value_Field(fields[i].edit, fields[i].default_text, group), 1,
+                            column++);
+        }
+        group->move(Placement_Of(spec.page, label));
+        group->adjustSize();
+    }
+
+    auto* run = new QPushButton("Run", page);
+    run->setObjectName(QString("Button%1").arg(spec.run_button));
+    const Figure figure = spec.figure;
+    connect(run, &QPushButton::clicked, this, [this, figure] {
+        switch (figure) {
+            case Figure::Line: Button2Click(); break;
+            case Figure::Triangle: Button3Click(); break;
+            case Figure::Circle: Button5Click(); break;
+            case Figure::Ellipse: Button7Click(); break;
+            case Figure::CurveLowerLeft: Button9Click(); break;
+            case Figure::CurveUpperLeft: Button11Click(); break;
+            case Figure::CurveUpperRight: Button13Click(); break;
+            case Figure::CurveLowerRight: Button15Click(); break;
+            case Figure::Square: Button17Click(); break;
+            case Figure::CircleSquare: Button19Click(); break;
+        }
+    });
+    row->addWidget(run, 0, Qt::AlignBottom);
+    row->addStretch();
+    return page;
+}
+
+void TDrawForm1::Button2Click() { Run(Figure::Line); }
+void TDrawForm1::Button3Click() { Run(Figure::Triangle); }
+void TDrawForm1::Button5Click() { Run(Figure::Circle); }
+void TDrawForm1::Button7Click() { Run(Figure::Ellipse); }
+void TDrawForm1::Button9Click() { Run(Figure::CurveLowerLeft); }
+void TDrawForm1::Button11Click() { Run(Figure::CurveUpperLeft); }
+void TDrawForm1::Button13Click() { Run(Figure::CurveUpperRight); }
+void TDrawForm1::Button15Click() { Run(Figure::CurveLowerRight); }
+void TDrawForm1::Button17Click() { Run(Figure::Square); }
+void TDrawForm1::Button19Click() { Run(Figure::CircleSquare); }
+
+void TDrawForm1::TabSheet1Show() { Show_Page(1); }
+void TDrawForm1::TabSheet2Show() { Show_Page(2); }
+void TDrawForm1::TabSheet3Show() { Show_Page(3); }
+void TDrawForm1::TabSheet4Show() { Show_Page(4); }
+void TDrawForm1::TabSheet5Show() { Show_Page(5); }
+void TDrawForm1::TabSheet6Show() { Show_Page(6); }
+void TDrawForm1::TabSheet7Show() { Show_Page(7); }
+void TDrawForm1::TabSheet8Show() { Show_Page(8); }
+void TDrawForm1::TabSheet9Show() { Show_Page(9); }
+void TDrawForm1::TabSheet10Show() { Show_Page(10); }
+
+void TDrawForm1::Show_Page(int page) {
+    images_[size_t(page - 1)]->setPixmap(QPixmap::fromImage(draw::Draw_Sketch(page - 1)));
+}
+
+void TDrawForm1::Page_Changed(int index) {
+    using Handler = void (TDrawForm1::*)();
+    static constexpr Handler kShow[draw::kFigureCount] = {
+        &TDrawForm1::TabSheet1Show, &TDrawForm1::TabSheet2Show, &TDrawForm1::TabSheet3Show,
+        &TDrawForm1::TabSheet4Show, &TDrawForm1::TabSheet5Show, &TDrawForm1::TabSheet6Show,
+        &TDrawForm1::TabSheet7Show, &TDrawForm1::TabSheet8Show, &TDrawForm1::TabSheet9Show,
+        &TDrawForm1::TabSheet10Show};
+    if (index >= 0 && index < draw::kFigureCount) (this->*kShow[index])();
+}
+
+void TDrawForm1::BitBtn1Click() {
+    if (context().colour_dialog)
+        Palette_Tool(edits_[9], *context().colour_dialog, snapshot().canvas_depth_code);
+}
+
+void TDrawForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // a restore from the task bar is no new show
+    FormShow();
+    Page_Changed(pages_->currentIndex());
+}
+
+void TDrawForm1::FormShow() {
+    const ControllerSnapshot& s = snapshot();
+    edits_[1]->setText(QString::number(uint32_t(s.active_window_x)));
+    edits_[2]->setText(QString::number(uint32_t(s.active_window_y)));
+    edits_[3]->setText(QString::number(uint32_t(s.active_window_width)));
+    edits_[4]->setText(QString::number(uint32_t(s.active_window_height)));
+    edits_[9]->setText(
+        QString::fromStdString(Show_Colour(uint32_t(s.foreground_colour), s.canvas_depth_code)));
+}
+
+void TDrawForm1::Run(Figure figure) {
+    const draw::FigureSpec& spec = draw::Spec(figure);
+    const bool fill = draw::Fill_Chosen(fill_list_->currentIndex());
+
+    // Each field is converted in block order; the first that fails stops
+    // the run with its message, before anything is sent.
+    draw::DrawValues v;
+    int32_t* window[] = {&v.window_x, &v.window_y, &v.window_width, &v.window_height};
+    for (int i = 0; i < 4; ++i) {
+        const auto value = Read_Field(edits_[size_t(i + 1)]);
+        if (!value) return;
+        *window[i] = *value;
+    }
+    const auto colour = Read_Field(edits_[9]);
+    if (!colour) return;
+    v.colour = *colour;
+    snapshot().foreground_colour = *colour;  // kept even if a page field fails
+    const auto fields = spec.shape_fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto value = Read_Field(edits_[size_t(fields[i].edit)]);
+        if (!value) return;
+        v.points[i] = *value;
+    }
+    if (figure == Figure::CircleSquare && !draw::Corners_Fit(v)) {
+        prompts().Message(draw::kCornersCaption, QString::fromUtf8(draw::kCornersMessage));
+        return;
+    }
+
+    BridgeLink& link = bridge();
+    const int length = draw::Lay_Block(figure, fill, v, link.transfer_buffer);
+    link.Load_Block(length, timeout::kDefault);
+    link.Send_Request(req::kDraw, timeout::kDefault);
+    Refresh_Status();
+
+    memo_->clear();
+    for (const std::string& line : draw::Listing(figure, fill, v, edits_[9]->text().toStdString()))
+        memo_->appendPlainText(QString::fromStdString(line));
+}
+
+}  // namespace zq

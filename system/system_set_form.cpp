@@ -1,0 +1,187 @@
+#include "system/system_set_form.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "fields/toolkit_messages.h"
+#include "fields/value_rules.h"
+#include "system/initial_code.h"
+#include "system/replace_file.h"
+#include "system/settings_record.h"
+#include "system/step_status_bar.h"
+#include "system/system_steps.h"
+
+namespace zq {
+
+namespace {
+
+const QColor kGood(0, 128, 0);
+const QColor kBad(255, 0, 0);
+
+void Show_In(QLabel* label, const QString& text, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    label->setText(text);
+}
+
+std::string Text_Of(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+TSystemSetForm1::TSystemSetForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("SystemSetForm1");
+    setWindowTitle(QStringLiteral("System Setting"));
+    Build_Pages();
+    // FormCreate: like every function window, at the left edge below the main window.
+    Place_Below_Main(this);
+}
+
+void TSystemSetForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A restore from the task bar is not a new showing of the window.
+    if (!event->spontaneous()) FormShow();
+}
+
+void TSystemSetForm1::FormShow() {
+    // Every showing starts over, so a routine is saved only from steps that
+    // were all confirmed in this sitting.
+    step_done_.fill(false);
+    StatusBar1DrawPanel();
+}
+
+void TSystemSetForm1::Mark_Step(int step_index, bool done) {
+    step_done_[static_cast<size_t>(step_index)] = done;
+    StatusBar1DrawPanel();
+}
+
+void TSystemSetForm1::StatusBar1DrawPanel() {
+    StatusBar1->Set_Steps(step_done_);
+    bool all = true;
+    for (bool done : step_done_) all = all && done;
+    Button4->setEnabled(all);
+}
+
+void TSystemSetForm1::ComboBox1Change() {
+    // The labels no longer match the crystal, but what was recorded stays
+    // recorded until the step is set again.
+    for (QLabel* label : pll_labels_) Show_In(label, QStringLiteral("_"), kGood);
+}
+
+void TSystemSetForm1::Button2Click() {
+    const PllStep step = Run_Pll_Step({ComboBox1->currentText().toStdString(), Text_Of(Edit1),
+                                       Text_Of(Edit2), Text_Of(Edit3)});
+    if (step.bad_text) {
+        prompts().Message(kApplicationTitle,
+                          QString::fromStdString(Float_Conversion_Message(*step.bad_text)));
+        return;
+    }
+    for (size_t i = 0; i < step.clocks.size(); ++i) {
+        QLabel* first = pll_labels_[2 * i];
+        QLabel* second = pll_labels_[2 * i + 1];
+        if (const auto& clock = step.clocks[i]) {
+            Show_In(first, QString::fromStdString(Register_Text(clock->divider_register)), kGood);
+            Show_In(second, QString::fromStdString(Register_Text(clock->feedback_register)),
+                    kGood);
+        } else {
+            Show_In(first, kInvalidValueText, kBad);
+            Show_In(second, kInvalidValueText, kBad);
+        }
+    }
+    if (step.all_valid()) {
+        system_settings().pll_regs = step.regs();
+        Mark_Step(0, true);
+        return;
+    }
+    Mark_Step(0, false);
+    prompts().Message(kWarningCaption, kCorrectSettingsMessage);
+}
+
+void TSystemSetForm1::Button1Click() {
+    const SdramChoice choice{ComboBox2->currentIndex(), ComboBox3->currentIndex(),
+                             ComboBox4->currentIndex(), ComboBox5->currentIndex()};
+    const SdramStep step = Run_Sdram_Step(choice, Text_Of(Edit4), Text_Of(Edit2));
+    if (step.bad_text) {
+        prompts().Message(kApplicationTitle,
+                          QString::fromStdString(Float_Conversion_Message(*step.bad_text)));
+        return;
+    }
+    if (!step.setting) {
+        for (QLabel* label : sdram_labels_) Show_In(label, kInvalidValueText, kBad);
+        Mark_Step(1, false);
+        prompts().Message(kWarningCaption, kCorrectSettingsMessage);
+        return;
+    }
+    for (size_t i = 0; i < sdram_labels_.size(); ++i)
+        Show_In(sdram_labels_[i], QString::fromStdString(Register_Text(step.setting->regs[i])),
+                kGood);
+    system_settings().sdram_regs = step.setting->regs;
+    Mark_Step(1, true);
+}
+
+void TSystemSetForm1::Button6Click() {
+    auto& choices = system_settings().signal_choices;
+    for (size_t i = 0; i < signal_lists_.size(); ++i)
+        choices[i] = static_cast<uint8_t>(signal_lists_[i]->currentIndex());
+    Mark_Step(2, true);
+}
+
+void TSystemSetForm1::Button7Click() {
+    std::array<int32_t, 8> timing{};
+    for (size_t i = 0; i < timing_spins_.size(); ++i) timing[i] = timing_spins_[i]->value();
+    Record_Timing(timing, system_settings(), snapshot());
+    Mark_Step(3, true);
+}
+
+void TSystemSetForm1::Button9Click() {
+    system_settings().host_bus_choice = static_cast<uint8_t>(ComboBox14->currentIndex());
+    system_settings().data_format_choice = static_cast<uint8_t>(ComboBox15->currentIndex());
+    Mark_Step(4, true);
+}
+
+void TSystemSetForm1::Button8Click() {
+    MemoryLayoutInput in;
+    in.addressing_mode = ComboBox16->currentIndex();
+    in.canvas_start_address = Text_Of(Edit5);
+    in.canvas_image_width = Text_Of(Edit13);
+    in.canvas_depth = ComboBox17->currentIndex();
+    in.active_window_x = Text_Of(Edit7);
+    in.active_window_y = Text_Of(Edit8);
+    in.active_window_width = Text_Of(Edit11);
+    in.active_window_height = Text_Of(Edit12);
+    in.main_image_start_address = Text_Of(Edit6);
+    in.main_image_width = Text_Of(Edit14);
+    in.main_window_depth = ComboBox18->currentIndex();
+    in.main_window_x = Text_Of(Edit9);
+    in.main_window_y = Text_Of(Edit10);
+    if (const auto bad = Record_Memory_Layout(in, system_settings(), snapshot())) {
+        prompts().Message(kApplicationTitle,
+                          QString::fromStdString(Integer_Conversion_Message(*bad)));
+        return;
+    }
+    Mark_Step(5, true);
+}
+
+void TSystemSetForm1::Button4Click() {
+    const auto choice = prompts().Save_File(this, QStringLiteral("Save As"),
+                                            QStringLiteral("C File (*.c)"), QStringLiteral("c"));
+    if (!choice) return;
+    const std::string path = QFile::encodeName(choice->path).toStdString();
+    const ReplaceOutcome outcome = Replace_File(path, Generate_Initial_Code(system_settings()));
+    if (outcome.ok) return;
+    QString text = QStringLiteral("The initial code could not be saved as \"%1\": %2.")
+                       .arg(choice->path, QString::fromLocal8Bit(outcome.reason.c_str()));
+    if (outcome.target_existed) text += QStringLiteral(" The existing file was left unchanged.");
+    prompts().Message(kApplicationTitle, text);
+}
+
+}  // namespace zq

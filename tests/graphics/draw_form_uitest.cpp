@@ -1,0 +1,313 @@
+// The drawing window against a simulated board: what the fields put on the
+// wire, what the listing says, and what stops a run.
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "fields/toolkit_messages.h"
+#include "graphics/draw_form.h"
+#include "graphics/draw_sketch.h"
+#include "sim/usb_sim.h"
+#include "state/snapshot.h"
+
+using namespace zq;
+
+namespace {
+
+QString Hex(const std::vector<uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
+        .toHex();
+}
+
+}  // namespace
+
+class DrawFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::SimulatedUsb> usb_;
+    std::unique_ptr<BridgeLink> link_;
+    QColorDialog colour_dialog_;
+    std::unique_ptr<TDrawForm1> form_;
+    // The block loaded when the window asked for its refresh: the drawing
+    // block, since the refresh's own register lists come after it.
+    std::vector<uint8_t> sent_block_;
+
+    sim::SimulatedBoard& board() { return *usb_->board(); }
+    QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
+    QPushButton* button(const QString& name) { return form_->findChild<QPushButton*>(name); }
+    QString memo() { return form_->findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
+    void choose_fill(bool fill) { form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(fill); }
+    size_t executed() { return board().executed.size(); }
+
+private slots:
+    void initTestCase() {
+        prompts().Set_Scripted(true);
+        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
+        link_ = std::make_unique<BridgeLink>(*usb_);
+        link_->Connect();
+        QVERIFY(link_->bridge_connected);
+        context().link = link_.get();
+        context().refresh = [this] {
+            sent_block_ = board().block();
+            Get_ZQ5198_Settings(bridge(), snapshot());
+        };
+        context().colour_dialog = &colour_dialog_;
+    }
+
+    // A reset board, a fresh snapshot and a newly created window for each case.
+    void init() {
+        board().reset();
+        Refresh_Status();
+        sent_block_.clear();
+        form_ = std::make_unique<TDrawForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void cleanup() { form_.reset(); }
+
+    void opensOnCircleSquareWithTheBoardsWindowAndColour() {
+        QCOMPARE(form_->windowTitle(), QString("Draw Function"));
+        auto* pages = form_->findChild<QTabWidget*>("PageControl1");
+        QCOMPARE(pages->tabText(pages->currentIndex()), QString("Circle Square"));
+        QCOMPARE(pages->currentWidget()->objectName(), QString("TabSheet10"));
+        QCOMPARE(edit(1)->text(), QString("0"));
+        QCOMPARE(edit(3)->text(), QString("1024"));
+        QCOMPARE(edit(4)->text(), QString("768"));
+        QCOMPARE(edit(9)->text(), QString("0xFFFF"));  // white on a 16 bpp canvas
+        QCOMPARE(form_->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Non fill"));
+        // The page in view shows its sketch.
+        const QPixmap shown = form_->findChild<QLabel*>("Image10")->pixmap();
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_RGB32), draw::Draw_Sketch(9));
+    }
+
+    void runWithDefaults_data() {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("shape_line");
+        const QString head = "0000000004000300" "000000";
+        QTest::newRow("Line") << "Button2" << false << "00" + head + "0064006400fa00fa"
+                              << "Draw_Line(0x00,100,100,250,250);";
+        QTest::newRow("Line with Fill") << "Button2" << true << "00" + head + "0064006400fa00fa"
+                                        << "Draw_Line(0x00,100,100,250,250);";
+        QTest::newRow("Triangle") << "Button3" << false
+                                  << "01" + head + "00960064006400fa00fa00fa"
+                                  << "Draw_Triangle(0x00,150,100,100,250,250,250);";
+        QTest::newRow("Triangle Fill") << "Button3" << true
+                                       << "02" + head + "00960064006400fa00fa00fa"
+                                       << "Draw_Triangle_Fill(0x00,150,100,100,250,250,250);";
+        QTest::newRow("Circle") << "Button5" << false << "03" + head + "00af00af00a5"
+                                << "Draw_Circle(0x00,175,175,165);";
+        QTest::newRow("Circle Fill") << "Button5" << true << "04" + head + "00af00af00a5"
+                                     << "Draw_Circle_Fill(0x00,175,175,165);";
+        QTest::newRow("Ellipse") << "Button7" << false << "05" + head + "00af00af00a5007d"
+                                 << "Draw_Ellipse(0x00,175,175,165,125);";
+        QTest::newRow("Curve LL") << "Button9" << false << "07" + head + "00af00af00a5007d"
+                                  << "Draw_Left_Down_Curve(0x00,175,175,165,125);";
+        QTest::newRow("Curve UL Fill") << "Button11" << true << "0a" + head + "00af00af00a5007d"
+                                       << "Draw_Left_Up_Curve_Fill(0x00,175,175,165,125);";
+        QTest::newRow("Curve UR") << "Button13" << false << "0b" + head + "00af00af00a5007d"
+                                  << "Draw_Right_Up_Curve(0x00,175,175,165,125);";
+        QTest::newRow("Curve LR Fill") << "Button15" << true << "0e" + head + "00af00af00a5007d"
+                                       << "Draw_Right_Down_Curve_Fill(0x00,175,175,165,125);";
+        QTest::newRow("Square") << "Button17" << false << "0f" + head + "0064006400fa00c8"
+                                << "Draw_Square(0x00,100,100,250,200);";
+        QTest::newRow("Circle Square Fill")
+            << "Button19" << true << "12" + head + "0064006400fa00c800190019"
+            << "Draw_Circle_Square_Fill(0x00,100,100,250,200,25,25);";
+    }
+
+    void runWithDefaults() {
+        QFETCH(QString, run);
+        QFETCH(bool, fill);
+        QFETCH(QString, block);
+        QFETCH(QString, shape_line);
+        edit(9)->setText("0x00");
+        choose_fill(fill);
+        const size_t before = executed();
+
+        QTest::mouseClick(button(run), Qt::LeftButton);
+
+        QCOMPARE(Hex(sent_block_), block);
+        // The draw request, then the refresh's identity and register reads.
+        QVERIFY(executed() > before);
+        QCOMPARE(board().executed[before].code, 0x65);
+        QCOMPARE(board().executed[before].block_length, int(block.size() / 2));
+        QCOMPARE(memo(), "Active_Window_XY(0,0);\nActive_Window_WH(1024,768);\n" + shape_line);
+        QCOMPARE(prompts().message_count(), 0);
+    }
+
+    void numbersAsTypedAndAsSent_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("listing");
+        QTest::newRow("hex in a page field") << 5 << "0x10" << 12 << "0010"
+                                             << "Draw_Line(0x00,16,100,250,250);";
+        QTest::newRow("past 16 bits") << 6 << "70000" << 14 << "1170"
+                                      << "Draw_Line(0x00,100,70000,250,250);";
+        QTest::newRow("all ones in a page field") << 7 << "0xFFFFFFFF" << 16 << "ffff"
+                                                  << "Draw_Line(0x00,100,100,-1,250);";
+        QTest::newRow("all ones in the window") << 1 << "0xFFFFFFFF" << 1 << "ffff"
+                                                << "Active_Window_XY(4294967295,0);";
+        QTest::newRow("colour as typed") << 9 << "0x1ffffff" << 9 << "ffffff"
+                                         << "Draw_Line(0x1ffffff,100,100,250,250);";
+    }
+
+    void numbersAsTypedAndAsSent() {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(QString, bytes);
+        QFETCH(QString, listing);
+        edit(9)->setText("0x00");
+        edit(field)->setText(text);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QCOMPARE(Hex(sent_block_).mid(offset * 2, bytes.size()), bytes);
+        QVERIFY2(memo().split('\n').contains(listing), qPrintable(memo()));
+    }
+
+    void circleSquareCornersAreChecked() {
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        const QString listing = memo();
+        const size_t before = executed();
+        edit(47)->setText("150");
+
+        QTest::mouseClick(button("Button19"), Qt::LeftButton);
+
+        QCOMPARE(prompts().last_caption(), QString("Error!!"));
+        QCOMPARE(prompts().last_text(),
+                 QString::fromUtf8("(End point X \u2013 Start point X) must large than (2*major "
+                                   "radius + 1) and (End point Y \u2013 Start point Y) must large "
+                                   "than (2*minor radius + 1)"));
+        QCOMPARE(executed(), before);
+        QCOMPARE(memo(), listing);
+
+        edit(47)->setText("152");
+        const int messages = prompts().message_count();
+        QTest::mouseClick(button("Button19"), Qt::LeftButton);
+        QCOMPARE(prompts().message_count(), messages);
+        QCOMPARE(board().executed[before].code, 0x65);
+        QCOMPARE(board().executed[before].block_length, 24);
+        QVERIFY(memo().endsWith("Draw_Circle_Square(0xFFFF,100,100,152,200,25,25);"));
+    }
+
+    void fieldThatFailsStopsTheRun_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stored_colour");  // foreground_colour afterwards
+        // The window fields come before the colour, which stays as it was.
+        QTest::newRow("window field") << 1 << "12x" << 0xFFFF;
+        QTest::newRow("lone prefix in the colour") << 9 << "0x" << 0xFFFF;
+        // A page field fails after the colour was stored.
+        QTest::newRow("page field") << 8 << "1x2" << 0x1234;
+        QTest::newRow("emptied page field") << 6 << "" << 0x1234;
+    }
+
+    void fieldThatFailsStopsTheRun() {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(int, stored_colour);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        const QString listing = memo();
+        const size_t before = executed();
+        const int messages = prompts().message_count();
+        edit(9)->setText("0x1234");
+        edit(field)->setText(text);
+
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+
+        QCOMPARE(prompts().message_count(), messages + 1);
+        QCOMPARE(prompts().last_caption(), QString(kApplicationTitle));
+        QCOMPARE(prompts().last_text(), QString("'%1' is not a valid integer value").arg(text));
+        QCOMPARE(executed(), before);
+        QCOMPARE(memo(), listing);
+        QCOMPARE(snapshot().foreground_colour, stored_colour);
+        QCOMPARE(edit(field)->text(), text);  // the field is left for the user to mend
+    }
+
+    void showingAgainRefillsFromTheBoard() {
+        edit(1)->setText("10");
+        edit(2)->setText("20");
+        edit(3)->setText("300");
+        edit(4)->setText("200");
+        edit(9)->setText("0x07e0");
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        // The figure went into the canvas at canvas coordinates, in the window.
+        QCOMPARE(board().get_pixel(board().canvas(), 100, 100), 0x07E0u);
+        QCOMPARE(board().get_pixel(board().canvas(), 250, 250), 0u);  // below the window
+
+        form_->hide();
+        edit(1)->setText("999");
+        edit(9)->setText("0x1");
+        form_->show();
+
+        QCOMPARE(edit(1)->text(), QString("10"));
+        QCOMPARE(edit(2)->text(), QString("20"));
+        QCOMPARE(edit(3)->text(), QString("300"));
+        QCOMPARE(edit(4)->text(), QString("200"));
+        QCOMPARE(edit(9)->text(), QString("0x07E0"));
+        QCOMPARE(edit(5)->text(), QString("100"));  // page fields survive hiding
+    }
+
+    void everyFieldTakesHexKeysAndResetsWhenBlank() {
+        for (int n : {1, 4, 9, 5, 50}) {
+            QLineEdit* field = edit(n);
+            QVERIFY2(field, qPrintable(QString("Edit%1").arg(n)));
+            field->setText("1");
+            field->setFocus();
+            QTest::keyClicks(field, "g-. xF");
+            QCOMPARE(field->text(), QString("1xF"));
+            field->clear();
+            QTest::keyClicks(field, "  ");  // blanks are filtered; the field stays empty
+            edit(2)->setFocus();
+            QCOMPARE(field->text(), QString("0"));
+        }
+    }
+
+    void paletteToolFillsTheColourInTheCanvasFormat() {
+        prompts().Queue_Colour(QColor(255, 0, 0));
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(edit(9)->text(), QString("0xF800"));
+        QCOMPARE(button("BitBtn1")->toolTip(), QString("Palette Tool"));
+
+        prompts().Queue_Colour(std::nullopt);  // cancelled
+        QTest::mouseClick(button("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(edit(9)->text(), QString("0xF800"));
+    }
+
+    void eachPageDrawsItsSketchWhenShown() {
+        auto* pages = form_->findChild<QTabWidget*>("PageControl1");
+        for (int i = 0; i < draw::kFigureCount; ++i) {
+            pages->setCurrentIndex(i);
+            auto* image = form_->findChild<QLabel*>(QString("Image%1").arg(i + 1));
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(350, 350));
+            QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                     draw::Draw_Sketch(i));
+        }
+        // For a person to look at: the whole window as it is drawn.
+        const QByteArray dir = qgetenv("ZQ_GRAB_DIR");
+        if (!dir.isEmpty()) {
+            for (int i : {9, 0, 4}) {
+                pages->setCurrentIndex(i);
+                form_->grab().save(QString("%1/draw_form_%2.png").arg(QString(dir)).arg(i + 1));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(DrawFormTest)
+#include "draw_form_uitest.moc"
