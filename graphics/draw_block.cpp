@@ -17,7 +17,7 @@ constexpr std::array<ShapeField, kMaxShapeFields> Ellipse_Fields(int first) {
              {}}};
 }
 
-constexpr std::array<FigureSpec, kFigureCount> kFigures{{
+constexpr std::array<FigureInfo, kFigureCount> kFigures{{
     {Figure::Line, "Line", 1, 2, 0, 0, 20, "Draw_Line(", "Draw_Line(",
      {{{5, "Line Start", "X", "100"},
        {6, "Line Start", "Y", "100"},
@@ -75,33 +75,33 @@ std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t
 
 }  // namespace
 
-const std::array<FigureSpec, kFigureCount>& Figures() { return kFigures; }
+const std::array<FigureInfo, kFigureCount>& Figures() { return kFigures; }
 
-const FigureSpec& Spec(Figure figure) { return kFigures[static_cast<size_t>(figure)]; }
+const FigureInfo& Info(Figure figure) { return kFigures[static_cast<size_t>(figure)]; }
 
 uint8_t Shape_Code(Figure figure, bool fill) {
-    const FigureSpec& spec = Spec(figure);
-    return fill ? spec.fill_code : spec.outline_code;
+    const FigureInfo& info = Info(figure);
+    return fill ? info.fill_code : info.outline_code;
 }
 
 int Lay_Block(Figure figure, bool fill, const DrawValues& v, uint8_t* out) {
-    const FigureSpec& spec = Spec(figure);
+    const FigureInfo& info = Info(figure);
     out[0] = Shape_Code(figure, fill);
     Put16(out + 1, v.window_x);
     Put16(out + 3, v.window_y);
     Put16(out + 5, v.window_width);
     Put16(out + 7, v.window_height);
     Pack_Colour(static_cast<uint32_t>(v.colour), out + 9);
-    for (int i = 0; i < spec.field_count; ++i) Put16(out + 12 + 2 * i, v.points[size_t(i)]);
-    return spec.block_length;
+    for (int i = 0; i < info.field_count; ++i) Put16(out + 12 + 2 * i, v.points[size_t(i)]);
+    return info.block_length;
 }
 
 std::array<std::string, 3> Listing(Figure figure, bool fill, const DrawValues& v,
                                    const std::string& colour_text) {
-    const FigureSpec& spec = Spec(figure);
-    std::string shape = fill ? spec.fill_routine : spec.routine;
+    const FigureInfo& info = Info(figure);
+    std::string shape = fill ? info.fill_routine : info.routine;
     shape += colour_text;
-    for (int i = 0; i < spec.field_count; ++i) shape += "," + std::to_string(v.points[size_t(i)]);
+    for (int i = 0; i < info.field_count; ++i) shape += "," + std::to_string(v.points[size_t(i)]);
     shape += ");";
     return {"Active_Window_XY(" + Unsigned(v.window_x) + "," + Unsigned(v.window_y) + ");",
             "Active_Window_WH(" + Unsigned(v.window_width) + "," + Unsigned(v.window_height) + ");",

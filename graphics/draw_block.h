@@ -36,7 +36,7 @@ struct ShapeField {
     const char* default_text;
 };
 
-struct FigureSpec {
+struct FigureInfo {
     Figure figure;
     const char* caption;       // the tab page's caption
     int page;                  // TabSheetN and ImageN
@@ -53,8 +53,8 @@ struct FigureSpec {
 };
 
 // In page order, Line first.
-const std::array<FigureSpec, kFigureCount>& Figures();
-const FigureSpec& Spec(Figure figure);
+const std::array<FigureInfo, kFigureCount>& Figures();
+const FigureInfo& Info(Figure figure);
 
 // The fill list counts as "Non fill" only while its first item is selected;
 // the second item and no selection at all both mean "Fill".

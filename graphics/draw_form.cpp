@@ -84,8 +84,8 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     pages_->setObjectName("PageControl1");
     pages_->setUsesScrollButtons(true);
     pages_->setElideMode(Qt::ElideNone);
-    for (const draw::FigureSpec& spec : draw::Figures())
-        pages_->addTab(Build_Page(spec), spec.caption);
+    for (const draw::FigureInfo& info : draw::Figures())
+        pages_->addTab(Build_Page(info), info.caption);
     layout->addWidget(pages_);
 
     layout->addWidget(new QLabel("C code:", this));
@@ -96,7 +96,7 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(memo_);
 
     // "Circle Square" is the page that greets the user.
-    pages_->setCurrentIndex(draw::Spec(Figure::CircleSquare).page - 1);
+    pages_->setCurrentIndex(draw::Info(Figure::CircleSquare).page - 1);
     connect(pages_, &QTabWidget::currentChanged, this, &TDrawForm1::Page_Changed);
 
     Place_Below_Main(this);  // FormCreate
@@ -153,19 +153,19 @@ QLineEdit* TDrawForm1::New_Value_Field(int number, const QString& text, QWidget*
     return edit;
 }
 
-QWidget* TDrawForm1::Build_Page(const draw::FigureSpec& spec) {
+QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {
     auto* page = new QWidget;
-    page->setObjectName(QString("TabSheet%1").arg(spec.page));
+    page->setObjectName(QString("TabSheet%1").arg(info.page));
     auto* row = new QHBoxLayout(page);
 
     auto* image = new QLabel(page);
-    image->setObjectName(QString("Image%1").arg(spec.page));
+    image->setObjectName(QString("Image%1").arg(info.page));
     image->setFixedSize(draw::kSketchSize, draw::kSketchSize);
-    images_[size_t(spec.page - 1)] = image;
+    images_[size_t(info.page - 1)] = image;
     row->addWidget(image);
 
     // The fields stand on the picture, one small group per label.
-    const auto fields = spec.shape_fields();
+    const auto fields = info.shape_fields();
     for (size_t i = 0; i < fields.size();) {
         auto* group = new QWidget(image);
         auto* grid = new QGridLayout(group);
@@ -181,13 +181,13 @@ QWidget* TDrawForm1::Build_Page(const draw::FigureSpec& spec) {
             grid->addWidget(New_Value_Field(fields[i].edit, fields[i].default_text, group), 1,
                             column++);
         }
-        group->move(Placement_Of(spec.page, label));
+        group->move(Placement_Of(info.page, label));
         group->adjustSize();
     }
 
     auto* run = new QPushButton("Run", page);
-    run->setObjectName(QString("Button%1").arg(spec.run_button));
-    const Figure figure = spec.figure;
+    run->setObjectName(QString("Button%1").arg(info.run_button));
+    const Figure figure = info.figure;
     connect(run, &QPushButton::clicked, this, [this, figure] {
         switch (figure) {
             case Figure::Line: Button2Click(); break;
@@ -266,7 +266,7 @@ void TDrawForm1::FormShow() {
 }
 
 void TDrawForm1::Run(Figure figure) {
-    const draw::FigureSpec& spec = draw::Spec(figure);
+    const draw::FigureInfo& info = draw::Info(figure);
     const bool fill = draw::Fill_Chosen(fill_list_->currentIndex());
 
     // Each field is converted in block order; the first that fails stops
@@ -282,7 +282,7 @@ void TDrawForm1::Run(Figure figure) {
     if (!colour) return;
     v.colour = *colour;
     snapshot().foreground_colour = *colour;  // kept even if a page field fails
-    const auto fields = spec.shape_fields();
+    const auto fields = info.shape_fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto value = Read_Field(edits_[size_t(fields[i].edit)]);
         if (!value) return;

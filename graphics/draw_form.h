@@ -59,7 +59,7 @@ protected:
 
 private:
     void Build_Top(QVBoxLayout* layout);
-    QWidget* Build_Page(const draw::FigureSpec& spec);
+    QWidget* Build_Page(const draw::FigureInfo& info);
     QLineEdit* New_Value_Field(int number, const QString& text, QWidget* parent);
     void Show_Page(int page);
     void Page_Changed(int index);

@@ -26,8 +26,8 @@ enum Shape : uint8_t {
 
 struct Block_Reader {
     std::span<const uint8_t> bytes;
-    // A short block (the board accepts 18 bytes for any code) reads as zeros
-    // past its end rather than past the loaded bytes.
+    // The board takes an 18-byte block with any code: points past the end
+    // of a short block read as 0 instead of whatever follows it in memory.
     int64_t u16(size_t at) const {
         if (at + 1 >= bytes.size()) return 0;
         return int64_t(bytes[at]) << 8 | bytes[at + 1];

@@ -15,7 +15,7 @@ namespace {
 // a reset board, the given colour and the page's default texts.
 DrawValues Defaults(Figure figure, int32_t colour) {
     DrawValues v{0, 0, 1024, 768, colour, {}};
-    const auto fields = Spec(figure).shape_fields();
+    const auto fields = Info(figure).shape_fields();
     for (size_t i = 0; i < fields.size(); ++i)
         v.points[i] = *Convert_Integer(fields[i].default_text);
     return v;
@@ -102,7 +102,7 @@ TEST_P(FigureTable, DefaultsGiveTheBlockAndListing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFigureAndFill, FigureTable, testing::ValuesIn(kFigureRows),
                          [](const testing::TestParamInfo<FigureRow>& info) {
-                             std::string name = Spec(info.param.figure).caption;
+                             std::string name = Info(info.param.figure).caption;
                              std::erase_if(name, [](char c) { return !std::isalnum(uint8_t(c)); });
                              return name + (info.param.fill ? "Fill" : "NonFill");
                          });
