@@ -345,6 +345,12 @@ int SimulatedBoard::execute(int code) {
     const std::span<const uint8_t> b(block_);
     auto be16 = [&](size_t i) { return uint32_t(b[i] << 8 | b[i + 1]); };
     auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    // The large-size requests always take 32-bit addresses; the others follow
+    // the chip's address mode, where a 24-bit address sees its low 24 bits.
+    auto flash_address = [&](bool large_request) {
+        const bool wide = large_request || flash(chip_select).four_byte_mode;
+        return wide ? be32(0) : be32(0) & 0xFFFFFF;
+    };
     bool display_changed = false;
 
     switch (code) {
@@ -407,9 +413,7 @@ int SimulatedBoard::execute(int code) {
         }
         case req::kFlashProgram:
         case req::kFlashProgramLarge: {
-            const bool wide = code == req::kFlashProgramLarge || flash(chip_select).four_byte_mode;
-            uint32_t address = be32(0);
-            if (!wide) address &= 0xFFFFFF;
+            uint32_t address = flash_address(code == req::kFlashProgramLarge);
             bulk_out_sink = [this, address, cs = chip_select](const uint8_t* d, int n) mutable {
                 for (int i = 0; i < n; ++i) flash(cs).program(address++, d[i]);
                 return n;
@@ -418,9 +422,7 @@ int SimulatedBoard::execute(int code) {
         }
         case req::kFlashRead:
         case req::kFlashReadLarge: {
-            const bool wide = code == req::kFlashReadLarge || flash(chip_select).four_byte_mode;
-            uint32_t address = be32(0);
-            if (!wide) address &= 0xFFFFFF;
+            uint32_t address = flash_address(code == req::kFlashReadLarge);
             bool first = true;
             bulk_in_source = [this, address, first, cs = chip_select](uint8_t* d, int n) mutable {
                 int i = 0;

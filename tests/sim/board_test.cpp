@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -177,6 +178,44 @@ TEST_F(BoardLink, ClearDisplayFillsTheActiveWindowWithTheBackground) {
     // Stored low byte first.
     EXPECT_EQ(b.ram()[(20 * 1024 + 10) * 2], 0x00);
     EXPECT_EQ(b.ram()[(20 * 1024 + 10) * 2 + 1], 0xF8);
+}
+
+TEST_F(BoardLink, FlashProgramsByClearingBitsAndReadsBackAfterALeadingByte) {
+    auto program = [&](uint8_t code, uint32_t address, std::vector<uint8_t> data) {
+        const uint8_t block[4] = {uint8_t(address >> 24), uint8_t(address >> 16),
+                                  uint8_t(address >> 8), uint8_t(address)};
+        std::memcpy(link->transfer_buffer, block, 4);
+        link->Load_Block(4, 3000);
+        link->Send_Request(code, 3000);
+        link->Bulk_Write(data.data(), static_cast<int>(data.size()), 3000);
+    };
+    auto read = [&](uint8_t code, uint32_t address, int n) {
+        const uint8_t block[8] = {uint8_t(address >> 24), uint8_t(address >> 16),
+                                  uint8_t(address >> 8), uint8_t(address), 0, 0, 0, uint8_t(n)};
+        std::memcpy(link->transfer_buffer, block, 8);
+        link->Load_Block(8, 3000);
+        link->Send_Request(code, 3000);
+        uint8_t lead = 0xAA;
+        link->Bulk_Read(&lead, 1, 3000);
+        EXPECT_EQ(lead, 0x00);
+        std::vector<uint8_t> out(static_cast<size_t>(n));
+        link->Bulk_Read(out.data(), n, 3000);
+        return out;
+    };
+    program(0x31, 0x100, {0xF0, 0x0F, 0x55});
+    program(0x31, 0x100, {0x3C});  // a second program only clears more bits
+    EXPECT_EQ(read(0x32, 0x100, 4), (std::vector<uint8_t>{0x30, 0x0F, 0x55, 0xFF}));
+    // In 24-bit mode the top byte of the address is not seen.
+    EXPECT_EQ(read(0x32, 0x01000100, 1), (std::vector<uint8_t>{0x30}));
+    // The large-size requests always address with 32 bits.
+    EXPECT_EQ(read(0x28, 0x01000100, 1), (std::vector<uint8_t>{0xFF}));
+    usb->board()->flash(1).bad_bit_address = 0x100;
+    EXPECT_EQ(read(0x32, 0x100, 1), (std::vector<uint8_t>{0x31}));
+    // Chip select 0 is a flash of its own.
+    link->transfer_buffer[0] = 0;
+    link->Load_Block(1, 3000);
+    link->Send_Request(0x27, 3000);
+    EXPECT_EQ(read(0x32, 0x101, 1), (std::vector<uint8_t>{0xFF}));
 }
 
 TEST(SimulatedBoardPixels, ClippingDropsPixelsInsteadOfWrapping) {
