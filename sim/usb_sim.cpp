@@ -61,18 +61,18 @@ void SimulatedUsb::rebuild() {
         prev_bus = &bus;
         struct usb_device* prev_dev = nullptr;
         int address = 1;
-        for (const auto& spec : bus_devices) {
+        for (const auto& entry : bus_devices) {
             // A board that left the bus is not listed at the next scan.
-            if (spec.board && !plugged_) continue;
+            if (entry.board && !plugged_) continue;
             struct usb_device& dev = devices_.emplace_back();
             std::memset(&dev, 0, sizeof dev);
             std::snprintf(dev.filename, sizeof dev.filename, "%03d", address);
             dev.devnum = static_cast<u_int8_t>(address++);
             dev.bus = &bus;
-            dev.descriptor.idVendor = spec.vendor;
-            dev.descriptor.idProduct = spec.product;
+            dev.descriptor.idVendor = entry.vendor;
+            dev.descriptor.idProduct = entry.product;
             dev.dev = reinterpret_cast<void*>(device_specs_.size());
-            device_specs_.push_back(spec);
+            device_specs_.push_back(entry);
             if (prev_dev) {
                 prev_dev->next = &dev;
                 dev.prev = prev_dev;
