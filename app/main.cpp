@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "app/sim_commands.h"
 #include "app/panel_window.h"
 #include "app/window_set.h"
+#include "state/status_form.h"
 #include "app/script_runner.h"
 #include "fields/toolkit_messages.h"
 #include "link/trace.h"
@@ -133,8 +135,15 @@ int main(int argc, char** argv) {
 
     windows.main->show();
     if (panel) {
+        // Beside the status window, scaled down to the room left on the screen.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        panel->move(screen.right() - panel->width(), screen.bottom() - panel->height() - 40);
+        const QRect status = windows.status->frameGeometry();
+        const int left = std::max(status.right() + 1, windows.main->frameGeometry().right() + 1);
+        const QImage picture = panel->Panel_Image();
+        const double room = std::max(160, screen.right() - left);
+        const double scale = std::min(1.0, room / picture.width());
+        panel->resize(int(picture.width() * scale), int(picture.height() * scale));
+        panel->move(left, screen.top());
         panel->show();
     }
 

@@ -15,9 +15,7 @@ PanelWindow::PanelWindow(sim::SimulatedBoard& board, QWidget* parent)
     setObjectName("PanelWindow");
     setWindowTitle("Panel");
     const QImage first = Panel_Image();
-    // Start at half size for large panels so it fits beside the tool.
-    const int zoom_div = first.width() > 900 ? 2 : 1;
-    resize(first.width() / zoom_div, first.height() / zoom_div);
+    resize(first.width(), first.height());
     setMinimumSize(100, 60);
     setToolTip("Right-click to save the panel as PNG");
 }
