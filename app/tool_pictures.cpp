@@ -29,21 +29,21 @@ void Draw_Glyph(QPainter& p, int index) {
             p.drawLine(QPointF(12, 52), QPointF(52, 12));
             p.drawPolygon(QPolygonF({QPointF(38, 54), QPointF(54, 54), QPointF(46, 38)}));
             return;
-        case 8: {  // PIP: a small window inside a large one
-            p.drawRect(QRectF(8, 12, 48, 40));
+        case 8: {  // PIP: a small window inside a large one, the name above
+            p.drawRect(QRectF(8, 24, 48, 32));
             p.setBrush(Qt::white);
-            p.drawRect(QRectF(32, 30, 18, 14));
+            p.drawRect(QRectF(32, 38, 18, 12));
             break;
         }
         default: break;
     }
     QFont f = p.font();
     f.setBold(true);
-    f.setPixelSize(index == 9 ? 40 : 20);
+    f.setPixelSize(index == 9 ? 40 : index == 8 ? 15 : 20);
     if (index == 9) f.setItalic(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    const QRect area = index == 8 ? QRect(4, 0, 56, 30) : QRect(0, 0, 64, 64);
+    const QRect area = index == 8 ? QRect(4, 4, 56, 18) : QRect(0, 0, 64, 64);
     p.drawText(area, Qt::AlignCenter, kLooks[index].text);
 }
 
