@@ -105,6 +105,9 @@ TMainForm1::TMainForm1(const QString& status_line) {
     USBOFFButton1->setCheckable(true);
     USBOFFButton1->setVisible(false);
     connect(USBOFFButton1, &QToolButton::clicked, this, &TMainForm1::USB_OFF);
+    // Before any connect the link is closed.
+    USBOFFButton1->setEnabled(false);
+    USBOFFButton1->setChecked(true);
     row2->addWidget(USBONButton1);
     row2->addWidget(USBOFFButton1);
     row2->addStretch();

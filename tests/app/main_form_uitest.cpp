@@ -1,0 +1,123 @@
+// The main window's connect rules: the connection pictures beside the
+// executable, the hidden USB buttons that carry the link state, the model
+// rule of the RAM view button, and the switched windows.
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/context.h"
+#include "app/main_form.h"
+#include "app/prompts.h"
+#include "app/window_set.h"
+#include "sim/usb_sim.h"
+#include "state/status_form.h"
+
+using namespace zq;
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<sim::SimulatedUsb> usb_;
+    std::unique_ptr<BridgeLink> link_;
+    QString dir_ = QCoreApplication::applicationDirPath();
+
+    void Icons(bool present) {
+        for (const char* name : {"usb_on.ico", "usb_off.ico"}) {
+            const QString target = dir_ + "/" + name;
+            QFile::remove(target);
+            if (present) QVERIFY(QFile::copy(QString(ZQ_SOURCE_DIR "/app/icons/") + name, target));
+        }
+    }
+    QToolButton* Button(QWidget* main, const char* name) {
+        return main->findChild<QToolButton*>(name);
+    }
+
+private slots:
+    void init() {
+        prompts().Set_Scripted(true);
+        usb_ = sim::SimulatedUsb::With_Board({});
+        link_ = std::make_unique<BridgeLink>(*usb_);
+        context() = Context{};
+        context().link = link_.get();
+    }
+    void cleanup() { Icons(false); }
+
+    void missingPictureStopsTheConnectWithTheToolkitMessage() {
+        Icons(false);
+        TMainForm1 main;
+        QCOMPARE(prompts().last_caption(), QString("ZQ5198/99 AP"));
+        QCOMPARE(prompts().last_text(), "Cannot open file \"" + dir_ +
+                                            "/usb_on.ico\". No such file or directory");
+        // Stopped before the claim: the link keeps its earlier state.
+        QCOMPARE(int(link_->bridge_connected), 0);
+        QVERIFY(Button(&main, "USBONButton1")->isEnabled());
+        QVERIFY(!Button(&main, "USBOFFButton1")->isEnabled());
+    }
+
+    void connectSetsTheHiddenButtonsAndMovesToTheCorner() {
+        Icons(true);
+        TMainForm1 main;
+        QCOMPARE(int(link_->bridge_connected), 1);
+        QVERIFY(!Button(&main, "USBONButton1")->isEnabled());
+        QVERIFY(Button(&main, "USBONButton1")->isChecked());
+        QVERIFY(Button(&main, "USBOFFButton1")->isEnabled());
+        QCOMPARE(main.pos(), QPoint(0, 0));
+        main.move(200, 100);
+        usb_->unplug();
+        main.Device_Change();
+        QCOMPARE(int(link_->bridge_connected), 0);
+        QCOMPARE(main.pos(), QPoint(0, 0));
+        QVERIFY(Button(&main, "USBONButton1")->isEnabled());
+        QVERIFY(Button(&main, "USBOFFButton1")->isChecked());
+        QVERIFY(!Button(&main, "DrawButton1")->isEnabled());
+        QVERIFY(Button(&main, "InfolButton1")->isEnabled());
+    }
+
+    void ramViewButtonFollowsTheModelText_data() {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("after");
+        QTest::newRow("5199") << "5199" << false << true;
+        QTest::newRow("5198") << "5198" << false << true;
+        QTest::newRow("5194") << "5194" << true << false;
+        QTest::newRow("5192") << "5192" << true << false;
+        QTest::newRow("before the first refresh, enabled") << "_" << true << true;
+        QTest::newRow("before the first refresh, disabled") << "_" << false << false;
+    }
+    void ramViewButtonFollowsTheModelText() {
+        QFETCH(QString, model);
+        QFETCH(bool, before);
+        QFETCH(bool, after);
+        Icons(true);
+        TMainForm1 main;
+        QToolButton* ram = Button(&main, "RAMViewButton1");
+        ram->setEnabled(before);
+        Set_RAM_View_Button_By_Model(model);
+        QCOMPARE(ram->isEnabled(), after);
+    }
+
+    void openingASwitchedWindowHidesTheOthersButNotTheStatusWindow() {
+        Icons(true);
+        WindowSet set = Create_Windows({});
+        set.main->show();
+        QVERIFY(set.status->isVisible());
+        QVERIFY(set.main->Open_Window("TInfoForm1"));
+        QVERIFY(Find_Window(set, "TInfoForm1")->isVisible());
+        QVERIFY(set.main->Open_Window("TDrawForm1"));
+        QVERIFY(!Find_Window(set, "TInfoForm1")->isVisible());
+        QVERIFY(Find_Window(set, "TDrawForm1")->isVisible());
+        QVERIFY(set.status->isVisible());
+        QVERIFY(!set.main->Open_Window("TStatusForm1"));  // not a switched window
+        QVERIFY(!set.main->Open_Window("TNoSuchForm1"));
+        // Every switched window sits just below the main window, the status
+        // window beside it.
+        const int below = set.main->frameGeometry().height();
+        QCOMPARE(Find_Window(set, "TDrawForm1")->pos(), QPoint(0, below));
+        QCOMPARE(set.status->pos(), QPoint(set.main->frameGeometry().width(), 0));
+        for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_uitest.moc"
