@@ -14,7 +14,7 @@ build/build.ninja:
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build-asan/build.ninja:
-	cmake -S . -B build-asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_UI=OFF
+	cmake -S . -B build-asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON
 
 build: setup build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -31,8 +31,8 @@ test-asan: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# Every test: the normal build (core, windows, scenario scripts), then the
-# core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the normal build (core, windows, scenario scripts), then all of
+# them again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-build test-asan
 
 bench: setup

@@ -234,13 +234,19 @@ void TDrawForm1::Show_Page(int page) {
 }
 
 void TDrawForm1::Page_Changed(int index) {
-    using Handler = void (TDrawForm1::*)();
-    static constexpr Handler kShow[draw::kFigureCount] = {
-        &TDrawForm1::TabSheet1Show, &TDrawForm1::TabSheet2Show, &TDrawForm1::TabSheet3Show,
-        &TDrawForm1::TabSheet4Show, &TDrawForm1::TabSheet5Show, &TDrawForm1::TabSheet6Show,
-        &TDrawForm1::TabSheet7Show, &TDrawForm1::TabSheet8Show, &TDrawForm1::TabSheet9Show,
-        &TDrawForm1::TabSheet10Show};
-    if (index >= 0 && index < draw::kFigureCount) (this->*kShow[index])();
+    switch (index) {
+        case 0: TabSheet1Show(); break;
+        case 1: TabSheet2Show(); break;
+        case 2: TabSheet3Show(); break;
+        case 3: TabSheet4Show(); break;
+        case 4: TabSheet5Show(); break;
+        case 5: TabSheet6Show(); break;
+        case 6: TabSheet7Show(); break;
+        case 7: TabSheet8Show(); break;
+        case 8: TabSheet9Show(); break;
+        case 9: TabSheet10Show(); break;
+        default: break;
+    }
 }
 
 void TDrawForm1::BitBtn1Click() {
