@@ -450,7 +450,7 @@ int SimulatedBoard::control_in(int request, uint8_t* data, int len) {
     return n;
 }
 
-int SimulatedBoard::bulk_out(const uint8_t* data, int len) {
+int SimulatedBoard::bulk_out(uint8_t* data, int len) {
     if (!bulk_out_sink) return fail(-32, "bulk data with no request expecting it");
     // The engine behind the sink tells on_display_changed itself: flash
     // programming changes nothing the panel shows.

@@ -99,7 +99,7 @@ public:
     // negative error with why() set.
     int control_out(int request, const uint8_t* data, int len);
     int control_in(int request, uint8_t* data, int len);
-    int bulk_out(const uint8_t* data, int len);
+    int bulk_out(uint8_t* data, int len);
     int bulk_in(uint8_t* data, int len);
     const std::string& why() const { return why_; }
 

@@ -186,24 +186,28 @@ int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, i
     return result;
 }
 
-int SimulatedUsb::bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
+int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* bytes, int size,
+                       int timeout, int (SimulatedBoard::*transfer)(uint8_t*, int)) {
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
-    if (ep != kBulkOutEndpoint) return fail(-EPIPE, "bulk write to an endpoint other than 3");
-    if (latency_usb) std::this_thread::sleep_for(std::chrono::microseconds(size));
-    const int result = handle->board->bulk_out(reinterpret_cast<uint8_t*>(bytes), size);
+    if (ep != expected_ep)
+        return fail(-EPIPE, expected_ep == kBulkOutEndpoint
+                                ? "bulk write to an endpoint other than 3"
+                                : "bulk read from an endpoint other than 0x81");
+    if (latency_usb) std::this_thread::sleep_for(std::chrono::microseconds(size));  // 1 MB/s
+    const int result = (handle->board->*transfer)(bytes, size);
     if (result < 0) why_ = handle->board->why();
     return result;
 }
 
+int SimulatedUsb::bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
+    return bulk(h, ep, kBulkOutEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
+                &SimulatedBoard::bulk_out);
+}
+
 int SimulatedUsb::bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
-    Handle* handle;
-    if (int r = begin_transfer(handle, h, timeout)) return r;
-    if (ep != kBulkInEndpoint) return fail(-EPIPE, "bulk read from an endpoint other than 0x81");
-    if (latency_usb) std::this_thread::sleep_for(std::chrono::microseconds(size));
-    const int result = handle->board->bulk_in(reinterpret_cast<uint8_t*>(bytes), size);
-    if (result < 0) why_ = handle->board->why();
-    return result;
+    return bulk(h, ep, kBulkInEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
+                &SimulatedBoard::bulk_in);
 }
 
 }  // namespace zq::sim

@@ -72,6 +72,8 @@ private:
     // time-out fault. Returns 0 to go on, or the result to return.
     int begin_transfer(Handle*& handle, usb_dev_handle* h, int timeout);
     void rebuild();
+    int bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* bytes, int size, int timeout,
+             int (SimulatedBoard::*transfer)(uint8_t*, int));
 
     std::vector<std::vector<DeviceSpec>> layout_;
     std::deque<usb_bus> busses_;

@@ -119,32 +119,21 @@ void Get_ZQ5198_Settings(BridgeLink& link, ControllerSnapshot& s) {
     // would show stale bytes as the controller's state.
     const uint8_t* buf = link.transfer_buffer;
     bool complete = true;
-
-    if (link.Read_Identity())
-        Decode_Identity(std::span<const uint8_t, 6>(buf, 6), s);
-    else
-        complete = false;
-
-    if (link.Read_Registers(kRegisterList1))
-        Decode_Display(std::span<const uint8_t, 44>(buf, 44), s);
-    else
-        complete = false;
-
-    if (link.Read_Registers(kRegisterList2))
-        Decode_Font(std::span<const uint8_t, 3>(buf, 3), s);
-    else
-        complete = false;
-
-    if (link.Read_Registers(kRegisterList3))
-        Decode_Bte(std::span<const uint8_t, 37>(buf, 37), s);
-    else
-        complete = false;
-
-    if (link.Read_Registers(kRegisterList4))
-        Decode_Pip(std::span<const uint8_t, 19>(buf, 19), s);
-    else
-        complete = false;
-
+    auto take = [&](bool whole, auto decode) {
+        if (whole)
+            decode();
+        else
+            complete = false;
+    };
+    take(link.Read_Identity(), [&] { Decode_Identity(std::span<const uint8_t, 6>(buf, 6), s); });
+    take(link.Read_Registers(kRegisterList1),
+         [&] { Decode_Display(std::span<const uint8_t, 44>(buf, 44), s); });
+    take(link.Read_Registers(kRegisterList2),
+         [&] { Decode_Font(std::span<const uint8_t, 3>(buf, 3), s); });
+    take(link.Read_Registers(kRegisterList3),
+         [&] { Decode_Bte(std::span<const uint8_t, 37>(buf, 37), s); });
+    take(link.Read_Registers(kRegisterList4),
+         [&] { Decode_Pip(std::span<const uint8_t, 19>(buf, 19), s); });
     s.last_refresh_complete = complete;
     ++s.refresh_count;
 }
