@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <cmath>
+
 #include "app/prompts.h"
 #include "sim/panel.h"
 
@@ -53,7 +55,10 @@ void PanelWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(40, 40, 40));
     if (img.isNull()) return;
-    const double scale = std::min(double(width()) / img.width(), double(height()) / img.height());
+    // Whole zoom steps (or whole fractions below 1:1) keep every panel pixel
+    // the same size on screen, so single-pixel details read true.
+    double scale = std::min(double(width()) / img.width(), double(height()) / img.height());
+    scale = scale >= 1.0 ? std::floor(scale) : 1.0 / std::ceil(1.0 / scale);
     const QSize size(int(img.width() * scale), int(img.height() * scale));
     const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -1,5 +1,5 @@
 // "Panel": what the LCD of the simulated board shows, live. Shown only with
-// the simulated board; zooms by whole or fractional steps with nearest
+// the simulated board; zooms in whole steps (1:2, 1:1, 2:1, ...) with nearest
 // neighbour so every panel pixel stays a crisp square.
 #pragma once
 
