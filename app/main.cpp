@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
         const int left = std::max(status.right() + 1, windows.main->frameGeometry().right() + 1);
         const QImage picture = panel->Panel_Image();
         const double room = std::max(160, screen.right() - left);
-        const double scale = std::min(1.0, room / picture.width());
+        const double scale = 1.0 / std::ceil(picture.width() / room);  // whole zoom steps
         panel->resize(int(picture.width() * scale), int(picture.height() * scale));
         panel->move(left, screen.top());
         panel->show();
