@@ -19,8 +19,10 @@ build-asan/build.ninja:
 build: setup build/build.ninja
 	cmake --build build -j $(JOBS)
 
-# Starts the tool on the simulated board (SIM=5199|5198|5194|5192).
-run: build
+# Starts the tool on the simulated board (SIM=5199|5198|5194|5192); builds
+# only the tool, not the tests.
+run: setup build/build.ninja
+	cmake --build build -j $(JOBS) --target zqtool
 	@bash scripts/run.sh build/app/zqtool --simulate=$(SIM)
 
 test-build: setup build/build.ninja
