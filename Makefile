@@ -20,10 +20,11 @@ build: setup build/build.ninja
 	cmake --build build -j $(JOBS)
 
 # Starts the tool on the simulated board (SIM=5199|5198|5194|5192); builds
-# only the tool, not the tests.
+# only the tool, not the tests. Without a display the tool says how to run it
+# under a virtual display.
 run: setup build/build.ninja
 	cmake --build build -j $(JOBS) --target zqtool
-	@bash scripts/run.sh build/app/zqtool --simulate=$(SIM)
+	build/app/zqtool --simulate=$(SIM)
 
 test-build: setup build/build.ninja
 	cmake --build build -j $(JOBS)

@@ -18,6 +18,11 @@ QString Model_Text() {
                                 : QString::fromStdString(context().snapshot.model_text);
 }
 
+QString Class_Name(const QObject* object) {
+    const QString name = QString::fromLatin1(object->metaObject()->className());
+    return name.mid(name.lastIndexOf(':') + 1);
+}
+
 void Place_Below_Main(QWidget* window) {
     const QWidget* main = context().main_window;
     window->move(0, main ? main->frameGeometry().height() : 0);

@@ -11,6 +11,7 @@
 #include "state/snapshot.h"
 
 class QColorDialog;
+class QObject;
 class QWidget;
 
 namespace zq {
@@ -36,6 +37,10 @@ inline BridgeLink& bridge() { return *context().link; }
 inline ControllerSnapshot& snapshot() { return context().snapshot; }
 void Refresh_Status();
 QString Model_Text();
+
+// A window's class name without its namespace ("TDrawForm1"), the name
+// scripts and the open actions go by.
+QString Class_Name(const QObject* object);
 
 // Switched windows open at the left edge just below the main window.
 void Place_Below_Main(QWidget* window);

@@ -167,10 +167,7 @@ void TMainForm1::OpenInfoForm() { Show_Switched(windows_.info); }
 
 bool TMainForm1::Open_Window(const QString& class_name) {
     for (QWidget* w : Switched_Windows()) {
-        if (!w) continue;
-        QString name = w->metaObject()->className();
-        name = name.mid(name.lastIndexOf(':') + 1);
-        if (name == class_name) {
+        if (w && Class_Name(w) == class_name) {
             Show_Switched(w);
             return true;
         }

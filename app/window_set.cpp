@@ -36,11 +36,8 @@ WindowSet Create_Windows(const QString& main_status_line) {
 }
 
 QWidget* Find_Window(const WindowSet& set, const QString& cls) {
-    for (QWidget* w : set.all) {
-        QString name = w->metaObject()->className();
-        name = name.mid(name.lastIndexOf(':') + 1);
-        if (name == cls) return w;
-    }
+    for (QWidget* w : set.all)
+        if (Class_Name(w) == cls) return w;
     return nullptr;
 }
 

@@ -18,9 +18,4 @@ inline void Put_Be32(uint8_t* out, uint32_t v) {
     out[3] = static_cast<uint8_t>(v);
 }
 
-inline void Put_Be16(uint8_t* out, uint32_t v) {
-    out[0] = static_cast<uint8_t>(v >> 8);
-    out[1] = static_cast<uint8_t>(v);
-}
-
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include "state/snapshot.h"
 
+#include "fields/value_rules.h"
 #include "link/bridge_link.h"
 
 namespace zq {
@@ -26,15 +27,6 @@ int32_t be32(const uint8_t* p) {
 }
 
 }  // namespace
-
-bool Pack_Rgb(int depth_code, uint8_t red, uint8_t green, uint8_t blue, int32_t& value) {
-    switch (depth_code) {
-        case 0: value = (red & 0xE0) | ((green & 0xE0) >> 3) | ((blue & 0xC0) >> 6); return true;
-        case 1: value = ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xF8) >> 3); return true;
-        case 2: value = (red << 16) | (green << 8) | blue; return true;
-        default: return false;
-    }
-}
 
 void Decode_Identity(std::span<const uint8_t, 6> b, ControllerSnapshot& s) {
     s.model_text = std::to_string(b[0]) + std::to_string(b[1]) + std::to_string(b[2]) +
@@ -63,8 +55,10 @@ void Decode_Display(std::span<const uint8_t, 44> r, ControllerSnapshot& s) {
     s.text_cursor_x = be16(p + 34);
     s.text_cursor_y = be16(p + 36);
     // Depth code 3 has no packing: the colours keep their previous values.
-    Pack_Rgb(s.canvas_depth_code, r[38], r[39], r[40], s.foreground_colour);
-    Pack_Rgb(s.canvas_depth_code, r[41], r[42], r[43], s.background_colour);
+    if (const auto fg = Palette_Colour(s.canvas_depth_code, r[38], r[39], r[40]))
+        s.foreground_colour = static_cast<int32_t>(*fg);
+    if (const auto bg = Palette_Colour(s.canvas_depth_code, r[41], r[42], r[43]))
+        s.background_colour = static_cast<int32_t>(*bg);
 }
 
 void Decode_Font(std::span<const uint8_t, 3> c, ControllerSnapshot& s) {
@@ -135,7 +129,6 @@ void Get_ZQ5198_Settings(BridgeLink& link, ControllerSnapshot& s) {
     take(link.Read_Registers(kRegisterList4),
          [&] { Decode_Pip(std::span<const uint8_t, 19>(buf, 19), s); });
     s.last_refresh_complete = complete;
-    ++s.refresh_count;
 }
 
 }  // namespace zq

@@ -55,8 +55,6 @@ struct ControllerSnapshot {
     // False after a refresh in which any read-back came short or failed; the
     // fields of that reply kept their earlier values.
     bool last_refresh_complete = true;
-    // How many refreshes ran; 0 means the record was never filled.
-    int refresh_count = 0;
 };
 
 // The four register lists, most significant byte of a multi-byte register
@@ -72,10 +70,6 @@ void Decode_Display(std::span<const uint8_t, 44> r, ControllerSnapshot& s);
 void Decode_Font(std::span<const uint8_t, 3> c, ControllerSnapshot& s);
 void Decode_Bte(std::span<const uint8_t, 37> t, ControllerSnapshot& s);
 void Decode_Pip(std::span<const uint8_t, 19> p, ControllerSnapshot& s);
-
-// Packs 8-bit red, green and blue into a colour value of a depth code. Depth
-// code 3 (or anything else) has no packing: returns false.
-bool Pack_Rgb(int depth_code, uint8_t red, uint8_t green, uint8_t blue, int32_t& value);
 
 // Reads the identity and the four register lists and decodes each reply that
 // came whole. Fourteen transfers.
