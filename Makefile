@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DZQ_WERROR=ON
 SIM ?= 5198
 
-.PHONY: setup build run test test-build test-asan bench clean
+.PHONY: setup build run test test-build test-asan test-fuzz fuzz bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -15,6 +15,11 @@ build/build.ninja:
 
 build-asan/build.ninja:
 	cmake -S . -B build-asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON
+
+# The fuzz targets: clang with libFuzzer, no windows, no tests.
+build-fuzz/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZQ_FUZZ=ON -DZQ_UI=OFF -DZQ_TESTS=OFF
 
 build: setup build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -34,9 +39,21 @@ test-asan: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target for a few seconds from its committed seeds; one line per
+# target. `make fuzz FUZZ_SECONDS=600` runs them longer.
+FUZZ_SECONDS ?= 300
+test-fuzz: setup build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh build-fuzz 8
+
+fuzz: setup build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 # Every test: the normal build (core, windows, scenario scripts), then all of
-# them again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-build test-asan
+# them again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short run of every fuzz target.
+test: test-build test-asan test-fuzz
 
 bench: setup
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_BENCH=ON

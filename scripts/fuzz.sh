@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a clang build tree for a bounded time each,
+# starting from the committed seeds (fuzz/corpus/NAME), and prints one line
+# per target: "fuzz NAME: N runs, 0 crashes". New inputs the fuzzer finds go
+# to a scratch folder, so the committed corpus stays as it is.
+# Usage: scripts/fuzz.sh BUILD_DIR SECONDS_PER_TARGET
+set -uo pipefail
+build=${1:?build dir}
+seconds=${2:-10}
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=${target##*/fuzz_}
+  seeds="$root/fuzz/corpus/$name"
+  mkdir -p "$scratch/$name" "$scratch/artifacts-$name"
+  log="$scratch/$name.log"
+  args=("$scratch/$name")
+  [ -d "$seeds" ] && args+=("$seeds")
+  # ASan's leak check at exit would only report the toolkit's own
+  # lifetime allocations; leaks are the sanitizer trees' business.
+  ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$scratch/artifacts-$name/" \
+    "${args[@]}" >"$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  runs=${runs:-0}
+  if [ $rc -eq 0 ]; then
+    echo "fuzz $name: $runs runs, 0 crashes"
+  else
+    failed=1
+    echo "fuzz $name: $runs runs, 1 crash (exit $rc)"
+    mkdir -p "$build/fuzz-artifacts"
+    cp "$scratch/artifacts-$name"/* "$build/fuzz-artifacts/" 2>/dev/null
+    grep -m1 -A25 'ERROR:\|runtime error\|deadly signal' "$log" | head -40
+    echo "   reproducer kept in $build/fuzz-artifacts/"
+  fi
+done
+exit $failed
