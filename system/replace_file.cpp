@@ -80,12 +80,56 @@ mode_t New_File_Mode() {
     return 0666 & ~mask;
 }
 
+// Rewrites the existing file through its own inode, for the cases where a
+// new file renamed over it would not be the same file to everyone: its
+// folder is read-only, other names link to it, or it belongs to someone
+// else. The whole new text is in memory already; the space is reserved
+// before the first byte changes, so a full disk fails with the old text
+// intact.
+bool Rewrite_In_Place(const std::string& target, std::string_view bytes, ReplaceOutcome& outcome) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        outcome.reason = Reason(errno);
+        return false;
+    }
+    const off_t size = static_cast<off_t>(bytes.size());
+    int error = size > 0 ? posix_fallocate(fd, 0, size) : 0;
+    // A file system without preallocation still gets the rewrite.
+    if (error == EOPNOTSUPP || error == EINVAL) error = 0;
+    if (error == 0 && (!Write_All(fd, bytes) || ftruncate(fd, size) != 0 || fsync(fd) != 0))
+        error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        outcome.reason = Reason(error);
+        return false;
+    }
+    return true;
+}
+
+bool Folder_Writable(const std::string& folder) {
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
     ReplaceOutcome outcome;
     struct stat st {};
     if (!Resolve_Target(path, outcome, st)) return outcome;
+
+    if (outcome.target_existed) {
+        // A file the user may not write is refused, exactly as opening it
+        // for writing would be; replacing it by rename would get round that.
+        if (faccessat(AT_FDCWD, outcome.target.c_str(), W_OK, AT_EACCESS) != 0) {
+            outcome.reason = Reason(errno);
+            return outcome;
+        }
+        const bool other_owner = st.st_uid != geteuid() && geteuid() != 0;
+        if (st.st_nlink > 1 || other_owner || !Folder_Writable(Directory_Of(outcome.target))) {
+            outcome.ok = Rewrite_In_Place(outcome.target, bytes, outcome);
+            return outcome;
+        }
+    }
 
     // Beside the target, so the rename stays within one file system.
     std::string temp = Directory_Of(outcome.target) + "/." + Name_Of(outcome.target) + ".XXXXXX";
@@ -107,9 +151,19 @@ ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
         return fail(error);
     }
     if (outcome.target_existed) {
-        // Keeping the owner needs privileges that a user rarely has; the
-        // permission bits are what matters and those must carry over.
-        [[maybe_unused]] const int owner_kept = fchown(fd, st.st_uid, st.st_gid);
+        // The replacement must be the same file to its owner and group: a
+        // group that cannot be kept stops the save with the reason, rather
+        // than silently handing the file to another group.
+        if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
+            fchown(fd, st.st_uid, st.st_gid) != 0) {
+            const int error = errno;
+            close(fd);
+            unlink(temp.c_str());
+            // The file itself is writable: keep its inode and so its owner.
+            outcome.ok = Rewrite_In_Place(outcome.target, bytes, outcome);
+            if (!outcome.ok && outcome.reason.empty()) outcome.reason = Reason(error);
+            return outcome;
+        }
         if (fchmod(fd, st.st_mode & 07777) != 0) {
             const int error = errno;
             close(fd);

@@ -16,9 +16,13 @@ struct ReplaceOutcome {
 };
 
 // A symbolic link is followed to the file it names, which is replaced and
-// the link kept. An existing file keeps its permission bits (and owner, when
-// allowed); a new one gets the usual 0666 less the umask. On failure the
-// temporary file is removed and the target is as it was.
+// the link kept. A file the user may not write is refused as opening it for
+// writing would be. An existing file keeps its owner, group and permission
+// bits; a new one gets the usual 0666 less the umask. Where a renamed
+// replacement could not be the same file (a read-only folder, other hard
+// links, another owner) the file is rewritten in place once the whole text
+// is ready and its space reserved. On failure the temporary file is removed
+// and the target is as it was.
 ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes);
 
 }  // namespace zq

@@ -79,9 +79,10 @@ TEST_F(SystemSave, ReplacesAnExistingFileWholeKeepingItsMode) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"init.c"});
 }
 
-TEST_F(SystemSave, ReadOnlyFileIsReplacedAndStaysReadOnly) {
-    // The folder decides whether a file may be replaced; the file's own
-    // bits carry over to the new one.
+TEST_F(SystemSave, ReadOnlyFileIsReplacedByRootAndStaysReadOnly) {
+    // Root may write any file, so the save may too; the file's own bits
+    // carry over. (What an ordinary user meets is in replace_file_user_test.)
+    if (geteuid() != 0) GTEST_SKIP() << "only root may write a read-only file";
     Write(Path("init.c"), "old", 0444);
     const auto out = Replace_File(Path("init.c"), "new");
     ASSERT_TRUE(out.ok) << out.reason;
@@ -136,16 +137,6 @@ TEST_F(SystemSave, UnwritablePlacesFailAndLeaveNothing) {
     EXPECT_EQ(Read(Path("plain")), "a file, not a folder");
 }
 
-TEST_F(SystemSave, ReadOnlyFolderFails) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    Write(Path("init.c"), "old", 0644);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto out = Replace_File(Path("init.c"), "new");
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(Read(Path("init.c")), "old");
-}
-
 TEST_F(SystemSave, FailedWriteKeepsTheOldFile) {
     // A file size limit makes the write fail part-way, as a full disk would.
     Write(Path("init.c"), "the old routine", 0644);
@@ -164,6 +155,27 @@ TEST_F(SystemSave, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(out.reason.empty());
     EXPECT_EQ(Read(Path("init.c")), "the old routine");
     EXPECT_EQ(Entries(), std::vector<std::string>{"init.c"});
+}
+
+TEST_F(SystemSave, FailedRewriteInPlaceKeepsTheOldText) {
+    // A file with two names is rewritten through its inode; when the space
+    // cannot be had, neither name loses its text.
+    Write(Path("init.c"), "the old routine", 0644);
+    fs::create_hard_link(Path("init.c"), Path("other.c"));
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto out = Replace_File(Path("init.c"), std::string(4096, 'n'));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.reason.empty());
+    EXPECT_EQ(Read(Path("init.c")), "the old routine");
+    EXPECT_EQ(Read(Path("other.c")), "the old routine");
 }
 
 }  // namespace
