@@ -1,11 +1,14 @@
 #include "app/panel_window.h"
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
 
 #include <cmath>
+
+#include "system/replace_file.h"
 
 #include "app/prompts.h"
 #include "sim/panel.h"
@@ -37,9 +40,19 @@ QImage PanelWindow::Panel_Image() const {
 }
 
 bool PanelWindow::Save_Png(const QString& path) {
+    // Encoded in memory first, then written whole or not at all, so a full
+    // disk never leaves half a picture in place of an older one.
     const QImage rgb = Panel_Image().convertToFormat(QImage::Format_RGB888);
-    if (!rgb.save(path, "PNG")) {
-        why_ = "cannot write " + path;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!rgb.save(&buffer, "PNG")) {
+        why_ = "cannot encode the panel as PNG";
+        return false;
+    }
+    const ReplaceOutcome out = Replace_File(path.toStdString(), std::string_view(png.constData(), png.size()));
+    if (!out.ok) {
+        why_ = "cannot write " + path + ": " + QString::fromStdString(out.reason);
         return false;
     }
     return true;
