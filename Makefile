@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DZQ_WERROR=ON
 SIM ?= 5198
 
-.PHONY: setup build run test test-build test-asan test-fuzz fuzz bench clean
+.PHONY: setup build run test test-build test-asan test-valgrind test-fuzz fuzz bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -39,6 +39,12 @@ test-asan: setup build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The plain-logic tests once more under valgrind: a second opinion on memory
+# use that needs no special build, and leak reports for the tool's own code.
+test-valgrind: test-build
+	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+	  --suppressions=tests/valgrind.supp -q build/tests/zq_core_tests --gtest_brief=1
+
 # Each fuzz target for a few seconds from its committed seeds; one line per
 # target. `make fuzz FUZZ_SECONDS=600` runs them longer.
 FUZZ_SECONDS ?= 300
@@ -51,9 +57,9 @@ fuzz: setup build-fuzz/build.ninja
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 # Every test: the normal build (core, windows, scenario scripts), then all of
-# them again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short run of every fuzz target.
-test: test-build test-asan test-fuzz
+# them again under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# plain-logic ones also under valgrind), then a short run of every fuzz target.
+test: test-build test-valgrind test-asan test-fuzz
 
 bench: setup
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_BENCH=ON

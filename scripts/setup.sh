@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unifont fonts-dejavu-core
   xvfb xauth
-  clang libfuzzer-14-dev
+  clang libfuzzer-14-dev valgrind
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +60,7 @@ void Write(const fs::path& path, const std::string& text, mode_t mode, uid_t own
 ReplaceOutcome Save_As_User(const fs::path& target, const std::string& text) {
     int fds[2];
     if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);  // the child must not print the parent's buffered output again
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
