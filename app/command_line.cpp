@@ -64,8 +64,6 @@ ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
         if (!option) return {std::nullopt, "unknown option '" + a + "' (see --help)"};
 
         const std::string name = option->name;
-        if (option->value == Value::None && value)
-            return {std::nullopt, name + " takes no value"};
         if (option->value == Value::Required) {
             if (!value && i + 1 < args.size()) value = args[++i];
             // "--trace --simulate" is a forgotten file name, not a file
