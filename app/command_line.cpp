@@ -1,41 +1,105 @@
 #include "app/command_line.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace zq {
+
+namespace {
+
+enum class Value {
+    None,      // --help
+    Optional,  // --simulate[=VALUE]: a value only after "="
+    Required,  // --trace FILE or --trace=FILE
+};
+
+struct Option {
+    const char* name;
+    Value value;
+    // Stores the value; an error text when it does not fit.
+    std::string (*apply)(CommandLine& line, const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--help", Value::None, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
+    {"-h", Value::None, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
+    {"--version", Value::None,
+     [](CommandLine& l, const std::string&) { l.version = true; return std::string(); }},
+    {"--simulate", Value::Optional,
+     [](CommandLine& l, const std::string& v) {
+         sim::ParsedOptions p = sim::Parse_Options(v);
+         if (!p.options) return "--simulate: " + p.error;
+         l.simulate = *p.options;
+         return std::string();
+     }},
+    {"--trace", Value::Required,
+     [](CommandLine& l, const std::string& v) { l.trace_path = v; return std::string(); }},
+    {"--script", Value::Required,
+     [](CommandLine& l, const std::string& v) { l.script_path = v; return std::string(); }},
+};
+
+bool Starts_With(const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+}
+
+}  // namespace
 
 ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        // Options that take a file accept "--opt FILE" and "--opt=FILE".
-        auto file_value = [&](const std::string& name, std::string& out) -> std::string {
-            if (a == name) {
-                if (i + 1 >= args.size() || args[i + 1].empty())
-                    return name + " needs a file name";
-                out = args[++i];
-                return {};
+        const Option* option = nullptr;
+        std::optional<std::string> value;  // given after "="
+        for (const Option& o : kOptions) {
+            if (a == o.name) {
+                option = &o;
+            } else if (o.value != Value::None && Starts_With(a, std::string(o.name) + "=")) {
+                option = &o;
+                value = a.substr(std::strlen(o.name) + 1);
             }
-            out = a.substr(name.size() + 1);
-            if (out.empty()) return name + " needs a file name";
-            return {};
-        };
-        if (a == "--help" || a == "-h") {
-            line.help = true;
-        } else if (a == "--version") {
-            line.version = true;
-        } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
-            const std::string value = a == "--simulate" ? "" : a.substr(11);
-            sim::ParsedOptions p = sim::Parse_Options(value);
-            if (!p.options) return {std::nullopt, "--simulate: " + p.error};
-            line.simulate = *p.options;
-        } else if (a == "--trace" || a.rfind("--trace=", 0) == 0) {
-            if (auto e = file_value("--trace", line.trace_path); !e.empty()) return {std::nullopt, e};
-        } else if (a == "--script" || a.rfind("--script=", 0) == 0) {
-            if (auto e = file_value("--script", line.script_path); !e.empty()) return {std::nullopt, e};
-        } else {
-            return {std::nullopt, "unknown option '" + a + "' (see --help)"};
+            if (option) break;
         }
+        if (!option) return {std::nullopt, "unknown option '" + a + "' (see --help)"};
+
+        const std::string name = option->name;
+        if (option->value == Value::Required) {
+            if (!value && i + 1 < args.size()) value = args[++i];
+            // "--trace --simulate" is a forgotten file name, not a file
+            // called "--simulate"; a file of that name is ./--simulate.
+            if (!value || value->empty() || Starts_With(*value, "--"))
+                return {std::nullopt, name + " needs a file name"};
+        }
+        if (const std::string error = option->apply(line, value.value_or("")); !error.empty())
+            return {std::nullopt, error};
     }
     return {line, {}};
+}
+
+std::string Script_File_Problem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::string("cannot read the script: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "the script is a folder, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "the script is not a regular file (a pipe or a device cannot be a script)";
+    if (st.st_size > kMaxScriptBytes)
+        return "the script is " + std::to_string(st.st_size) + " bytes long; a script is at most " +
+               std::to_string(kMaxScriptBytes) + " bytes";
+    return {};
+}
+
+std::string Check_Files(const CommandLine& line) {
+    if (line.script_path.empty()) return {};
+    if (std::string problem = Script_File_Problem(line.script_path); !problem.empty())
+        return line.script_path + ": " + problem;
+    struct stat script {}, trace {};
+    if (!line.trace_path.empty() && ::stat(line.script_path.c_str(), &script) == 0 &&
+        ::stat(line.trace_path.c_str(), &trace) == 0 && script.st_dev == trace.st_dev &&
+        script.st_ino == trace.st_ino)
+        return "--trace " + line.trace_path +
+               " is the script file; the trace would be appended to the script";
+    return {};
 }
 
 std::string Usage_Text() {

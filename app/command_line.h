@@ -2,6 +2,7 @@
 // real USB, no trace, no script.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,22 @@ struct ParsedCommandLine {
     std::string error;  // why the command line was refused
 };
 
+// Reads the words only; the files they name are judged by Check_Files.
 ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args);
+
+// A script is read whole before its first step; anything larger than this is
+// not a script someone wrote.
+constexpr std::int64_t kMaxScriptBytes = 4 * 1024 * 1024;
+
+// Why the script file cannot be run (missing, not a regular file such as a
+// pipe, a device or a folder, or too large), without its path; empty when it
+// can. Only looks at
+// the file, never opens it, so a pipe with no writer cannot block the tool.
+std::string Script_File_Problem(const std::string& path);
+
+// Why the files the command line names cannot be used together; empty when
+// they can. Looked at before any window opens.
+std::string Check_Files(const CommandLine& line);
 
 std::string Usage_Text();
 

@@ -15,11 +15,11 @@
 #include "app/context.h"
 #include "app/hotplug_monitor.h"
 #include "app/prompts.h"
-#include "app/sim_commands.h"
+#include "automation/sim_commands.h"
 #include "app/panel_window.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
-#include "app/script_runner.h"
+#include "automation/script_runner.h"
 #include "fields/toolkit_messages.h"
 #include "link/trace.h"
 #include "sim/usb_sim.h"
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const zq::CommandLine& cl = *parsed.line;
+    if (const std::string problem = zq::Check_Files(cl); !problem.empty()) {
+        std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
+        return 2;
+    }
     if (cl.help) {
         std::fputs(zq::Usage_Text().c_str(), stdout);
         return 0;
@@ -155,13 +159,18 @@ int main(int argc, char** argv) {
             return zq::Find_Window(windows, cls);
         };
         hooks.open_form = [&windows](const QString& cls) { return windows.main->Open_Window(cls); };
-        hooks.sim_command = [&simulated, &panel](const QStringList& args) {
-            return zq::Run_Sim_Command(simulated.get(), panel.get(), args);
-        };
+        if (simulated) {
+            hooks.sim_command = [&simulated, &panel](const zq::SimCommand& command) {
+                return zq::Run_Sim_Command(*simulated, *panel, command);
+            };
+        }
         auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(cl.script_path),
                                                          hooks);
         // The script starts once the main window's show handling has run.
         QTimer::singleShot(0, [runner] { QCoreApplication::exit(runner->Run()); });
     }
-    return app.exec();
+    const int status = app.exec();
+    // The trace has said on stderr why it stopped; a run whose trace is
+    // incomplete did not do what it was asked.
+    return status == 0 && trace.failed() ? 1 : status;
 }

@@ -2,34 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zq {
 namespace {
 
 TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
     struct Case {
         std::vector<std::string> args;
-        bool ok;
+        const char* error;  // nullptr: accepted
     };
     const Case cases[] = {
-        {{}, true},
-        {{"--simulate"}, true},
-        {{"--simulate=5192,latency=usb"}, true},
-        {{"--trace", "/tmp/x"}, true},
-        {{"--trace=/tmp/x", "--script", "s.zqs"}, true},
-        {{"--help"}, true},
-        {{"--version"}, true},
-        {{"--simulate=5000"}, false},
-        {{"--simulate=5198,bogus"}, false},
-        {{"--trace"}, false},
-        {{"--script="}, false},
-        {{"--frobnicate"}, false},
-        {{"extra"}, false},
+        {{}, nullptr},
+        {{"--simulate"}, nullptr},
+        {{"--simulate=5192,latency=usb"}, nullptr},
+        {{"--trace", "/tmp/x"}, nullptr},
+        {{"--trace=/tmp/x", "--script", "s.zqs"}, nullptr},
+        {{"--script", "./--odd-name.zqs"}, nullptr},
+        {{"--help"}, nullptr},
+        {{"--version"}, nullptr},
+        {{"--simulate=5000"}, "--simulate: "},
+        {{"--simulate=5198,bogus"}, "--simulate: "},
+        {{"--trace"}, "--trace needs a file name"},
+        {{"--script="}, "--script needs a file name"},
+        // A forgotten value must not swallow the next option.
+        {{"--trace", "--simulate", "--script", "s.zqs"}, "--trace needs a file name"},
+        {{"--script", "--trace", "t.log"}, "--script needs a file name"},
+        {{"--trace=--simulate"}, "--trace needs a file name"},
+        {{"--help=yes"}, "unknown option '--help=yes'"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"extra"}, "unknown option 'extra'"},
     };
     for (const auto& c : cases) {
         const ParsedCommandLine p = Parse_Command_Line(c.args);
-        EXPECT_EQ(p.line.has_value(), c.ok) << (c.args.empty() ? "" : c.args[0]);
-        if (!c.ok) {
-            EXPECT_FALSE(p.error.empty());
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(p.line.has_value(), c.error == nullptr) << shown;
+        if (c.error) {
+            EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << shown << ": " << p.error;
         }
     }
     const auto p = Parse_Command_Line({"--simulate=5194,erase-ms=100", "--trace", "t.log"});
@@ -38,6 +51,51 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
     EXPECT_EQ(p.line->simulate->erase_ms, 100);
     EXPECT_EQ(p.line->trace_path, "t.log");
     EXPECT_FALSE(Parse_Command_Line({}).line->simulate.has_value());
+}
+
+// Judged by looking, never by opening: none of these may block or read on.
+TEST(CommandLineFiles, RefusesWhatCannotBeAScript) {
+    const std::string dir = ::testing::TempDir() + "command_line_files/";
+    mkdir(dir.c_str(), 0700);
+    const std::string script = dir + "s.zqs";
+    const std::string link = dir + "link.zqs";
+    const std::string fifo = dir + "fifo";
+    const std::string big = dir + "big.zqs";
+    std::ofstream(script) << "open TDrawForm1\n";
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(script.c_str(), link.c_str()), 0);
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big).close();
+    ASSERT_EQ(truncate(big.c_str(), kMaxScriptBytes + 1), 0);
+
+    struct Case {
+        const char* name;
+        std::string script, trace;
+        const char* error;  // nullptr: usable
+    };
+    const Case cases[] = {
+        {"a script and a trace", script, dir + "t.log", nullptr},
+        {"no script", "", dir + "t.log", nullptr},
+        {"missing", dir + "none.zqs", "", "cannot read the script: No such file"},
+        {"device", "/dev/zero", "", "the script is not a regular file"},
+        {"pipe", fifo, "", "the script is not a regular file"},
+        {"folder", dir, "", "the script is a folder"},
+        {"too large", big, "", "the script is 4194305 bytes long"},
+        {"trace into the script", script, script, "is the script file"},
+        {"trace into the script by another name", script, link, "is the script file"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        line.script_path = c.script;
+        line.trace_path = c.trace;
+        const std::string error = Check_Files(line);
+        if (!c.error) {
+            EXPECT_EQ(error, "") << c.name;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and which lines are refused (with their line numbers) before anything runs.
 #include <QtTest>
 
-#include "app/script_parser.h"
+#include "automation/script_parser.h"
+#include "automation/sim_syntax.h"
 
 using zq::ScriptAction;
 
@@ -98,9 +99,6 @@ private slots:
         row("click TDrawForm1.", "a control name must follow the dot");
         row("leave TDrawForm1.Edit5 now", "takes no argument");
         row("open TDrawForm1 again", "takes no argument");
-        row("type TDrawForm1.Edit5", "needs an argument");
-        row("choose TDrawForm1.ComboBox1", "needs an argument");
-        row("expect-message", "needs an argument");
         row("check TDMAForm1.CheckBox1 2", "takes 1 or 0");
         row("key TDrawForm1.Edit5 Entr", "unknown key 'Entr'");
         row("key TDrawForm1.Edit5", "unknown key ''");
@@ -115,7 +113,6 @@ private slots:
         row("wait -5", "takes milliseconds");
         row("expect-state TDrawForm1.Edit5 shiny", "unknown state 'shiny'");
         row("expect-state TStatusForm1 checked", "name a control");
-        row("sim", "needs a command");
     }
     void refuses_a_bad_line() {
         QFETCH(QString, line);
@@ -126,6 +123,86 @@ private slots:
         QVERIFY(!parsed.ok());
         QCOMPARE(parsed.error_line, 3);
         QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+    }
+
+    // Lines a hand-written or generated script may hold at its edges: the
+    // argument each gives, exactly, or the error that refuses it before the
+    // first step.
+    void edge_lines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("error");
+        auto gives = [](const char* name, const QString& line, const QString& argument) {
+            QTest::newRow(name) << line << argument << QString();
+        };
+        auto refused = [](const char* name, const QString& line, const char* error) {
+            QTest::newRow(name) << line << QString() << QString(error);
+        };
+        const QString nul(QChar(0));
+        gives("type with nothing after the control", "type TDrawForm1.Edit5", "");
+        gives("choose an empty item", "choose TDrawForm1.ComboBox1 ", "");
+        gives("expect-message with nothing after it", "expect-message", "");
+        gives("text keeps its leading blanks", "set TDrawForm1.Edit5   12 ", "  12 ");
+        gives("file path starting with a blank", "file  rel.c", " rel.c");
+        gives("\\n in a text is a line break", "expect TDrawForm1.Memo1 a;\\nb;", "a;\nb;");
+        gives("tab page by its caption", "page TSystemSetForm1.\"Step1 : PLL\"", "");
+        gives("control characters in a value are kept", "set TDrawForm1.Edit5 12" + nul + "34\x1b",
+              "12" + nul + "34\x1b");
+        gives("sim path keeps its blanks", "sim save-panel /tmp/my  panel.png",
+              "save-panel /tmp/my  panel.png");
+        refused("sim unplug with a word after it", "sim unplug now",
+                "'sim unplug' takes no argument, found 'now'");
+        refused("sim plug with words after it", "sim plug extra words",
+                "'sim plug' takes no argument, found 'extra words'");
+        refused("sim with no command", "sim", "'sim' needs a command");
+        refused("unknown sim command", "sim frobnicate", "unknown sim command 'frobnicate'");
+        refused("unknown fault", "sim fault bogus",
+                "'sim fault' takes readback, timeout, erase-hang or none, found 'bogus'");
+        refused("fault with no name", "sim fault", "'sim fault' takes readback");
+        refused("bad-bit without an address", "sim bad-bit x1234", "takes an address");
+        refused("unplug-after beyond a count", "sim unplug-after 0x80000000", "takes a count");
+        refused("erase-ms negative", "sim erase-ms -5", "takes a count");
+        refused("save-panel without a file", "sim save-panel", "'sim save-panel' needs a file name");
+        refused("save-panel path with a NUL", "sim save-panel p" + nul + "q.png", "NUL");
+        refused("file path with a NUL", "file p" + nul + "q.bmp", "NUL");
+    }
+    void edge_lines() {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        const auto parsed = zq::Parse_Script("open TDrawForm1\n" + line);
+        if (!error.isEmpty()) {
+            QVERIFY(!parsed.ok());
+            QCOMPARE(parsed.error_line, 2);
+            QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+            return;
+        }
+        QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+        QCOMPARE(parsed.steps.size(), size_t(2));
+        QTEST(parsed.steps[1].argument, "argument");
+    }
+
+    void sim_commands_data() {
+        using Kind = zq::SimCommand::Kind;
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<uint>("number");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("unplug") << "unplug" << int(Kind::Unplug) << 0u << "";
+        QTest::newRow("blanks around a word") << "  plug " << int(Kind::Plug) << 0u << "";
+        QTest::newRow("hex address") << "bad-bit 0x1234" << int(Kind::BadBit) << 0x1234u << "";
+        QTest::newRow("decimal count") << "unplug-after 50" << int(Kind::UnplugAfter) << 50u << "";
+        QTest::newRow("erase time") << "erase-ms 100" << int(Kind::EraseMs) << 100u << "";
+        QTest::newRow("path exactly after one blank")
+            << "save-panel  /tmp/a b.png " << int(Kind::SavePanel) << 0u << " /tmp/a b.png ";
+    }
+    void sim_commands() {
+        QFETCH(QString, argument);
+        QString error;
+        const auto command = zq::Parse_Sim_Command(argument, &error);
+        QVERIFY2(command, qPrintable(error));
+        QTEST(int(command->kind), "kind");
+        QTEST(uint(command->number), "number");
+        QTEST(command->path, "path");
     }
 
     // What a key types decides whether a key filter lets it through.
@@ -162,6 +239,9 @@ private slots:
         QTest::newRow("blank in the path")
             << "/tmp/my pic.bmp 3" << false << "/tmp/my pic.bmp" << 3;
         QTest::newRow("digits inside a name") << "/tmp/2.bmp" << false << "/tmp/2.bmp" << 1;
+        QTest::newRow("leading blank kept") << " rel.c" << false << " rel.c" << 1;
+        QTest::newRow("only the blank before the index goes")
+            << "/tmp/a  2" << false << "/tmp/a " << 2;
     }
     void file_answers() {
         QFETCH(QString, argument);

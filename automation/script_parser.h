@@ -73,8 +73,8 @@ struct MouseStep {
 };
 std::optional<MouseStep> Mouse_Step(const QString& argument);
 
-// "file PATH [INDEX]" or "file cancel". A path may hold blanks; a last word
-// of digits after a blank is the filter index.
+// "file PATH [INDEX]" or "file cancel". A path is exact and may hold or
+// start with blanks; a last word of digits after a blank is the filter index.
 struct FileAnswer {
     bool cancel = false;
     QString path;
@@ -97,8 +97,5 @@ std::optional<ScriptState> State_Word(const QString& argument);
 
 // "#3" picks the item at index 3; anything else is an item's text.
 std::optional<int> Choice_Index(const QString& argument);
-
-// "sim" arguments, split on blanks.
-QStringList Sim_Words(const QString& argument);
 
 }  // namespace zq

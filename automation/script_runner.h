@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -12,6 +11,7 @@ class QWidget;
 namespace zq {
 
 struct ScriptStep;
+struct SimCommand;
 
 struct ScriptHooks {
     // The top-level window whose class name (without the "zq::" namespace)
@@ -20,8 +20,10 @@ struct ScriptHooks {
     // The main window's open action for that window ("open TDrawForm1");
     // false if there is none.
     std::function<bool(const QString& cls)> open_form;
-    // "sim ..." lines: the words after "sim"; an error text, empty on success.
-    std::function<QString(const QStringList& args)> sim_command;
+    // "sim ..." lines; an error text, empty on success. Unset when there is
+    // no simulated board: a script with a sim line is then refused before
+    // its first step.
+    std::function<QString(const SimCommand& command)> sim_command;
 };
 
 class ScriptRunner {
@@ -30,7 +32,7 @@ public:
 
     // Parses the whole file, then runs every step; 0 if every step and
     // expectation held, else 1 after printing "FILE:LINE: what failed" to
-    // stderr. Call it from inside the event loop once the main window has
+    // stderr (control characters written as \xNN). Call it from inside the event loop once the main window has
     // been shown. When a step ends the application (closing the main
     // window), Run returns after that step, so the caller still gets the
     // result; a step written after it is reported as a failure, since it

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -18,10 +19,12 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/prompts.h"
-#include "app/script_runner.h"
+#include "automation/script_runner.h"
+#include "automation/sim_syntax.h"
 #include "fields/value_field.h"
 
 namespace {
@@ -137,6 +140,17 @@ public:
         page2_layout->addWidget(edit3);
         zq::Bind_Value_Field(edit3, zq::KeyFilter::Decimal, zq::ExitRule::DivisibleBy4Check);
         tabs->addTab(page2, "Second");
+        // A page whose title reappears on it, and one with an accelerator.
+        auto* page3 = new QWidget;
+        auto* page3_layout = new QVBoxLayout(page3);
+        auto* repeat = new QLabel("Third page", page3);
+        page3_layout->addWidget(repeat);
+        tabs->addTab(page3, "Third &page");
+
+        auto* group = static_cast<QGroupBox*>(add(new QGroupBox("Options"), nullptr));
+        auto* group_layout = new QVBoxLayout(group);
+        group_layout->addWidget(new QCheckBox("Twice", group));
+        group_layout->addWidget(new QCheckBox("Twice", group));
     }
 
     int clicks = 0;
@@ -148,7 +162,8 @@ class ScriptRunnerTest : public QObject {
 
     TTestForm1* form_ = nullptr;
     QWidget* other_ = nullptr;  // a second window, which takes the activation when shown
-    QStringList sim_args_;
+    std::optional<zq::SimCommand> sim_command_;
+    bool simulated_ = true;
 
     // Runs a script through the runner with hooks that know only the test
     // window; returns the exit code and what was printed.
@@ -173,10 +188,13 @@ class ScriptRunnerTest : public QObject {
                 return false;
             return true;
         };
-        hooks.sim_command = [this](const QStringList& args) {
-            sim_args_ = args;
-            return args.value(1) == "bogus" ? QString("unknown fault 'bogus'") : QString();
-        };
+        if (simulated_) {
+            hooks.sim_command = [this](const zq::SimCommand& command) {
+                sim_command_ = command;
+                return command.path.startsWith("/nonexistent/") ? "cannot write " + command.path
+                                                                : QString();
+            };
+        }
         StderrCapture capture;
         const int rc = zq::ScriptRunner(path, hooks).Run();
         const QString text = capture.Finish();
@@ -276,8 +294,14 @@ private slots:
               "test.zqs:2: there is no control TTestForm1.Edit99");
         fails("no such window", "expect TNoForm1.Edit1 x\n", "there is no window TNoForm1");
         fails("no open action", "open TNoForm1\n", "no open action for TNoForm1");
-        fails("the simulated board refuses", "sim fault bogus\n",
-              "test.zqs:2: sim: unknown fault 'bogus'");
+        fails("the simulated board refuses, said once", "sim save-panel /nonexistent/p.png\n",
+              "test.zqs:2: cannot write /nonexistent/p.png\n");
+        fails("a bad sim line stops the script before its first step",
+              "click TTestForm1.Button1\nsim unplug now\n",
+              "test.zqs:3: 'sim unplug' takes no argument, found 'now'\n");
+        fails("control characters in an error line are escaped",
+              "set TTestForm1.Edit2 12" + QString(QChar(0)) + "34\nexpect TTestForm1.Edit2 a\x1b\n",
+              "TTestForm1.Edit2 is \"12\\x0034\", expected \"a\\x1b\"\n");
         ok("the last message box",
            "set TTestForm1.Edit3 6\nleave TTestForm1.Edit3\nexpect TTestForm1.Edit3 0\n"
            "expect-message Warning!! The input values must be divisible by 4.\n");
@@ -328,9 +352,80 @@ private slots:
         QCOMPARE(form_->clicks, 0);
     }
 
-    void sim_gets_the_words_after_sim() {
-        QCOMPARE(Run("sim  bad-bit   0x1234\n"), 0);
-        QCOMPARE(sim_args_, QStringList({"bad-bit", "0x1234"}));
+    void sim_gets_the_command() {
+        QCOMPARE(Run("sim save-panel /tmp/my  panel.png\n"), 0);
+        QVERIFY(sim_command_);
+        QCOMPARE(int(sim_command_->kind), int(zq::SimCommand::Kind::SavePanel));
+        QCOMPARE(sim_command_->path, QString("/tmp/my  panel.png"));
+    }
+
+    void sim_without_a_board_fails_before_the_first_step() {
+        simulated_ = false;
+        QString printed;
+        QCOMPARE(Run("open TTestForm1\nclick TTestForm1.Button1\nsim unplug\n", &printed), 1);
+        QVERIFY2(printed.contains("test.zqs:3: sim commands need the simulated board"),
+                 qPrintable(printed));
+        QCOMPARE(form_->clicks, 0);
+    }
+
+    // A control with no design name is found by what it shows.
+    void finds_a_control_by_caption_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<QString>("report");
+        auto ok = [](const char* name, const QString& body) {
+            QTest::newRow(name) << body << 0 << QString();
+        };
+        auto fails = [](const char* name, const QString& body, const char* report) {
+            QTest::newRow(name) << body << 1 << QString(report);
+        };
+        ok("tab page by its tab's text",
+           "page TTestForm1.\"Second\"\nexpect TTestForm1.PageControl1 Second\n");
+        ok("tab text without its accelerator, before a label of the same text",
+           "page TTestForm1.\"Third page\"\nexpect TTestForm1.PageControl1 Third &page\n"
+           "expect TTestForm1.\"Third page\" Third page\n");
+        ok("group box by its title", "expect-state TTestForm1.\"Options\" enabled\n"
+                                     "expect TTestForm1.\"Options\" Options\n");
+        ok("radio button by its text", "click TTestForm1.\"Layer 2\"\n"
+                                       "expect-state TTestForm1.\"Layer 2\" checked\n");
+        fails("a caption several controls show", "check TTestForm1.\"Twice\" 1\n",
+              "test.zqs:1: TTestForm1.\"Twice\" names 2 controls");
+        fails("a caption no control shows", "page TTestForm1.\"Fourth\"\n",
+              "there is no control TTestForm1.\"Fourth\"");
+    }
+    void finds_a_control_by_caption() {
+        QFETCH(QString, script);
+        QFETCH(QString, report);
+        QString printed;
+        const int rc = Run(script, &printed);
+        if (report.isEmpty())
+            QVERIFY2(printed.isEmpty(), qPrintable(printed));
+        else
+            QVERIFY2(printed.contains(report), qPrintable(printed));
+        QTEST(rc, "rc");
+    }
+
+    // Refused at once, before reading: a device never ends, and opening a
+    // pipe with no writer would block.
+    void a_script_that_is_no_regular_file_fails_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device") << "device";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void a_script_that_is_no_regular_file_fails() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.path();
+        if (kind == "device") path = "/dev/zero";
+        if (kind == "pipe") {
+            path = dir.filePath("fifo");
+            QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        }
+        StderrCapture capture;
+        QCOMPARE(zq::ScriptRunner(path, {}).Run(), 1);
+        const QString printed = capture.Finish();
+        QVERIFY2(printed.contains(path + ": the script is"), qPrintable(printed));
     }
 
     void answers_reach_the_prompts_in_order() {

@@ -1,4 +1,4 @@
-#include "app/script_runner.h"
+#include "automation/script_runner.h"
 
 #include <QApplication>
 #include <QColor>
@@ -9,9 +9,12 @@
 
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/prompts.h"
-#include "app/script_controls.h"
-#include "app/script_parser.h"
+#include "automation/script_controls.h"
+#include "automation/script_parser.h"
+#include "automation/sim_syntax.h"
+#include "link/trace.h"
 
 namespace zq {
 
@@ -85,9 +88,13 @@ ScriptRunner::ScriptRunner(QString path, ScriptHooks hooks)
     : path_(std::move(path)), hooks_(std::move(hooks)) {}
 
 void ScriptRunner::Report(int line, const QString& what) const {
-    const QString text = line > 0 ? QString("%1:%2: %3\n").arg(path_).arg(line).arg(what)
-                                  : QString("%1: %2\n").arg(path_, what);
-    std::fputs(text.toLocal8Bit().constData(), stderr);
+    const QString text = line > 0 ? QString("%1:%2: %3").arg(path_).arg(line).arg(what)
+                                  : QString("%1: %2").arg(path_, what);
+    // A value from the script may hold any byte; the terminal gets text.
+    std::string shown;
+    append_escaped(shown, text.toUtf8().toStdString());
+    shown += '\n';
+    std::fputs(shown.c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -100,15 +107,33 @@ QWidget* ScriptRunner::Form(const QString& cls, QString* error) const {
 int ScriptRunner::Run() {
     prompts().Set_Scripted(true);
 
+    // Judged before opening: opening a pipe with no writer would block.
+    if (const std::string problem = Script_File_Problem(path_.toStdString()); !problem.empty()) {
+        Report(0, QString::fromStdString(problem));
+        return 1;
+    }
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         Report(0, "cannot read the script: " + file.errorString());
         return 1;
     }
-    const ParsedScript script = Parse_Script(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.read(kMaxScriptBytes + 1);
+    if (bytes.size() > kMaxScriptBytes) {
+        Report(0, QString("the script grew past %1 bytes while being read").arg(kMaxScriptBytes));
+        return 1;
+    }
+    const ParsedScript script = Parse_Script(QString::fromUtf8(bytes));
     if (!script.ok()) {
         Report(script.error_line, script.error);
         return 1;
+    }
+    if (!hooks_.sim_command) {
+        for (const ScriptStep& step : script.steps) {
+            if (step.action == ScriptAction::Sim) {
+                Report(step.line, "sim commands need the simulated board (--simulate)");
+                return 1;
+            }
+        }
     }
 
     for (size_t i = 0; i < script.steps.size(); ++i) {
@@ -168,9 +193,7 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
             Run_Event_Loop_For(step.argument.toInt());
             return {};
         case ScriptAction::Sim:
-            if (!hooks_.sim_command) return "there is no simulated board";
-            error = hooks_.sim_command(Sim_Words(step.argument));
-            return error.isEmpty() ? QString() : "sim: " + error;
+            return hooks_.sim_command(*Parse_Sim_Command(step.argument, &error));
         default:
             break;
     }

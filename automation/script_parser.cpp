@@ -1,4 +1,6 @@
-#include "app/script_parser.h"
+#include "automation/script_parser.h"
+
+#include "automation/sim_syntax.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +14,6 @@ enum class Target { None, Form, Control, FormOrControl };
 enum class Argument {
     None,
     Text,
-    NonEmptyText,
     Key,
     Bit,
     Mouse,
@@ -36,10 +37,10 @@ constexpr std::array kActions{
     ActionInfo{"close", ScriptAction::Close, Target::Form, Argument::None},
     ActionInfo{"page", ScriptAction::Page, Target::Control, Argument::None},
     ActionInfo{"set", ScriptAction::Set, Target::Control, Argument::Text},
-    ActionInfo{"type", ScriptAction::Type, Target::Control, Argument::NonEmptyText},
+    ActionInfo{"type", ScriptAction::Type, Target::Control, Argument::Text},
     ActionInfo{"leave", ScriptAction::Leave, Target::Control, Argument::None},
     ActionInfo{"key", ScriptAction::Key, Target::Control, Argument::Key},
-    ActionInfo{"choose", ScriptAction::Choose, Target::Control, Argument::NonEmptyText},
+    ActionInfo{"choose", ScriptAction::Choose, Target::Control, Argument::Text},
     ActionInfo{"check", ScriptAction::Check, Target::Control, Argument::Bit},
     ActionInfo{"click", ScriptAction::Click, Target::Control, Argument::None},
     ActionInfo{"mouse", ScriptAction::Mouse, Target::Control, Argument::Mouse},
@@ -48,7 +49,7 @@ constexpr std::array kActions{
     ActionInfo{"colour", ScriptAction::Colour, Target::None, Argument::Colour},
     ActionInfo{"expect", ScriptAction::Expect, Target::Control, Argument::Text},
     ActionInfo{"expect-state", ScriptAction::ExpectState, Target::FormOrControl, Argument::State},
-    ActionInfo{"expect-message", ScriptAction::ExpectMessage, Target::None, Argument::NonEmptyText},
+    ActionInfo{"expect-message", ScriptAction::ExpectMessage, Target::None, Argument::Text},
     ActionInfo{"wait", ScriptAction::Wait, Target::None, Argument::Wait},
     ActionInfo{"sim", ScriptAction::Sim, Target::None, Argument::Sim},
 };
@@ -114,10 +115,6 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
         case Argument::Text:
             argument.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
             return {};
-        case Argument::NonEmptyText:
-            if (argument.isEmpty()) return QString("'%1' needs an argument").arg(word);
-            argument.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            return {};
         case Argument::Key:
             // Not trimmed: "key Form.Edit1  " presses the space bar.
             if (!Key_Stroke(argument)) return QString("unknown key '%1'").arg(argument);
@@ -138,7 +135,9 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
                 return QString("'answer' takes ok, cancel, yes or no, found '%1'").arg(argument);
             return {};
         case Argument::File:
-            argument = argument.trimmed();
+            // Not trimmed: a path may start or end with blanks.
+            if (argument.contains(QChar(u'\0')))
+                return "'file': a file name cannot hold a NUL character";
             if (!File_Answer(argument))
                 return QString("'file' takes a path and an optional filter index, or cancel");
             return {};
@@ -169,10 +168,11 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
                 return QString("'wait' takes milliseconds, found '%1'").arg(argument);
             return {};
         }
-        case Argument::Sim:
-            argument = argument.trimmed();
-            if (argument.isEmpty()) return "'sim' needs a command";
+        case Argument::Sim: {
+            QString error;
+            if (!Parse_Sim_Command(argument, &error)) return error;
             return {};
+        }
     }
     return {};
 }
@@ -275,12 +275,14 @@ std::optional<MouseStep> Mouse_Step(const QString& argument) {
 }
 
 std::optional<FileAnswer> File_Answer(const QString& argument) {
-    const QString text = argument.trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    if (text == "cancel") return FileAnswer{true, {}, 1};
-    static const QRegularExpression kWithIndex("^(.*\\S)\\s+(\\d+)$");
-    const auto match = kWithIndex.match(text);
-    if (!match.hasMatch()) return FileAnswer{false, text, 1};
+    if (argument.isEmpty()) return std::nullopt;
+    if (argument == "cancel") return FileAnswer{true, {}, 1};
+    // The last blank before a final run of digits separates the index; the
+    // path is everything before that blank, exactly.
+    static const QRegularExpression kWithIndex("^(.+)[ \\t](\\d+)$",
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const auto match = kWithIndex.match(argument);
+    if (!match.hasMatch()) return FileAnswer{false, argument, 1};
     const int index = match.captured(2).toInt();
     if (index < 1) return std::nullopt;  // filter indexes count from 1
     return FileAnswer{false, match.captured(1), index};
@@ -319,10 +321,6 @@ std::optional<int> Choice_Index(const QString& argument) {
     const int index = match.captured(1).toInt(&ok);
     if (!ok) return std::nullopt;
     return index;
-}
-
-QStringList Sim_Words(const QString& argument) {
-    return argument.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
 }
 
 }  // namespace zq

@@ -1,4 +1,4 @@
-#include "app/script_controls.h"
+#include "automation/script_controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <functional>
 #include <vector>
 
 #include "fields/value_rules.h"
@@ -52,6 +53,15 @@ std::vector<QWidget*> With_Caption(QWidget* form, const QString& caption, TextOf
     std::vector<QWidget*> found;
     for (W* w : form->findChildren<W*>())
         if (Without_Accelerator(text_of(w)) == caption) found.push_back(w);
+    return found;
+}
+
+// A tab page shows no caption of its own: its tab does.
+std::vector<QWidget*> Pages_With_Caption(QWidget* form, const QString& caption) {
+    std::vector<QWidget*> found;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (Without_Accelerator(tabs->tabText(i)) == caption) found.push_back(tabs->widget(i));
     return found;
 }
 
@@ -133,14 +143,28 @@ QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error) {
     if (!step.by_caption) {
         for (QWidget* w : form->findChildren<QWidget*>(step.control)) found.push_back(w);
     } else {
-        // Buttons first: a label beside a button often repeats its caption.
-        found = With_Caption<QAbstractButton>(form, step.control,
-                                              [](QAbstractButton* b) { return b->text(); });
-        if (found.empty())
-            found = With_Caption<QLabel>(form, step.control, [](QLabel* l) { return l->text(); });
-        if (found.empty())
-            found = With_Caption<QGroupBox>(form, step.control,
-                                            [](QGroupBox* g) { return g->title(); });
+        auto buttons = [&] {
+            return With_Caption<QAbstractButton>(form, step.control,
+                                                 [](QAbstractButton* b) { return b->text(); });
+        };
+        auto labels = [&] {
+            return With_Caption<QLabel>(form, step.control, [](QLabel* l) { return l->text(); });
+        };
+        auto groups = [&] {
+            return With_Caption<QGroupBox>(form, step.control,
+                                           [](QGroupBox* g) { return g->title(); });
+        };
+        auto pages = [&] { return Pages_With_Caption(form, step.control); };
+        // Kinds in order, the first that has the caption wins: a label beside
+        // a button often repeats its caption, and a page's title often
+        // reappears on the page. "page" means a tab page before anything else.
+        std::vector<std::function<std::vector<QWidget*>()>> kinds = {buttons, labels, groups,
+                                                                     pages};
+        if (step.action == ScriptAction::Page) kinds = {pages, buttons, labels, groups};
+        for (const auto& kind : kinds) {
+            found = kind();
+            if (!found.empty()) break;
+        }
     }
     if (found.size() == 1) return found.front();
     *error = found.empty() ? QString("there is no control %1").arg(where)

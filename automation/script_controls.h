@@ -8,16 +8,18 @@
 
 #include <optional>
 
-#include "app/script_parser.h"
+#include "automation/script_parser.h"
 
 class QWidget;
 
 namespace zq::script {
 
 // Form.Name: the one widget of that object name anywhere inside the form.
-// Form."Caption": the one button, else label, else group box with that text
-// (an accelerator "&" ignored). nullptr and an error text when there is none
-// or more than one.
+// Form."Caption": the one button (push, tool, check or radio), else label,
+// else group box, else tab page (by its tab's text) with that caption, an
+// accelerator "&" ignored; for "page" tab pages are looked at first. nullptr
+// and an error text when there is none, or when the first kind that has the
+// caption has it more than once (the text says how many).
 QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error);
 
 // As a paste would: a field's text is replaced without its key filter.

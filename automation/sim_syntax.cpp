@@ -1,0 +1,109 @@
+#include "automation/sim_syntax.h"
+
+#include "sim/options.h"
+
+namespace zq {
+
+namespace {
+
+bool Is_Blank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+struct FaultName {
+    const char* name;
+    SimCommand::Fault fault;
+};
+constexpr FaultName kFaults[] = {{"readback", SimCommand::Fault::Readback},
+                                 {"timeout", SimCommand::Fault::Timeout},
+                                 {"erase-hang", SimCommand::Fault::EraseHang},
+                                 {"none", SimCommand::Fault::None}};
+
+enum class Takes { Nothing, Fault, Address, Count, Path };
+
+struct CommandName {
+    const char* name;
+    SimCommand::Kind kind;
+    Takes takes;
+};
+constexpr CommandName kCommands[] = {
+    {"unplug", SimCommand::Kind::Unplug, Takes::Nothing},
+    {"plug", SimCommand::Kind::Plug, Takes::Nothing},
+    {"fault", SimCommand::Kind::Fault, Takes::Fault},
+    {"bad-bit", SimCommand::Kind::BadBit, Takes::Address},
+    {"unplug-after", SimCommand::Kind::UnplugAfter, Takes::Count},
+    {"erase-ms", SimCommand::Kind::EraseMs, Takes::Count},
+    {"save-panel", SimCommand::Kind::SavePanel, Takes::Path},
+};
+
+std::optional<SimCommand> Refuse(QString* error, const QString& why) {
+    *error = why;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* error) {
+    qsizetype pos = 0;
+    while (pos < argument.size() && Is_Blank(argument[pos])) ++pos;
+    const qsizetype start = pos;
+    while (pos < argument.size() && !Is_Blank(argument[pos])) ++pos;
+    const QString word = argument.mid(start, pos - start);
+    if (word.isEmpty())
+        return Refuse(error,
+                      "'sim' needs a command: unplug, plug, fault, bad-bit, unplug-after, "
+                      "erase-ms or save-panel");
+
+    const CommandName* command = nullptr;
+    for (const auto& c : kCommands)
+        if (word == QLatin1String(c.name)) command = &c;
+    if (!command) return Refuse(error, QString("unknown sim command '%1'").arg(word));
+
+    // A path is taken exactly as written after its one blank; the other
+    // arguments are single words, so blanks around them mean nothing.
+    const QString rest = pos < argument.size() ? argument.mid(pos + 1) : QString();
+    const QString value = rest.trimmed();
+    const QString name = QString("'sim %1'").arg(word);
+    SimCommand out;
+    out.kind = command->kind;
+    switch (command->takes) {
+        case Takes::Nothing:
+            if (!value.isEmpty())
+                return Refuse(error, QString("%1 takes no argument, found '%2'").arg(name, value));
+            return out;
+        case Takes::Fault:
+            for (const auto& f : kFaults) {
+                if (value == QLatin1String(f.name)) {
+                    out.fault = f.fault;
+                    return out;
+                }
+            }
+            return Refuse(error, QString("%1 takes readback, timeout, erase-hang or none, found '%2'")
+                                     .arg(name, value));
+        case Takes::Address:
+        case Takes::Count: {
+            const auto number = sim::Parse_Number(value.toStdString());
+            // Counts end up in the board's int settings.
+            if (!number || (command->takes == Takes::Count && *number > 0x7FFFFFFFu)) {
+                return Refuse(error, QString("%1 takes %2, found '%3'")
+                                         .arg(name,
+                                              command->takes == Takes::Address
+                                                  ? "an address (decimal or 0x-hex)"
+                                                  : "a count",
+                                              value));
+            }
+            out.number = *number;
+            return out;
+        }
+        case Takes::Path:
+            if (rest.isEmpty()) return Refuse(error, name + " needs a file name");
+            // The file system would stop at the NUL and write another file.
+            if (rest.contains(QChar(u'\0')))
+                return Refuse(error, name + ": a file name cannot hold a NUL character");
+            out.path = rest;
+            return out;
+    }
+    return out;
+}
+
+}  // namespace zq

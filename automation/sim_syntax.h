@@ -1,0 +1,25 @@
+// The "sim ..." lines of a script, read into a command before the first step
+// runs, so a mistyped fault on line 40 is refused before line 1 does anything.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace zq {
+
+struct SimCommand {
+    enum class Kind { Unplug, Plug, Fault, BadBit, UnplugAfter, EraseMs, SavePanel };
+    enum class Fault { Readback, Timeout, EraseHang, None };
+    Kind kind = Kind::Unplug;
+    Fault fault = Fault::None;
+    uint32_t number = 0;  // the address of bad-bit, the count of unplug-after and erase-ms
+    QString path;         // save-panel: exactly as written after its one blank
+};
+
+// The text after "sim "; nothing, with *error saying why, when it is not one
+// of the commands with its proper argument.
+std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* error);
+
+}  // namespace zq
