@@ -5,18 +5,19 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 
+#include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/context.h"
 #include "app/hotplug_monitor.h"
 #include "app/prompts.h"
 #include "app/sim_commands.h"
 #include "app/panel_window.h"
+#include "app/window_fit.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "app/script_runner.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     ToolApplication app(argc, argv);
     QApplication::setApplicationName(zq::kApplicationTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zq::Application_Icon());
 
     std::unique_ptr<zq::sim::SimulatedUsb> simulated;
     zq::UsbApi* usb = &zq::real_usb();
@@ -136,15 +138,9 @@ int main(int argc, char** argv) {
 
     windows.main->show();
     if (panel) {
-        // Beside the status window, scaled down to the room left on the screen.
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect status = windows.status->frameGeometry();
-        const int left = std::max(status.right() + 1, windows.main->frameGeometry().right() + 1);
-        const QImage picture = panel->Panel_Image();
-        const double room = std::max(160, screen.right() - left);
-        const double scale = 1.0 / std::ceil(picture.width() / room);  // whole zoom steps
-        panel->resize(int(picture.width() * scale), int(picture.height() * scale));
-        panel->move(left, screen.top());
+        zq::Own_By_Main(panel.get(), windows.main);
+        zq::Keep_Window_On_Screen(panel.get());
+        zq::Place_Panel(*panel, windows.main, windows.status);
         panel->show();
     }
 

@@ -206,7 +206,10 @@ int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, i
 
 int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* bytes, int size,
                        int timeout, int (SimulatedBoard::*transfer)(uint8_t*, int)) {
-    require_open(h, (expected_ep == kBulkOutEndpoint ? "bulk write to endpoint " : "bulk read from endpoint ") + std::to_string(ep));
+    char call[48];
+    std::snprintf(call, sizeof call, "bulk %s endpoint 0x%02x",
+                  expected_ep == kBulkOutEndpoint ? "write to" : "read from", ep & 0xFF);
+    require_open(h, call);
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
     if (ep != expected_ep)
