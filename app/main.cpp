@@ -1,7 +1,7 @@
 // Start-up: the command line, the link (real or simulated), the twelve
 // windows in their order, and the event loop.
 #include <QApplication>
-#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -142,6 +142,14 @@ int main(int argc, char** argv) {
         zq::Keep_Window_On_Screen(panel.get());
         zq::Place_Panel(*panel, windows.main, windows.status);
         panel->show();
+        // A closed panel comes back from the main window, which keeps the
+        // tool bar's buttons for the chip's own windows.
+        auto* show_panel = new QShortcut(QKeySequence("Ctrl+P"), windows.main);
+        QObject::connect(show_panel, &QShortcut::activated, panel.get(), [p = panel.get()] {
+            p->show();
+            p->raise();
+            p->activateWindow();
+        });
     }
 
     if (!cl.script_path.empty()) {

@@ -92,6 +92,7 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName("Memo1");
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setTabChangesFocus(true);  // C code needs no typed tabs; Tab moves on
     memo_->setFixedHeight(72);
     layout->addWidget(memo_);
 

@@ -1,5 +1,6 @@
 // The panel window: composed like the controller shows it, saved as an 8-bit
 // RGB PNG of exactly the panel's size whatever the zoom.
+#include <QApplication>
 #include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>

@@ -3,7 +3,6 @@
 // and every window of the tool on small, scaled and large-text screens.
 // Each screen runs in a child process of this test, since the screen, the
 // scale and the text size are fixed when the application starts.
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -59,7 +59,6 @@ QString Describe(const QWidget* w) {
 // must lie wholly inside the available area.
 class EveryWindowOnScreen : public QObject {
     Q_OBJECT
-    QString dir_ = QCoreApplication::applicationDirPath();
 
     void Expect_Inside(const QWidget* w) {
         QTest::qWait(20);  // the frame check after showing
@@ -71,17 +70,17 @@ class EveryWindowOnScreen : public QObject {
 
 private slots:
     void everyWindowOpensInsideTheArea() {
+        // Without the connection pictures beside this test the main window
+        // stays unconnected (other tests add and remove them); the status
+        // window is shown by hand instead.
         prompts().Set_Scripted(true);
-        for (const char* name : {"usb_on.ico", "usb_off.ico"}) {
-            QFile::remove(dir_ + "/" + name);
-            QVERIFY(QFile::copy(QString(ZQ_SOURCE_DIR "/app/icons/") + name, dir_ + "/" + name));
-        }
         auto usb = sim::SimulatedUsb::With_Board({});
         BridgeLink link(*usb);
         context() = Context{};
         context().link = &link;
         WindowSet set = Create_Windows("Simulated board");
         set.main->show();
+        set.status->show();
         Expect_Inside(set.main);
         Expect_Inside(set.status);
 
@@ -105,7 +104,6 @@ private slots:
         QWidget* draw = Find_Window(set, "TDrawForm1");
         QVERIFY(draw->findChild<QLineEdit*>("Edit1"));
         QVERIFY(draw->findChild<QWidget*>("Memo1"));
-        for (const char* name : {"usb_on.ico", "usb_off.ico"}) QFile::remove(dir_ + "/" + name);
     }
 };
 

@@ -227,7 +227,6 @@ TEST(BridgeLinkBusWalk, OpensTheFirstBridgeInBusThenDeviceOrder) {
         SimulatedUsb usb;
         usb.set_layout(c.layout);
         BridgeLink link(usb);
-        link.bridge_handle = usb.handle();
         link.Connect();
         if (!c.expected_model) {
             EXPECT_EQ(link.bridge_connected, 0);
