@@ -138,6 +138,9 @@ private slots:
     }
 
     void pllFieldsTypedWithTabBetweenThem() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        get<QTabWidget>("PageControl1")->setCurrentIndex(0);  // Step 1
         edit(1)->setFocus();
         edit(1)->selectAll();
         QTest::keyClicks(edit(1), "33");
