@@ -15,7 +15,7 @@ void Refresh_Status() {
 
 QString Model_Text() {
     return context().model_text ? context().model_text()
-                                : QString::fromStdString(context().snapshot.model_text);
+                                : QString::fromStdString(Shown_Model_Text(context().snapshot));
 }
 
 QString Class_Name(const QObject* object) {

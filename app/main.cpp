@@ -1,22 +1,23 @@
 // Start-up: the command line, the link (real or simulated), the twelve
 // windows in their order, and the event loop.
 #include <QApplication>
-#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 
+#include "app/app_icon.h"
 #include "app/command_line.h"
 #include "app/context.h"
 #include "app/hotplug_monitor.h"
 #include "app/prompts.h"
 #include "automation/sim_commands.h"
 #include "app/panel_window.h"
+#include "app/window_fit.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "automation/script_runner.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     ToolApplication app(argc, argv);
     QApplication::setApplicationName(zq::kApplicationTitle);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zq::Application_Icon());
 
     std::unique_ptr<zq::sim::SimulatedUsb> simulated;
     zq::UsbApi* usb = &zq::real_usb();
@@ -140,16 +142,18 @@ int main(int argc, char** argv) {
 
     windows.main->show();
     if (panel) {
-        // Beside the status window, scaled down to the room left on the screen.
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect status = windows.status->frameGeometry();
-        const int left = std::max(status.right() + 1, windows.main->frameGeometry().right() + 1);
-        const QImage picture = panel->Panel_Image();
-        const double room = std::max(160, screen.right() - left);
-        const double scale = 1.0 / std::ceil(picture.width() / room);  // whole zoom steps
-        panel->resize(int(picture.width() * scale), int(picture.height() * scale));
-        panel->move(left, screen.top());
+        zq::Own_By_Main(panel.get(), windows.main);
+        zq::Keep_Window_On_Screen(panel.get());
+        zq::Place_Panel(*panel, windows.main, windows.status);
         panel->show();
+        // A closed panel comes back from the main window, which keeps the
+        // tool bar's buttons for the chip's own windows.
+        auto* show_panel = new QShortcut(QKeySequence("Ctrl+P"), windows.main);
+        QObject::connect(show_panel, &QShortcut::activated, panel.get(), [p = panel.get()] {
+            p->show();
+            p->raise();
+            p->activateWindow();
+        });
     }
 
     if (!cl.script_path.empty()) {

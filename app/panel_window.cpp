@@ -3,26 +3,58 @@
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
-#include <cmath>
+#include <algorithm>
 
-#include "system/replace_file.h"
-
+#include "app/panel_zoom.h"
 #include "app/prompts.h"
+#include "app/window_fit.h"
 #include "sim/panel.h"
+#include "system/replace_file.h"
 
 namespace zq {
 
+// The picture at the window's zoom, exactly its size, inside the scroll area.
+class PanelCanvas : public QWidget {
+public:
+    explicit PanelCanvas(PanelWindow& panel) : panel_(panel) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, panel_.Shown_Image());
+    }
+
+private:
+    PanelWindow& panel_;
+};
+
 PanelWindow::PanelWindow(sim::SimulatedBoard& board, QWidget* parent)
-    : QWidget(parent), board_(board) {
+    : QWidget(parent, Qt::Window), board_(board) {
     setObjectName("PanelWindow");
-    setWindowTitle("Panel");
-    const QImage first = Panel_Image();
-    resize(first.width(), first.height());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("PanelScrollArea");
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    canvas_ = new PanelCanvas(*this);
+    scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);
+    layout->addWidget(scroll_);
     setMinimumSize(100, 60);
-    setToolTip("Right-click to save the panel as PNG");
+    setToolTip("Right-click to save the panel as PNG; Ctrl + wheel or Ctrl +/- to zoom");
+    Set_Zoom(100);
 }
 
 QImage PanelWindow::Panel_Image() const {
@@ -35,8 +67,18 @@ QImage PanelWindow::Panel_Image() const {
         }
         image_ = img;
         stale_ = false;
+        shown_zoom_ = 0;
     }
     return image_;
+}
+
+QImage PanelWindow::Shown_Image() const {
+    const QImage picture = Panel_Image();
+    if (shown_zoom_ != zoom_) {
+        shown_ = Zoom_Picture(picture, zoom_);
+        shown_zoom_ = zoom_;
+    }
+    return shown_;
 }
 
 bool PanelWindow::Save_Png(const QString& path) {
@@ -60,31 +102,93 @@ bool PanelWindow::Save_Png(const QString& path) {
 
 void PanelWindow::Display_Changed() {
     stale_ = true;
-    update();
+    canvas_->update();
+    // A panel whose size changed gets a canvas of the new size, checked once
+    // after the burst of changes rather than composing for every one.
+    if (size_check_pending_) return;
+    size_check_pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            size_check_pending_ = false;
+            const QSize size = Zoomed_Size(Panel_Image().size(), zoom_);
+            if (canvas_->size() != size) canvas_->setFixedSize(size);
+        },
+        Qt::QueuedConnection);
 }
 
-void PanelWindow::paintEvent(QPaintEvent*) {
-    const QImage img = Panel_Image();
-    QPainter p(this);
-    p.fillRect(rect(), QColor(40, 40, 40));
-    if (img.isNull()) return;
-    // Whole zoom steps (or whole fractions below 1:1) keep every panel pixel
-    // the same size on screen, so single-pixel details read true.
-    double scale = std::min(double(width()) / img.width(), double(height()) / img.height());
-    scale = scale >= 1.0 ? std::floor(scale) : 1.0 / std::ceil(1.0 / scale);
-    const QSize size(int(img.width() * scale), int(img.height() * scale));
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, img);
+QSize PanelWindow::Window_Size_For(int percent) const {
+    const QSize picture = Zoomed_Size(Panel_Image().size(), percent);
+    return picture.expandedTo(minimumSize());
+}
+
+void PanelWindow::Set_Zoom(int percent) {
+    const auto steps = Zoom_Steps();
+    if (std::find(steps.begin(), steps.end(), percent) == steps.end()) return;
+    zoom_ = percent;
+    canvas_->setFixedSize(Zoomed_Size(Panel_Image().size(), zoom_));
+    canvas_->update();
+    setWindowTitle(QString("Panel - %1 %").arg(zoom_));
+    // As large as the picture, as far as the screen has room; beyond that
+    // the picture scrolls.
+    const QRect area = Available_Area(this);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(Window_Size_For(zoom_).boundedTo(area.size() - frame));
+    if (isVisible()) Keep_Inside_Area(this);
+}
+
+void PanelWindow::Fit_Into(const QRect& area) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    Set_Zoom(Fit_Zoom(Panel_Image().size(), area.size() - frame));
+    move(area.topLeft());
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal: Set_Zoom(Next_Zoom(zoom_, +1)); return;
+            case Qt::Key_Minus: Set_Zoom(Next_Zoom(zoom_, -1)); return;
+            default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0) Set_Zoom(Next_Zoom(zoom_, delta > 0 ? +1 : -1));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PanelWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* save = menu.addAction("Save Panel as PNG...");
-    if (menu.exec(event->globalPos()) != save) return;
+    QAction* zoom_in = menu.addAction("Zoom In\tCtrl++");
+    QAction* zoom_out = menu.addAction("Zoom Out\tCtrl+-");
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == zoom_in) Set_Zoom(Next_Zoom(zoom_, +1));
+    if (chosen == zoom_out) Set_Zoom(Next_Zoom(zoom_, -1));
+    if (chosen != save) return;
     const auto choice = prompts().Save_File(this, "Save Panel", "PNG Picture (*.png)", "png");
     if (!choice) return;
     if (!Save_Png(choice->path)) prompts().Message("Panel", why_);
+}
+
+void Place_Panel(PanelWindow& panel, const QWidget* main, const QWidget* status) {
+    const QRect screen = Available_Area(main);
+    const int left = std::max(status->frameGeometry().right(), main->frameGeometry().right()) + 1;
+    constexpr int kLeastRoom = 320;
+    QRect room(left, screen.top(), screen.right() + 1 - left, screen.height());
+    if (room.width() < kLeastRoom)
+        room.setLeft(std::max(screen.left(), screen.right() + 1 - kLeastRoom));
+    panel.Fit_Into(room);
 }
 
 }  // namespace zq

@@ -1,16 +1,22 @@
 // "Panel": what the LCD of the simulated board shows, live. Shown only with
-// the simulated board; zooms in whole steps (1:2, 1:1, 2:1, ...) with nearest
-// neighbour so every panel pixel stays a crisp square.
+// the simulated board. Zooms in steps (25 % to 800 %): below 1:1 each screen
+// pixel averages the panel pixels it covers, above it every panel pixel is a
+// crisp square; a picture larger than the window scrolls. Ctrl + wheel and
+// Ctrl + / Ctrl - change the zoom, which the title shows ("Panel - 50 %").
 #pragma once
 
 #include <QImage>
 #include <QWidget>
+
+class QScrollArea;
 
 namespace zq::sim {
 class SimulatedBoard;
 }
 
 namespace zq {
+
+class PanelCanvas;
 
 class PanelWindow : public QWidget {
     Q_OBJECT
@@ -23,20 +29,47 @@ public:
     bool Save_Png(const QString& path);
     const QString& why() const { return why_; }
 
+    // The zoom in percent, one of Zoom_Steps() (app/panel_zoom.h).
+    int Zoom() const { return zoom_; }
+    // Sets the zoom, the title, and a window size that shows the whole
+    // picture where the screen has room for it.
+    void Set_Zoom(int percent);
+    // Picks the largest zoom up to 100 % whose window fits in area, and
+    // places the window at area's top-left corner.
+    void Fit_Into(const QRect& area);
+    // The picture as it is on screen at the current zoom.
+    QImage Shown_Image() const;
+
 public slots:
     // Marks the picture stale; it is composed again once, before the next
     // paint, however many requests changed it in between.
     void Display_Changed();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QSize Window_Size_For(int percent) const;
+
     sim::SimulatedBoard& board_;
     mutable QImage image_;
     mutable bool stale_ = true;
+    mutable QImage shown_;
+    mutable int shown_zoom_ = 0;
+    int zoom_ = 100;
+    bool size_check_pending_ = false;
+    QScrollArea* scroll_ = nullptr;
+    PanelCanvas* canvas_ = nullptr;
     QString why_;
+    friend class PanelCanvas;
 };
+
+// Beside the status window, at the largest zoom up to 1:1 that fits the room
+// left on the screen; where little room is left, over the status window's
+// right part, since keeping the panel on the screen matters more than its
+// place.
+void Place_Panel(PanelWindow& panel, const QWidget* main, const QWidget* status);
 
 }  // namespace zq

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/placeholder_forms.h"
+#include "app/window_fit.h"
 #include "graphics/draw_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
@@ -29,10 +30,23 @@ WindowSet Create_Windows(const QString& main_status_line) {
     set.all = {set.main, w.flash, w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
                w.status, w.bte, w.info, w.pip};
 
+    // Owned by the main window: one task bar entry for the tool, and the
+    // others stay above it and follow it when it is minimised.
+    for (QWidget* window : set.all) {
+        if (window != set.main) Own_By_Main(window, set.main);
+        Keep_Window_On_Screen(window);
+    }
+
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };
     context().model_text = [status] { return status->Model_Text(); };
     return set;
+}
+
+void Own_By_Main(QWidget* window, QWidget* main) {
+    const QPoint at = window->pos();
+    window->setParent(main, window->windowFlags() | Qt::Window);
+    window->move(at);
 }
 
 QWidget* Find_Window(const WindowSet& set, const QString& cls) {

@@ -21,6 +21,10 @@ struct WindowSet {
 // placing itself; wires the status window's services into the context.
 WindowSet Create_Windows(const QString& main_status_line);
 
+// Makes window a window owned by main (no task bar entry of its own), where
+// it was placed.
+void Own_By_Main(QWidget* window, QWidget* main);
+
 // The window whose class name, without namespace, is cls ("TDrawForm1").
 QWidget* Find_Window(const WindowSet& set, const QString& cls);
 

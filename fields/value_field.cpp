@@ -35,6 +35,18 @@ protected:
             // pasted text is caught by the conversion when an action reads it.
             if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
             if (key->key() == Qt::Key_Delete) return false;
+            // Keys that move between fields or answer the dialog carry a
+            // control character but are not typed into the field: they keep
+            // their usual meaning, and Tab runs the exit rule of the field it
+            // leaves.
+            switch (key->key()) {
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                case Qt::Key_Escape: return false;
+                default: break;
+            }
             const QString text = key->text();
             if (text.isEmpty()) return false;  // arrows, Home, End: no character
             const char32_t ch = text.at(0).unicode();

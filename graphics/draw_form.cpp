@@ -48,7 +48,7 @@ constexpr Placement kPlacements[] = {
     {8, "X Radius", 235, 128},        {8, "Y Radius", 95, 222},
     {9, "Start", 15, 50},             {9, "End", 200, 208},
     {10, "Start", 15, 50},            {10, "End", 200, 208},
-    {10, "Circle X Radius", 135, 130}, {10, "Circle Y Radius", 200, 48},
+    {10, "Circle X Radius", 258, 105}, {10, "Circle Y Radius", 200, 48},
 };
 
 QPoint Placement_Of(int page, const char* label) {
@@ -92,6 +92,7 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName("Memo1");
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setTabChangesFocus(true);  // C code needs no typed tabs; Tab moves on
     memo_->setFixedHeight(72);
     layout->addWidget(memo_);
 

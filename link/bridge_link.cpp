@@ -9,6 +9,10 @@
 
 namespace zq {
 
+namespace {
+constexpr const char* kNoBoardOpen = "no board is open; not sent";
+}  // namespace
+
 usb_dev_handle* BridgeLink::Find_Bridge() {
     for (usb_bus* bus = usb_->get_busses(); bus; bus = bus->next) {
         for (struct usb_device* dev = bus->devices; dev; dev = dev->next) {
@@ -46,18 +50,36 @@ void BridgeLink::Connect() {
 }
 
 void BridgeLink::Disconnect() {
+    if (!bridge_handle) {
+        last_close_result = -ENODEV;
+        if (trace_) {
+            trace_->write("disconnect release=" + std::to_string(-ENODEV) +
+                          " close=" + std::to_string(-ENODEV) + " error=" + quoted(kNoBoardOpen));
+        }
+        return;
+    }
     const int release = usb_->release_interface(bridge_handle, kBridgeInterface);
     last_close_result = release;
     const int close = usb_->close(bridge_handle);
     last_close_result = close;
+    // The library has freed the handle: a request that came after this and
+    // still used it would touch freed memory.
+    bridge_handle = nullptr;
     if (trace_) {
         trace_->write("disconnect release=" + std::to_string(release) +
                       " close=" + std::to_string(close));
     }
 }
 
+bool BridgeLink::No_Board(const char* what, int code, int len, int32_t& result) {
+    if (bridge_handle) return false;
+    result = -ENODEV;
+    trace_line(what, code, len, result, nullptr, 0, kNoBoardOpen);
+    return true;
+}
+
 void BridgeLink::trace_line(const char* what, int code, int len, int result,
-                            const uint8_t* data, int data_len) {
+                            const uint8_t* data, int data_len, const char* why_not_sent) {
     if (!trace_ || !trace_->enabled()) return;
     char head[96];
     const bool bulk = what[0] == 'b';
@@ -66,7 +88,7 @@ void BridgeLink::trace_line(const char* what, int code, int len, int result,
     std::string line = head;
     if (data && data_len > 0) line += " data=" + hex_bytes(data, data_len);
     if (result < 0) {
-        std::string why = usb_->last_error();
+        std::string why = why_not_sent ? why_not_sent : usb_->last_error();
         if (why.empty()) why = std::strerror(-result);
         line += " error=" + quoted(why);
     }
@@ -74,6 +96,7 @@ void BridgeLink::trace_line(const char* what, int code, int len, int result,
 }
 
 int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int timeout) {
+    if (No_Board("ctrl-out", request, len, last_send_result)) return last_send_result;
     const int result = usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
                                          const_cast<char*>(reinterpret_cast<const char*>(data)),
                                          len, timeout);
@@ -120,6 +143,7 @@ int BridgeLink::Read_Back(int n, int timeout) {
     // The reply lands in a scratch copy first: whatever a failing library
     // call does to its buffer, the transfer buffer only changes by the bytes
     // that actually arrived.
+    if (No_Board("ctrl-in", req::kReadBack, n, last_read_result)) return last_read_result;
     uint8_t reply[kTransferBufferSize];
     const int result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
                                          reinterpret_cast<char*>(reply), n, timeout);
@@ -142,6 +166,7 @@ bool BridgeLink::Read_Identity() {
 }
 
 void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
+    if (No_Board("bulk-out", kBulkOutEndpoint, len, last_send_result)) return;
     const int result = usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
                                         const_cast<char*>(reinterpret_cast<const char*>(data)),
                                         len, timeout);
@@ -150,6 +175,7 @@ void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
 }
 
 void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
+    if (No_Board("bulk-in", kBulkInEndpoint, len, last_read_result)) return;
     const int result =
         usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest), len, timeout);
     last_read_result = result;

@@ -26,7 +26,9 @@ public:
 
     // --- link state -------------------------------------------------------
     // Set by every connect attempt to what Find_Bridge returned; a disconnect
-    // never clears it.
+    // clears it, since the library frees the handle on close. While it is
+    // null every request fails at once with -ENODEV and is never handed to
+    // the library.
     usb_dev_handle* bridge_handle = nullptr;
     // 1 when the last connect found and opened the board; only a connect
     // changes it.
@@ -52,6 +54,7 @@ public:
     // The whole link part of a connect: find, then claim and mark connected.
     void Connect();
     // Release interface 0, then close; last_close_result ends with the close.
+    // With no open handle nothing is called and the result is -ENODEV.
     void Disconnect();
 
     // --- requests ---------------------------------------------------------
@@ -74,9 +77,11 @@ public:
     void Bulk_Read(uint8_t* dest, int len, int timeout);
 
 private:
+    // True (and result set, trace written) when there is no open handle.
+    bool No_Board(const char* what, int code, int len, int32_t& result);
     int control_out(uint8_t request, const uint8_t* data, int len, int timeout);
     void trace_line(const char* what, int code, int len, int result, const uint8_t* data,
-                    int data_len);
+                    int data_len, const char* why_not_sent = nullptr);
 
     UsbApi* usb_;
     Trace* trace_;

@@ -67,6 +67,9 @@ public:
 private:
     struct Handle;
     Handle* handle_of(usb_dev_handle* h);
+    // Throws std::logic_error naming the call when h is not an open handle.
+    void require_open(usb_dev_handle* h, const std::string& call);
+    static std::string Request_Name(int requesttype, int request);
     int fail(int code, std::string why);
     // Common start of every transfer: the handle, the unplug countdown, the
     // time-out fault. Returns 0 to go on, or the result to return.

@@ -28,6 +28,10 @@ int32_t be32(const uint8_t* p) {
 
 }  // namespace
 
+std::string Shown_Model_Text(const ControllerSnapshot& s) {
+    return s.identity_read ? s.model_text : "_";
+}
+
 void Decode_Identity(std::span<const uint8_t, 6> b, ControllerSnapshot& s) {
     s.model_text = std::to_string(b[0]) + std::to_string(b[1]) + std::to_string(b[2]) +
                    std::to_string(b[3]);
@@ -113,20 +117,23 @@ void Get_ZQ5198_Settings(BridgeLink& link, ControllerSnapshot& s) {
     // would show stale bytes as the controller's state.
     const uint8_t* buf = link.transfer_buffer;
     bool complete = true;
-    auto take = [&](bool whole, auto decode) {
-        if (whole)
+    auto take = [&](bool whole, bool& ever_read, auto decode) {
+        if (whole) {
             decode();
-        else
+            ever_read = true;
+        } else {
             complete = false;
+        }
     };
-    take(link.Read_Identity(), [&] { Decode_Identity(std::span<const uint8_t, 6>(buf, 6), s); });
-    take(link.Read_Registers(kRegisterList1),
+    take(link.Read_Identity(), s.identity_read,
+         [&] { Decode_Identity(std::span<const uint8_t, 6>(buf, 6), s); });
+    take(link.Read_Registers(kRegisterList1), s.display_read,
          [&] { Decode_Display(std::span<const uint8_t, 44>(buf, 44), s); });
-    take(link.Read_Registers(kRegisterList2),
+    take(link.Read_Registers(kRegisterList2), s.font_read,
          [&] { Decode_Font(std::span<const uint8_t, 3>(buf, 3), s); });
-    take(link.Read_Registers(kRegisterList3),
+    take(link.Read_Registers(kRegisterList3), s.bte_read,
          [&] { Decode_Bte(std::span<const uint8_t, 37>(buf, 37), s); });
-    take(link.Read_Registers(kRegisterList4),
+    take(link.Read_Registers(kRegisterList4), s.pip_read,
          [&] { Decode_Pip(std::span<const uint8_t, 19>(buf, 19), s); });
     s.last_refresh_complete = complete;
 }

@@ -55,7 +55,23 @@ struct ControllerSnapshot {
     // False after a refresh in which any read-back came short or failed; the
     // fields of that reply kept their earlier values.
     bool last_refresh_complete = true;
+
+    // Which replies have ever come whole. A field of a reply that never did
+    // holds no value of the controller, however it is initialised, and is
+    // shown as "_".
+    bool identity_read = false;
+    bool display_read = false;  // register list 1
+    bool font_read = false;     // register list 2
+    bool bte_read = false;      // register list 3
+    bool pip_read = false;      // register list 4
+    bool Nothing_Read() const {
+        return !identity_read && !display_read && !font_read && !bte_read && !pip_read;
+    }
 };
+
+// The model text as windows choose by it: "_" until an identity reply has
+// been read whole.
+std::string Shown_Model_Text(const ControllerSnapshot& s);
 
 // The four register lists, most significant byte of a multi-byte register
 // first, so each group of reply bytes forms a big-endian number.

@@ -22,6 +22,13 @@ namespace zq {
 
 namespace {
 
+const char* const kLastReadNote =
+    "Refresh incomplete: a read-back from the board failed. The values shown are the last ones "
+    "read; \"_\" marks a value never read.";
+const char* const kNothingReadNote =
+    "Refresh incomplete: a read-back from the board failed. Nothing has been read from the "
+    "board yet.";
+
 struct Row {
     const char* caption;
     const char* value_label;
@@ -121,10 +128,7 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
 
     // Said plainly while the last refresh could not read everything: the
     // values below are then those of the last complete read.
-    incomplete_line_ = new QLabel(
-        "Refresh incomplete: a read-back from the board failed. The values shown are the "
-        "last ones read.",
-        this);
+    incomplete_line_ = new QLabel(kLastReadNote, this);
     incomplete_line_->setObjectName("IncompleteRefreshLine");
     incomplete_line_->setWordWrap(true);
     incomplete_line_->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
@@ -164,6 +168,7 @@ void TStatusForm1::Show_Values() {
         // A field of a reply that never came whole keeps its "_".
         if (auto* label = findChild<QLabel*>(v.label)) label->setText(QString::fromStdString(v.text));
     }
+    incomplete_line_->setText(s.Nothing_Read() ? kNothingReadNote : kLastReadNote);
     incomplete_line_->setVisible(!s.last_refresh_complete);
 }
 

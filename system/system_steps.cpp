@@ -33,18 +33,15 @@ std::array<uint8_t, 6> PllStep::regs() const {
 }
 
 namespace {
-// The search works in single precision; a number that a float cannot hold
-// is as unusable as one that is not a number.
-std::optional<double> Convert_Single(const std::string& text) {
-    const auto v = Convert_Decimal(text);
-    if (v && std::fabs(*v) > FLT_MAX) return std::nullopt;
-    return v;
-}
+// The search works in single precision. A well-formed number that a float
+// cannot hold is no typing error: like a clock that no divider reaches, it
+// gives "Invalid value", as Step 2 answers for the same text.
+bool Fits_Single(double v) { return std::fabs(v) <= FLT_MAX; }
 }  // namespace
 
 PllStep Run_Pll_Step(const ClockTexts& t) {
     PllStep step;
-    const auto crystal = Convert_Single(t.crystal);
+    const auto crystal = Convert_Decimal(t.crystal);
     if (!crystal) {
         step.bad_text = t.crystal;
         return step;
@@ -53,7 +50,7 @@ PllStep Run_Pll_Step(const ClockTexts& t) {
     std::array<std::optional<double>, 3> targets;
     for (size_t i = 0; i < 3; ++i) {
         if (Is_Blank(*fields[i])) continue;  // a blank clock is invalid, not a bad number
-        targets[i] = Convert_Single(*fields[i]);
+        targets[i] = Convert_Decimal(*fields[i]);
         if (!targets[i]) {
             step.bad_text = *fields[i];
             return step;
@@ -61,7 +58,7 @@ PllStep Run_Pll_Step(const ClockTexts& t) {
     }
     const int max_k[3] = {kScanClockMaxK, kMemoryClockMaxK, kSystemClockMaxK};
     for (size_t i = 0; i < 3; ++i)
-        if (targets[i])
+        if (targets[i] && Fits_Single(*targets[i]) && Fits_Single(*crystal))
             step.clocks[i] = Search_Pll(static_cast<float>(*targets[i]),
                                         static_cast<float>(*crystal), max_k[i]);
     return step;

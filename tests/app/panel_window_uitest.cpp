@@ -1,10 +1,14 @@
 // The panel window: composed like the controller shows it, saved as an 8-bit
 // RGB PNG of exactly the panel's size whatever the zoom.
+#include <QApplication>
 #include <QImage>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/panel_window.h"
+#include "app/panel_zoom.h"
 #include "sim/board.h"
 
 using namespace zq;
@@ -44,6 +48,90 @@ private slots:
         board.set_reg16(sim::reg::kMainWindowY, 20);
         panel.Display_Changed();
         QCOMPARE(panel.Panel_Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    void oneBrightPixelSurvivesEveryZoomOut_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("50 %, odd row") << 50 << 101 << 101;
+        QTest::newRow("50 %, odd column") << 50 << 301 << 0;
+        QTest::newRow("25 %, last pixel of a block") << 25 << 7 << 3;
+        QTest::newRow("25 %, part block at the edge") << 25 << 1021 << 767;
+    }
+    void oneBrightPixelSurvivesEveryZoomOut() {
+        QFETCH(int, percent);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QImage picture(1022, 768, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        picture.setPixel(x, y, 0xFFFFFFFF);
+        const QImage shown = Zoom_Picture(picture, percent);
+        const int factor = 100 / percent;
+        QCOMPARE(shown.size(), QSize((1022 + factor - 1) / factor, 768 / factor));
+        const int level = qRed(shown.pixel(x / factor, y / factor));
+        QVERIFY2(level > 0, qPrintable(QString::number(level)));
+        // Averaged, not sampled: the brightness is shared over the block.
+        QCOMPARE(level, 255 / (factor * (x == 1021 ? factor / 2 : factor)));
+    }
+
+    void zoomStepsAndFit() {
+        QCOMPARE(Next_Zoom(100, +1), 200);
+        QCOMPARE(Next_Zoom(100, -1), 50);
+        QCOMPARE(Next_Zoom(25, -1), 25);
+        QCOMPARE(Next_Zoom(800, +1), 800);
+        QCOMPARE(Zoomed_Size(QSize(800, 480), 200), QSize(1600, 960));
+        QCOMPARE(Fit_Zoom(QSize(1024, 768), QSize(1920, 1080)), 100);  // never above 1:1
+        QCOMPARE(Fit_Zoom(QSize(1024, 768), QSize(1000, 1080)), 50);
+        QCOMPARE(Fit_Zoom(QSize(1024, 768), QSize(300, 200)), 25);
+        QCOMPARE(Fit_Zoom(QSize(1024, 768), QSize(100, 100)), 25);  // smallest, scrolls
+    }
+
+    void lineAtAnOddRowShowsAtHalfZoomAndTheTitleSaysTheZoom() {
+        sim::SimulatedBoard board(sim::Model::M5198);
+        for (int x = 100; x <= 300; ++x)
+            board.put_pixel(board.canvas(), sim::Rect{0, 0, 1024, 768}, x, 101, 0xFFFF);
+        PanelWindow panel(board);
+        panel.show();
+        QCOMPARE(panel.windowTitle(), QString("Panel - 100 %"));
+        panel.Set_Zoom(50);
+        QCOMPARE(panel.windowTitle(), QString("Panel - 50 %"));
+        const QImage shown = panel.Shown_Image();
+        QCOMPARE(shown.size(), QSize(512, 384));
+        for (int x = 50; x < 150; ++x) QVERIFY(qRed(shown.pixel(x, 50)) > 100);
+        // And on the screen, not only in the picture handed to the painter.
+        auto* area = panel.findChild<QScrollArea*>("PanelScrollArea");
+        const QImage grabbed = area->widget()->grab().toImage();
+        QVERIFY(qRed(grabbed.pixel(100, 50)) > 100);
+    }
+
+    void ctrlKeysAndCtrlWheelChangeTheZoom() {
+        sim::SimulatedBoard board(sim::Model::M5192);
+        PanelWindow panel(board);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::keyClick(&panel, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(panel.Zoom(), 50);
+        QTest::keyClick(&panel, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(&panel, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(panel.Zoom(), 200);
+        QCOMPARE(panel.windowTitle(), QString("Panel - 200 %"));
+        QTest::keyClick(&panel, Qt::Key_Minus);  // without Ctrl: no zoom
+        QCOMPARE(panel.Zoom(), 200);
+
+        QWidget* viewport = panel.findChild<QScrollArea*>("PanelScrollArea")->viewport();
+        auto wheel = [viewport](int delta, Qt::KeyboardModifiers mods) {
+            const QPointF at(10, 10);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(panel.Zoom(), 100);
+        wheel(-120, Qt::NoModifier);  // a plain wheel scrolls
+        QCOMPARE(panel.Zoom(), 100);
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(panel.Zoom(), 200);
     }
 
     void refusesAnUnwritablePath() {

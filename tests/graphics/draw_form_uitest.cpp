@@ -1,5 +1,6 @@
 // The drawing window against a simulated board: what the fields put on the
 // wire, what the listing says, and what stops a run.
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 #include "app/context.h"
@@ -275,6 +277,49 @@ private slots:
             edit(2)->setFocus();
             QCOMPARE(field->text(), QString("0"));
         }
+    }
+
+    void tabMovesOnAndRunsTheExitRuleOfTheFieldLeft() {
+        // Select all, type 5, Tab, type 7: the 7 lands in the next field.
+        edit(1)->setFocus();
+        edit(1)->selectAll();
+        QTest::keyClicks(edit(1), "5");
+        QTest::keyClick(edit(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit(2));
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QTest::mouseClick(button("Button19"), Qt::LeftButton);
+        QCOMPARE(Hex(sent_block_).mid(2, 8), QString("00050007"));
+    }
+
+    void tabWalksTheFieldsInLayoutOrderRunningEachExitRuleOnce() {
+        // Every field of the current page and the top rows, blanked; each
+        // change of text to "0" counts one run of the blank reset.
+        const auto page_fields = draw::Info(draw::Figure::CircleSquare).shape_fields();
+        QStringList expected = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit9"};
+        for (const draw::ShapeField& f : page_fields) expected << QString("Edit%1").arg(f.edit);
+        std::map<QString, int> resets;
+        for (const QString& name : expected) {
+            QLineEdit* field = form_->findChild<QLineEdit*>(name);
+            field->clear();
+            connect(field, &QLineEdit::textChanged, this, [&resets, name](const QString& text) {
+                if (text == "0") ++resets[name];
+            });
+        }
+        edit(1)->setFocus();
+        QStringList visited;
+        for (int step = 0; step < 40; ++step) {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (field && !visited.isEmpty() && field == edit(1)) break;
+            if (field) visited << field->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+        for (const QString& name : expected) QCOMPARE(resets[name], 1);
+
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(edit(1), Qt::Key_Tab);
+        QTest::keyClick(edit(2), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), edit(1));
     }
 
     void paletteToolFillsTheColourInTheCanvasFormat() {

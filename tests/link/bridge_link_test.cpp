@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "link/trace.h"
@@ -30,6 +33,8 @@ public:
     std::vector<Call> calls;
     int next_result = -1;  // -1: succeed with the full size
     std::vector<uint8_t> reply;
+    // A handle for a link that counts as open; never dereferenced here.
+    usb_dev_handle* handle() { return reinterpret_cast<usb_dev_handle*>(&token_); }
 
     void init() override {}
     int find_busses() override { return 0; }
@@ -66,6 +71,9 @@ public:
         return size;
     }
     std::string last_error() const override { return "recorded failure"; }
+
+private:
+    int token_ = 0;
 };
 
 struct Shape {
@@ -99,6 +107,7 @@ TEST(BridgeLinkTransfers, EveryKindOfTransferHasItsExactShape) {
         RecordingUsb usb;
         usb.reply.assign(64, 0);
         BridgeLink link(usb);
+        link.bridge_handle = usb.handle();
         c.act(link);
         ASSERT_EQ(usb.calls.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -119,6 +128,7 @@ TEST(BridgeLinkTransfers, RegisterListIsLoadedFromItsOwnStorage) {
     RecordingUsb usb;
     usb.reply.assign(3, 0x5A);
     BridgeLink link(usb);
+    link.bridge_handle = usb.handle();
     std::memset(link.transfer_buffer, 0x11, sizeof link.transfer_buffer);
     link.Read_Registers(kRegisterList2);
     EXPECT_EQ(usb.calls[0].data, (std::vector<uint8_t>{0xCC, 0xCE, 0xCF}));
@@ -131,6 +141,7 @@ TEST(BridgeLinkTransfers, RegisterListIsLoadedFromItsOwnStorage) {
 TEST(BridgeLinkTransfers, FailedReadBackLeavesTheBufferAsItWas) {
     RecordingUsb usb;
     BridgeLink link(usb);
+    link.bridge_handle = usb.handle();
     for (int i = 0; i < 64; ++i) link.transfer_buffer[i] = static_cast<uint8_t>(i);
     usb.next_result = -110;
     EXPECT_EQ(link.Read_Back(44, 3000), -110);
@@ -142,6 +153,7 @@ TEST(BridgeLinkTransfers, ShortReadBackReplacesOnlyTheBytesThatCame) {
     RecordingUsb usb;
     usb.reply = {9, 8, 7};
     BridgeLink link(usb);
+    link.bridge_handle = usb.handle();
     std::memset(link.transfer_buffer, 0x11, sizeof link.transfer_buffer);
     usb.next_result = 2;
     EXPECT_EQ(link.Read_Back(6, 3000), 2);
@@ -153,6 +165,7 @@ TEST(BridgeLinkTransfers, ShortReadBackReplacesOnlyTheBytesThatCame) {
 TEST(BridgeLinkTransfers, BytesAfterABlockKeepTheirContents) {
     RecordingUsb usb;
     BridgeLink link(usb);
+    link.bridge_handle = usb.handle();
     std::memset(link.transfer_buffer, 0xAB, sizeof link.transfer_buffer);
     std::memset(link.transfer_buffer, 0x01, 47);
     link.Load_Block(47, 3000);
@@ -168,6 +181,7 @@ TEST(BridgeLinkTransfers, OversizedBlockAndReadBackAreRefusedWithoutTouchingAnyt
     Trace trace;
     ASSERT_TRUE(trace.open(path));
     BridgeLink link(usb, &trace);
+    link.bridge_handle = usb.handle();
     for (int i = 0; i < 64; ++i) link.transfer_buffer[i] = static_cast<uint8_t>(i);
     std::vector<uint8_t> big(65, 0xFF);
     link.Load_Block(big, 3000);
@@ -229,16 +243,127 @@ TEST(BridgeLinkBusWalk, OpensTheFirstBridgeInBusThenDeviceOrder) {
     }
 }
 
-TEST(BridgeLinkBusWalk, DisconnectKeepsTheHandleAndRecordsTheCloseResult) {
+TEST(BridgeLinkBusWalk, DisconnectDropsTheClosedHandleAndRecordsTheCloseResult) {
     auto usb = SimulatedUsb::With_Board({});
     BridgeLink link(*usb);
     link.Connect();
-    usb_dev_handle* handle = link.bridge_handle;
-    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(link.bridge_handle, nullptr);
     link.Disconnect();
-    EXPECT_EQ(link.bridge_handle, handle);
+    EXPECT_EQ(link.bridge_handle, nullptr);
     EXPECT_EQ(link.last_close_result, 0);
     EXPECT_EQ(link.bridge_connected, 1);  // only a connect changes it
+}
+
+// --- requests with no open handle --------------------------------------------
+
+std::string Read_File(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every request kind, sent on a link without an open handle, fails at once
+// with -ENODEV, leaves the buffer alone and says why in the trace.
+void Expect_Every_Request_Refused(BridgeLink& link, const std::string& trace_path) {
+    for (int i = 0; i < 64; ++i) link.transfer_buffer[i] = static_cast<uint8_t>(i);
+    link.Load_Block(4, 3000);
+    EXPECT_EQ(link.last_send_result, -ENODEV);
+    link.last_send_result = 0;
+    link.Send_Request(0x65, 3000);
+    EXPECT_EQ(link.last_send_result, -ENODEV);
+    EXPECT_EQ(link.Read_Back(6, 3000), -ENODEV);
+    EXPECT_EQ(link.last_read_result, -ENODEV);
+    link.last_send_result = 0;
+    uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    link.Bulk_Write(data, 8, 3000);
+    EXPECT_EQ(link.last_send_result, -ENODEV);
+    link.last_read_result = 0;
+    link.Bulk_Read(data, 8, 3000);
+    EXPECT_EQ(link.last_read_result, -ENODEV);
+    EXPECT_EQ(data[0], 1);
+    link.Disconnect();
+    EXPECT_EQ(link.last_close_result, -ENODEV);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(link.transfer_buffer[i], i);
+
+    link.trace()->close();
+    const std::string text = Read_File(trace_path);
+    for (const char* line :
+         {"ctrl-out req=0x01 len=4 result=-19 error=\"no board is open; not sent\"",
+          "ctrl-out req=0x65 len=0 result=-19 error=\"no board is open; not sent\"",
+          "ctrl-in req=0x02 len=6 result=-19 error=\"no board is open; not sent\"",
+          "bulk-out ep=0x03 len=8 result=-19 error=\"no board is open; not sent\"",
+          "bulk-in ep=0x81 len=8 result=-19 error=\"no board is open; not sent\"",
+          "disconnect release=-19 close=-19 error=\"no board is open; not sent\""})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST(BridgeLinkNoHandle, RequestsNeverReachTheRealLibraryWithoutAnOpenBoard) {
+    // The real call table would follow the null handle into libusb and crash.
+    const std::string path = ::testing::TempDir() + "no_board.trace";
+    std::remove(path.c_str());
+    Trace trace;
+    ASSERT_TRUE(trace.open(path));
+    BridgeLink link(real_usb(), &trace);
+    Expect_Every_Request_Refused(link, path);
+}
+
+TEST(BridgeLinkNoHandle, RequestsAfterADisconnectFailWithoutTouchingTheClosedHandle) {
+    auto usb = SimulatedUsb::With_Board({});
+    const std::string path = ::testing::TempDir() + "after_disconnect.trace";
+    std::remove(path.c_str());
+    Trace trace;
+    ASSERT_TRUE(trace.open(path));
+    BridgeLink link(*usb, &trace);
+    link.Connect();
+    link.Send_Request(0x37, 3000);
+    ASSERT_EQ(link.last_send_result, 0);
+    link.Disconnect();
+    const int transfers = usb->transfers;
+    Expect_Every_Request_Refused(link, path);
+    EXPECT_EQ(usb->transfers, transfers);
+
+    // A reconnect opens a fresh handle and requests go through again.
+    link.Connect();
+    link.Send_Request(0x37, 3000);
+    EXPECT_EQ(link.last_send_result, 0);
+}
+
+TEST(SimulatedBusHandles, NullOrClosedHandleStopsTheRunNamingTheCall) {
+    auto usb = SimulatedUsb::With_Board({});
+    BridgeLink link(*usb);
+    link.Connect();
+    usb_dev_handle* closed = link.bridge_handle;
+    link.Disconnect();
+    char bytes[8] = {};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"control on null", [&] { usb->control_msg(nullptr, 0x41, 0x65, 0, 0, bytes, 0, 3000); },
+         "control request 0x65 (type 0x41) on a null USB handle"},
+        {"read-back on closed",
+         [&] { usb->control_msg(closed, 0xC1, 0x02, 0, 0, bytes, 6, 3000); },
+         "control request 0x02 (type 0xc1) on a closed USB handle"},
+        {"bulk write on closed", [&] { usb->bulk_write(closed, 3, bytes, 8, 3000); },
+         "bulk write to endpoint 0x03 on a closed USB handle"},
+        {"bulk read on null", [&] { usb->bulk_read(nullptr, 0x81, bytes, 8, 3000); },
+         "bulk read from endpoint 0x81 on a null USB handle"},
+        {"close twice", [&] { usb->close(closed); }, "close on a closed USB handle"},
+        {"claim on null", [&] { usb->claim_interface(nullptr, 0); },
+         "claim/release of interface 0 on a null USB handle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "the bus took the call";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), c.says);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 
 #include "link/bridge_link.h"
 #include "link/requests.h"
@@ -226,6 +227,42 @@ TEST(SnapshotRefresh, FailedReadBackKeepsFieldsAndMarksTheRefreshIncomplete) {
     EXPECT_TRUE(s.last_refresh_complete);
     EXPECT_EQ(s.main_window_x, 0x40);
     EXPECT_EQ(s.main_window_y, 0x20);
+}
+
+TEST(SnapshotRefresh, ValuesNeverReadShowAsUnderscoreUntilTheirReplyComesWhole) {
+    auto usb = sim::SimulatedUsb::With_Board({});
+    BridgeLink link(*usb);
+    link.Connect();
+    ControllerSnapshot s;
+    auto shown = [&s] {
+        std::map<std::string, std::string> m;
+        for (const StatusValue& v : Status_Values(s)) m[v.label] = v.text;
+        return m;
+    };
+    // Before any refresh, and after one whose read-backs all failed, no
+    // value of the controller is known.
+    for (bool refreshed : {false, true}) {
+        SCOPED_TRACE(refreshed ? "failed refresh" : "no refresh");
+        usb->fault_readback = true;
+        if (refreshed) Get_ZQ5198_Settings(link, s);
+        EXPECT_TRUE(s.Nothing_Read());
+        EXPECT_EQ(Shown_Model_Text(s), "_");
+        for (const auto& [label, text] : shown()) EXPECT_EQ(text, "_") << label;
+    }
+
+    usb->fault_readback = false;
+    Get_ZQ5198_Settings(link, s);
+    EXPECT_FALSE(s.Nothing_Read());
+    EXPECT_EQ(Shown_Model_Text(s), "5198");
+    EXPECT_EQ(shown()["Label66"], "5198");
+    EXPECT_EQ(shown()["Label2"], "1024 x 768");
+    EXPECT_EQ(shown()["Label26"], "16");
+
+    // Once read, a later failure keeps the last values rather than "_".
+    usb->fault_readback = true;
+    Get_ZQ5198_Settings(link, s);
+    EXPECT_EQ(Shown_Model_Text(s), "5198");
+    EXPECT_EQ(shown()["Label2"], "1024 x 768");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // saving the routine.
 #include <QtTest>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +134,38 @@ private slots:
         click("Button2");
         QCOMPARE(label(15)->text(), QString("Invalid value"));
         QCOMPARE(label(16)->text(), QString("Invalid value"));
+        QCOMPARE(prompts().last_text(), QString("Please enter the correct settings."));
+    }
+
+    void pllFieldsTypedWithTabBetweenThem() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        get<QTabWidget>("PageControl1")->setCurrentIndex(0);  // Step 1
+        edit(1)->setFocus();
+        edit(1)->selectAll();
+        QTest::keyClicks(edit(1), "33");
+        QTest::keyClick(edit(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit(2));
+        QTest::keyClicks(edit(2), "100");  // Tab selected the old text: replaced
+        QTest::keyClick(edit(2), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit(3));
+        QTest::keyClick(edit(3), Qt::Key_Backspace);
+        QTest::keyClick(edit(3), Qt::Key_Backtab);  // leaves it blank: reset to "0"
+        QCOMPARE(QApplication::focusWidget(), edit(2));
+        QCOMPARE(edit(1)->text(), QString("33"));
+        QCOMPARE(edit(2)->text(), QString("100"));
+        QCOMPARE(edit(3)->text(), QString("0"));
+        click("Button2");
+        QVERIFY(label(11)->text().startsWith("0x"));
+        QVERIFY(label(13)->text().startsWith("0x"));
+        QCOMPARE(label(15)->text(), QString("Invalid value"));
+    }
+
+    void pllNumberTooLargeIsInvalidAsInStepTwo() {
+        edit(2)->setText("1e40");
+        click("Button2");
+        QCOMPARE(label(13)->text(), QString("Invalid value"));
+        QCOMPARE(label(14)->text(), QString("Invalid value"));
         QCOMPARE(prompts().last_text(), QString("Please enter the correct settings."));
     }
 

@@ -38,6 +38,23 @@ TEST(SystemPllStep, BlankOrUnreachableClockIsInvalidNotABadNumber) {
     EXPECT_FALSE(slow.all_valid());
 }
 
+TEST(SystemPllStep, NumberTooLargeForTheSearchIsInvalidLikeStepTwo) {
+    // Step 2 takes the same texts as numbers and answers "Invalid value".
+    const PllStep big_clock = Run_Pll_Step({"10", "65", "1e40", "130"});
+    EXPECT_FALSE(big_clock.bad_text);
+    EXPECT_TRUE(big_clock.clocks[0]);
+    EXPECT_FALSE(big_clock.clocks[1]);
+    EXPECT_TRUE(big_clock.clocks[2]);
+
+    const PllStep big_crystal = Run_Pll_Step({"1e40", "65", "130", "130"});
+    EXPECT_FALSE(big_crystal.bad_text);
+    for (const auto& clock : big_crystal.clocks) EXPECT_FALSE(clock);
+
+    const SdramStep sdram = Run_Sdram_Step(SdramChoice{}, "64", "1e40");
+    EXPECT_FALSE(sdram.bad_text);
+    EXPECT_FALSE(sdram.setting);
+}
+
 TEST(SystemPllStep, FirstTextThatIsNotANumberStopsEverything) {
     struct Case {
         ClockTexts texts;
@@ -49,7 +66,7 @@ TEST(SystemPllStep, FirstTextThatIsNotANumberStopsEverything) {
         {{"10", "6,5", "130", "130"}, "6,5"},
         {{"10", "65", "130", "1e"}, "1e"},
         {{"10", "x", "", "y"}, "x"},
-        {{"10", "65", "1e39", "130"}, "1e39"},  // beyond a float
+        {{"10", "65", "1e400", "130"}, "1e400"},  // beyond a double: not convertible
     };
     for (const Case& c : cases) {
         const PllStep step = Run_Pll_Step(c.texts);

@@ -1,0 +1,123 @@
+#include "app/window_fit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace zq {
+
+QRect Fit_Frame(const QRect& frame, const QRect& area) {
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (fitted.right() > area.right()) fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+    if (fitted.top() < area.top()) fitted.moveTop(area.top());
+    return fitted;
+}
+
+QRect Available_Area(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+namespace {
+
+constexpr const char* kScrolledContent = "ScrolledWindowContent";
+
+// Moves the window's layout and children into a scroll area that becomes
+// its only content, so the window's own minimum size no longer holds it
+// larger than the screen. Object names and the parent chain below the
+// window stay the same for everything that looks controls up by name.
+void Scroll_Content(QWidget* window) {
+    if (window->findChild<QScrollArea*>(kScrolledContent, Qt::FindDirectChildrenOnly)) return;
+    QLayout* layout = window->layout();
+    if (!layout) return;
+    auto* content = new QWidget;
+    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    content->setLayout(layout);  // takes the layout and its widgets over
+    for (QWidget* child : children) {
+        if (child->parentWidget() != window || child->isWindow()) continue;
+        const QPoint at = child->pos();
+        const bool shown = !child->isHidden();
+        child->setParent(content);
+        child->move(at);
+        child->setVisible(shown);
+    }
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(kScrolledContent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Show) {
+            Keep_Inside_Area(window_);
+            // The frame around the window is known only once the window
+            // system has put it up: check again then.
+            QPointer<QWidget> w = window_;
+            QTimer::singleShot(0, window_, [w] {
+                if (w && w->isVisible()) Keep_Inside_Area(w);
+            });
+            if (QWindow* handle = window_->windowHandle(); handle && !screen_hooked_) {
+                screen_hooked_ = true;
+                QObject::connect(handle, &QWindow::screenChanged, window_, [w] {
+                    if (w && w->isVisible()) Keep_Inside_Area(w);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool screen_hooked_ = false;
+};
+
+}  // namespace
+
+void Keep_Inside_Area(QWidget* window) {
+    const QRect area = Available_Area(window);
+    QRect frame = window->frameGeometry();
+    const QSize margins = frame.size() - window->geometry().size();
+    const QSize room = area.size() - margins;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > room.width() || least.height() > room.height()) {
+        Scroll_Content(window);
+        frame.setSize(frame.size().boundedTo(area.size()));
+    }
+    const QRect fitted = Fit_Frame(frame, area);
+    if (fitted == frame && frame.size() == window->frameGeometry().size()) return;
+    window->resize(fitted.size() - margins);
+    window->move(fitted.topLeft());  // frame position, as move() takes it
+}
+
+void Keep_Window_On_Screen(QWidget* window) {
+    auto* keeper = new ScreenKeeper(window);
+    window->installEventFilter(keeper);
+    // A window already showing is brought in now.
+    if (window->isVisible()) Keep_Inside_Area(window);
+}
+
+}  // namespace zq

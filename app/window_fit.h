@@ -1,0 +1,30 @@
+// Keeps top-level windows reachable on the screen they open on, whatever
+// its size, scaling or text size: a window that fits keeps its place and
+// size; one that sticks out is moved in; one larger than the screen's
+// available area is made smaller and its content scrolls.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace zq {
+
+// Where a frame of that geometry goes in area: unchanged when it fits,
+// else moved in, and no larger than area.
+QRect Fit_Frame(const QRect& frame, const QRect& area);
+
+// The available geometry of the screen the window is on (the primary
+// screen before it has one).
+QRect Available_Area(const QWidget* window);
+
+// Applies Fit_Frame to the window now. A window whose minimum size is
+// larger than the area gets its content put in a scroll area first, so
+// that it can be made smaller.
+void Keep_Inside_Area(QWidget* window);
+
+// Keeps the window inside the area each time it is shown (once its frame is
+// known) and when it moves to another screen.
+void Keep_Window_On_Screen(QWidget* window);
+
+}  // namespace zq
