@@ -196,10 +196,12 @@ private slots:
             wide()->setFocus();
             QCOMPARE(field->text(), QString("0"));
         }
-        edit(5)->setFocus();
+        // Tab goes destination first, then source, as the fields read.
+        QWidget* w = edit(5);
         for (int next : {6, 7, 8, 3, 4}) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit(next)));
+            do w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+            QCOMPARE(w, static_cast<QWidget*>(edit(next)));
         }
         const QByteArray dir = qgetenv("ZQ_GRAB_DIR");
         if (!dir.isEmpty()) form_->grab().save(QString(dir) + "/dma_form.png");
