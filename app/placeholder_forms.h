@@ -19,12 +19,6 @@ public:
     TFlashForm1() : FunctionWindow("SPI Flash Tool", "FlashForm1") {}
 };
 
-class TMPUWriteForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TMPUWriteForm1() : FunctionWindow("MPU Write Tool", "MPUWriteForm1") {}
-};
-
 class TRAMViewForm1 : public FunctionWindow {
     Q_OBJECT
 public:
@@ -35,12 +29,6 @@ class TTextForm1 : public FunctionWindow {
     Q_OBJECT
 public:
     TTextForm1() : FunctionWindow("Text Tool", "TextForm1") {}
-};
-
-class TDMAForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TDMAForm1() : FunctionWindow("DMA Tool", "DMAForm1") {}
 };
 
 class TBTEForm2 : public FunctionWindow {

@@ -7,6 +7,8 @@
 #include "graphics/draw_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
+#include "tools/dma_form.h"
+#include "tools/mpu_write_form.h"
 
 namespace zq {
 

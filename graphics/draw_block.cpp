@@ -2,6 +2,7 @@
 
 
 #include "fields/value_rules.h"
+#include "link/block_bytes.h"
 
 namespace zq::draw {
 
@@ -66,11 +67,6 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
      6},
 }};
 
-void Put16(uint8_t* out, int32_t value) {
-    out[0] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8);
-    out[1] = static_cast<uint8_t>(value);
-}
-
 std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
 
 }  // namespace
@@ -87,12 +83,12 @@ uint8_t Shape_Code(Figure figure, bool fill) {
 int Lay_Block(Figure figure, bool fill, const DrawValues& v, uint8_t* out) {
     const FigureInfo& info = Info(figure);
     out[0] = Shape_Code(figure, fill);
-    Put16(out + 1, v.window_x);
-    Put16(out + 3, v.window_y);
-    Put16(out + 5, v.window_width);
-    Put16(out + 7, v.window_height);
+    Put_Be16(out + 1, v.window_x);
+    Put_Be16(out + 3, v.window_y);
+    Put_Be16(out + 5, v.window_width);
+    Put_Be16(out + 7, v.window_height);
     Pack_Colour(static_cast<uint32_t>(v.colour), out + 9);
-    for (int i = 0; i < info.field_count; ++i) Put16(out + 12 + 2 * i, v.points[size_t(i)]);
+    for (int i = 0; i < info.field_count; ++i) Put_Be16(out + 12 + 2 * i, v.points[size_t(i)]);
     return info.block_length;
 }
 

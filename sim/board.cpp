@@ -387,6 +387,14 @@ int SimulatedBoard::execute(int code) {
             Run_Geometry(*this, b);
             display_changed = true;
             break;
+        case req::kDma:
+            Run_Dma(*this, b);
+            display_changed = true;
+            break;
+        case req::kMpuWindow:
+        case req::kMpuCursor:
+        case req::kMpuStart:
+        case req::kMpuWriteData: Run_Memory_Write(*this, code, b); break;
         case req::kFlashChipSelect:
             chip_select = b[0] & 1;
             break;

@@ -1,0 +1,131 @@
+#include "tools/dma_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "fields/value_field.h"
+#include "tools/dma_block.h"
+
+namespace zq {
+
+namespace {
+constexpr int kFieldWidth = 80;
+}
+
+TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("DMAForm1");
+    setWindowTitle("DMA Tool");
+    auto* layout = new QVBoxLayout(this);
+
+    chip_select_ = new QComboBox(this);
+    chip_select_->setObjectName("ComboBox1");
+    chip_select_->addItems({"Flash On CS0", "Flash On CS1"});
+    chip_select_->setCurrentIndex(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(chip_select_);
+    top->addStretch();
+    layout->addLayout(top);
+
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName("PageControl1");
+    auto* page = new QWidget;
+    page->setObjectName("TabSheet1");
+    pages->addTab(page, "DMA Function");
+    layout->addWidget(pages);
+    auto* page_layout = new QHBoxLayout(page);
+
+    auto* destination = new QGroupBox("Destination (Memory)", page);
+    auto* d = new QGridLayout(destination);
+    d->addWidget(new QLabel("Destination Upper-Left corner coordination", destination), 0, 0, 1, 4);
+    d->addWidget(new QLabel("X:", destination), 1, 0);
+    d->addWidget(New_Value_Field(5, "0"), 1, 1);
+    d->addWidget(new QLabel("Y:", destination), 1, 2);
+    d->addWidget(New_Value_Field(6, "0"), 1, 3);
+    d->addWidget(new QLabel("Destination Block Width", destination), 2, 0, 1, 4);
+    d->addWidget(new QLabel("W:", destination), 3, 0);
+    d->addWidget(New_Value_Field(7, "1024"), 3, 1);
+    d->addWidget(new QLabel("Destination Block Height", destination), 4, 0, 1, 4);
+    d->addWidget(new QLabel("H:", destination), 5, 0);
+    d->addWidget(New_Value_Field(8, "768"), 5, 1);
+    d->setColumnStretch(4, 1);
+    page_layout->addWidget(destination);
+
+    auto* source = new QGroupBox("Source (SPI Flash)", page);
+    auto* s = new QGridLayout(source);
+    s->addWidget(new QLabel("Source Start Address", source), 0, 0);
+    s->addWidget(New_Value_Field(3, "0"), 1, 0);
+    s->addWidget(new QLabel("Source Width", source), 2, 0);
+    s->addWidget(New_Value_Field(4, "1024"), 3, 0);
+    wide_ = new QCheckBox("ROM Size > 128Mb", source);
+    wide_->setObjectName("CheckBox1");
+    s->addWidget(wide_, 4, 0);
+    s->setRowStretch(5, 1);
+    page_layout->addWidget(source, 0, Qt::AlignTop);
+
+    auto* run = new QPushButton("Run", page);
+    run->setObjectName("Button3");
+    connect(run, &QPushButton::clicked, this, &TDMAForm1::Button3Click);
+    page_layout->addWidget(run, 0, Qt::AlignBottom);
+
+    layout->addWidget(new QLabel("C code:", this));
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setFixedHeight(60);
+    layout->addWidget(memo_);
+
+    // Tab follows the reading order: destination, then source, then Run.
+    setTabOrder(edits_[5], edits_[6]);
+    setTabOrder(edits_[6], edits_[7]);
+    setTabOrder(edits_[7], edits_[8]);
+    setTabOrder(edits_[8], edits_[3]);
+    setTabOrder(edits_[3], edits_[4]);
+    setTabOrder(edits_[4], wide_);
+    setTabOrder(wide_, run);
+
+    Place_Below_Main(this);  // FormCreate
+}
+
+QLineEdit* TDMAForm1::New_Value_Field(int number, const char* text) {
+    auto* edit = new QLineEdit(text, this);
+    edit->setObjectName(QString("Edit%1").arg(number));
+    edit->setFixedWidth(kFieldWidth);
+    Bind_Value_Field(edit, KeyFilter::Decimal, ExitRule::BlankReset);
+    edits_[size_t(number)] = edit;
+    return edit;
+}
+
+void TDMAForm1::Button3Click() {
+    dma::DmaValues v;
+    int32_t* targets[] = {&v.x, &v.y, &v.width, &v.height, &v.source_address, &v.source_width};
+    const int order[] = {5, 6, 7, 8, 3, 4};
+    for (size_t i = 0; i < 6; ++i) {
+        const auto value = Read_Field(edits_[size_t(order[i])]);
+        if (!value) return;
+        *targets[i] = *value;
+    }
+    v.chip_select_index = chip_select_->currentIndex();
+    v.wide_addresses = wide_->isChecked();
+
+    BridgeLink& link = bridge();
+    dma::Lay_Block(snapshot(), v, link.transfer_buffer);
+    if (!link.bridge_connected) return;
+    link.Load_Block(dma::kBlockLength, timeout::kDefault);
+    link.Send_Request(req::kDma, timeout::kDefault);
+    Refresh_Status();
+
+    memo_->clear();
+    for (const std::string& line : dma::Listing(v)) memo_->appendPlainText(QString::fromStdString(line));
+}
+
+}  // namespace zq

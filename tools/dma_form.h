@@ -1,0 +1,36 @@
+// The DMA window: where the picture lies in the serial flash, which chip
+// select and address width the flash needs, the destination rectangle in
+// the canvas, and the code listing. It reads its fields, hands them to the
+// block builder in dma_block.h, sends the block and writes the listing.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zq {
+
+class TDMAForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TDMAForm1(QWidget* parent = nullptr);
+
+public slots:
+    void Button3Click();  // "Run"
+
+private:
+    QLineEdit* New_Value_Field(int number, const char* text);
+
+    std::array<QLineEdit*, 9> edits_{};  // Edit3..Edit8 at their numbers
+    QComboBox* chip_select_ = nullptr;   // ComboBox1
+    QCheckBox* wide_ = nullptr;          // CheckBox1
+    QPlainTextEdit* memo_ = nullptr;     // Memo1
+};
+
+}  // namespace zq

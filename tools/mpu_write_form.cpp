@@ -1,0 +1,222 @@
+#include "tools/mpu_write_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "fields/value_field.h"
+#include "tools/mpu_write_block.h"
+#include "tools/picture_file.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kImageWidth = 320;
+constexpr int kImageHeight = 240;
+constexpr const char* kFilters =
+    "Bitmaps (*.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)";
+
+QIcon Symbol_Icon(const QString& symbol) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPixelSize(20);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, symbol);
+    return QIcon(pixmap);
+}
+
+QLabel* Named_Label(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("MPUWriteForm1");
+    setWindowTitle("MPU Write Tool");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* tools = new QHBoxLayout;
+    layout->addLayout(tools);
+    auto* load = new QPushButton("Load Picture", this);
+    load->setObjectName("Button1");
+    connect(load, &QPushButton::clicked, this, &TMPUWriteForm1::Button1Click);
+    tools->addWidget(load);
+    tools->addWidget(New_Speed_Button(1, QString::fromUtf8("\u21ba"),
+                                      "Rotate 90 degrees counterclockwise"));
+    tools->addWidget(New_Speed_Button(2, QString::fromUtf8("\u21bb"), "Rotate 90 degrees clockwise"));
+    tools->addWidget(New_Speed_Button(3, QString::fromUtf8("\u21c6"), "Mirror horizontally"));
+    tools->addWidget(New_Speed_Button(4, QString::fromUtf8("\u21c5"), "Mirror vertically"));
+    tools->addStretch();
+
+    auto* middle = new QHBoxLayout;
+    layout->addLayout(middle);
+    image_ = new QLabel(this);
+    image_->setObjectName("Image1");
+    image_->setFixedSize(kImageWidth, kImageHeight);
+    image_->setAlignment(Qt::AlignCenter);
+    image_->setFrameShape(QFrame::StyledPanel);
+    middle->addWidget(image_);
+
+    auto* side = new QGridLayout;
+    middle->addLayout(side);
+    side->addWidget(Named_Label("Label7", "Active Window", this), 0, 0, 1, 2);
+    side->addWidget(Named_Label("Label5", "X:", this), 1, 0);
+    x_ = new QLineEdit("0", this);
+    x_->setObjectName("Edit1");
+    side->addWidget(x_, 1, 1);
+    side->addWidget(Named_Label("Label6", "Y:", this), 2, 0);
+    y_ = new QLineEdit("0", this);
+    y_->setObjectName("Edit2");
+    side->addWidget(y_, 2, 1);
+    for (QLineEdit* edit : {x_, y_}) {
+        edit->setFixedWidth(60);
+        Bind_Value_Field(edit, KeyFilter::Decimal, ExitRule::BlankReset);
+    }
+    side->addWidget(Named_Label("Label1", "Width", this), 3, 0);
+    width_ = Named_Label("Label3", "0", this);
+    side->addWidget(width_, 3, 1);
+    side->addWidget(Named_Label("Label2", "Height", this), 4, 0);
+    height_ = Named_Label("Label4", "0", this);
+    side->addWidget(height_, 4, 1);
+    auto* write = new QPushButton("Write Picture To LCD", this);
+    write->setObjectName("Button2");
+    connect(write, &QPushButton::clicked, this, &TMPUWriteForm1::Button2Click);
+    side->addWidget(write, 6, 0, 1, 2);
+    side->setRowStretch(5, 1);
+
+    layout->addWidget(Named_Label("Label8", "C code:", this));
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setFixedHeight(60);
+    layout->addWidget(memo_);
+
+    Place_Below_Main(this);  // FormCreate
+}
+
+QToolButton* TMPUWriteForm1::New_Speed_Button(int number, const QString& symbol,
+                                              const QString& hint) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString("SpeedButton%1").arg(number));
+    button->setAutoRaise(true);
+    button->setIcon(Symbol_Icon(symbol));
+    button->setIconSize({24, 24});
+    button->setToolTip(hint);
+    speed_buttons_[size_t(number)] = button;
+    switch (number) {
+        case 1: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton1Click); break;
+        case 2: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton2Click); break;
+        case 3: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton3Click); break;
+        default: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton4Click); break;
+    }
+    return button;
+}
+
+void TMPUWriteForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TMPUWriteForm1::FormShow() {
+    x_->setText(QString::number(uint32_t(snapshot().active_window_x)));
+    y_->setText(QString::number(uint32_t(snapshot().active_window_y)));
+}
+
+void TMPUWriteForm1::Button1Click() {
+    if (const auto choice = prompts().Open_File(this, "Load Picture", kFilters)) {
+        const auto kind = choice->filter_index == 1 ? pixels::PictureKind::Bmp
+                                                    : pixels::PictureKind::Jpeg;
+        pixels::LoadResult loaded = pixels::Load_Picture(choice->path, kind);
+        // A file that fails leaves the picture the user had, so nothing
+        // half-read can be written.
+        if (loaded.picture) {
+            picture_ = std::move(loaded.picture->pixels);
+            shown_ = std::move(loaded.picture->image);
+        } else {
+            prompts().Message(kWarningCaption, loaded.error);
+        }
+    }
+    const bool turnable = picture_.depth != 1;
+    for (size_t i = 1; i <= 4; ++i) speed_buttons_[i]->setEnabled(turnable);
+    Show_Picture();
+}
+
+void TMPUWriteForm1::SpeedButton1Click() { Transform(pixels::Rotate_Counterclockwise); }
+void TMPUWriteForm1::SpeedButton2Click() { Transform(pixels::Rotate_Clockwise); }
+void TMPUWriteForm1::SpeedButton3Click() { Transform(pixels::Mirror_Horizontally); }
+void TMPUWriteForm1::SpeedButton4Click() { Transform(pixels::Mirror_Vertically); }
+
+void TMPUWriteForm1::Transform(pixels::PixelBuffer (*turn)(const pixels::PixelBuffer&)) {
+    if (picture_.depth != 24) return;
+    picture_ = turn(picture_);
+    shown_ = pixels::To_Image(picture_);
+    Show_Picture();
+}
+
+void TMPUWriteForm1::Show_Picture() {
+    width_->setText(QString::number(picture_.width));
+    height_->setText(QString::number(picture_.height));
+    if (shown_.isNull()) {
+        image_->clear();
+        return;
+    }
+    // Centred, and scaled down to the area only when larger: never enlarged.
+    QImage fitted = shown_;
+    if (fitted.width() > kImageWidth || fitted.height() > kImageHeight)
+        fitted = fitted.scaled(kImageWidth, kImageHeight, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+    image_->setPixmap(QPixmap::fromImage(fitted));
+}
+
+void TMPUWriteForm1::Button2Click() {
+    memo_->clear();
+    memo_->repaint();
+
+    const int depth_code = snapshot().canvas_depth_code;
+    mpu::WritePlan plan = mpu::Plan_Write(picture_, depth_code);
+    if (!plan.refusal.empty()) {
+        prompts().Message(kWarningCaption, QString::fromStdString(plan.refusal));
+        return;
+    }
+    const auto x = Read_Field(x_);
+    if (!x) return;
+    const auto y = Read_Field(y_);
+    if (!y) return;
+
+    // The bridge keeps the 8-byte block's first four bytes (X, Y) in the
+    // transfer buffer, so the cursor's block is the same bytes loaded again.
+    BridgeLink& link = bridge();
+    mpu::Lay_Window_Block(*x, *y, plan.window_width, plan.window_height, link.transfer_buffer);
+    link.Load_Block(mpu::kWindowBlockLength, timeout::kDefault);
+    link.Send_Request(req::kMpuWindow, timeout::kDefault);
+    link.Load_Block(mpu::kCursorBlockLength, timeout::kDefault);
+    link.Send_Request(req::kMpuCursor, timeout::kDefault);
+    link.Send_Request(req::kMpuStart, timeout::kDefault);
+    link.Send_Request(req::kMpuWriteData, timeout::kDefault);
+    link.Bulk_Write(plan.data.data(), int(plan.data.size()), timeout::kLong);
+    std::vector<uint8_t>().swap(plan.data);
+    Refresh_Status();
+
+    memo_->clear();
+    if (!plan.listing) return;
+    for (const std::string& line :
+         mpu::Listing(depth_code, *x, *y, picture_.width, picture_.height))
+        memo_->appendPlainText(QString::fromStdString(line));
+}
+
+}  // namespace zq

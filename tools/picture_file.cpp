@@ -1,0 +1,146 @@
+#include "tools/picture_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace zq::pixels {
+
+namespace {
+
+uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | uint32_t(b[at + 1]) << 8; }
+uint32_t Le32(std::span<const uint8_t> b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kBitFields = 3;
+
+// The toolkit's reader fills the rows a short file lacks and reports
+// success, so an uncompressed BMP's length is checked against its header.
+bool Bmp_Complete(std::span<const uint8_t> f) {
+    if (f.size() < 30) return false;
+    const uint32_t header = Le32(f, 14);
+    const uint64_t offset = Le32(f, 10);
+    uint64_t width, height, bits, compression = kUncompressed;
+    if (header == 12) {
+        width = Le16(f, 18);
+        height = Le16(f, 20);
+        bits = Le16(f, 24);
+    } else {
+        if (f.size() < 34) return false;
+        width = uint64_t(std::abs(int64_t(int32_t(Le32(f, 18)))));
+        height = uint64_t(std::abs(int64_t(int32_t(Le32(f, 22)))));
+        bits = Le16(f, 28);
+        compression = Le32(f, 30);
+    }
+    if (compression != kUncompressed && compression != kBitFields) return true;
+    const uint64_t stride = (width * bits + 31) / 32 * 4;
+    return offset + stride * height <= f.size();
+}
+
+// Entropy-coded data escapes every 0xFF, so an end-of-image marker after the
+// first start-of-scan can only be the picture's real end; a cut file lacks it.
+bool Jpeg_Complete(std::span<const uint8_t> f) {
+    size_t i = 0;
+    for (; i + 1 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA) break;
+    for (; i + 1 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xD9) return true;
+    return false;
+}
+
+PixelBuffer Pixels_Of(const QImage& image, int depth) {
+    if (depth == 24) {
+        const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+        PixelBuffer p = Make_Picture24(bgr.width(), bgr.height());
+        for (int y = 0; y < bgr.height(); ++y)
+            std::memcpy(p.bytes.data() + size_t(y) * p.row_bytes(), bgr.constScanLine(y),
+                        p.row_bytes());
+        return p;
+    }
+    return PixelBuffer{image.width(), image.height(), depth, {}};
+}
+
+// The toolkit may swap a 1-bit picture's palette to suit itself and flip
+// its bits with it; the controller wants the bits as the file holds them.
+std::optional<PixelBuffer> Bits_Of(std::span<const uint8_t> f) {
+    if (Le32(f, 14) == 12 || Le32(f, 30) != kUncompressed) return std::nullopt;
+    const int32_t width = int32_t(Le32(f, 18));
+    const int32_t height = int32_t(Le32(f, 22));
+    if (width <= 0 || height == 0) return std::nullopt;
+    const int rows = height < 0 ? -height : height;
+    PixelBuffer p = Make_Picture1(width, rows);
+    const size_t stride = (size_t(width) + 31) / 32 * 4;
+    const size_t offset = Le32(f, 10);
+    for (int y = 0; y < rows; ++y) {
+        const int file_row = height < 0 ? y : rows - 1 - y;  // usually stored bottom-up
+        std::memcpy(p.bytes.data() + size_t(y) * p.row_bytes(),
+                    f.data() + offset + size_t(file_row) * stride, p.row_bytes());
+    }
+    return p;
+}
+
+}  // namespace
+
+std::optional<int> Bmp_Bit_Depth(std::span<const uint8_t> f) {
+    if (f.size() < 26 || f[0] != 'B' || f[1] != 'M') return std::nullopt;
+    const uint32_t header = Le32(f, 14);
+    if (header == 12) return int(Le16(f, 24));
+    if (header < 40 || f.size() < 30) return std::nullopt;
+    return int(Le16(f, 28));
+}
+
+LoadResult Load_Picture(const QString& path, PictureKind kind) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QString("Cannot read %1: %2.").arg(name, file.errorString())};
+    const QByteArray data = file.readAll();
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.constData()),
+                                         size_t(data.size()));
+
+    if (kind == PictureKind::Bmp) {
+        const auto depth = Bmp_Bit_Depth(bytes);
+        if (!depth) return {std::nullopt, QString("%1 is not a BMP picture.").arg(name)};
+        if (!Bmp_Complete(bytes))
+            return {std::nullopt, QString("%1 ends before the last row of its picture.").arg(name)};
+        const QImage image = QImage::fromData(data, "BMP");
+        if (image.isNull())
+            return {std::nullopt, QString("%1 cannot be decoded as a BMP picture.").arg(name)};
+        if (*depth != 1) return {LoadedPicture{Pixels_Of(image, *depth), image}, {}};
+        auto bits = Bits_Of(bytes);
+        if (!bits)
+            return {std::nullopt, QString("%1 is a compressed or old-style 1-bit BMP, which "
+                                          "cannot be written.").arg(name)};
+        return {LoadedPicture{std::move(*bits), image}, {}};
+    }
+
+    const QImage image = QImage::fromData(data, "JPEG");
+    if (image.isNull())
+        return {std::nullopt, QString("%1 cannot be decoded as a JPEG picture.").arg(name)};
+    if (!Jpeg_Complete(bytes))
+        return {std::nullopt, QString("%1 ends before the end of its JPEG picture.").arg(name)};
+    PixelBuffer pixels = Pixels_Of(image, 24);
+    return {LoadedPicture{pixels, To_Image(pixels)}, {}};
+}
+
+QImage To_Image(const PixelBuffer& p) {
+    if (p.depth == 24) {
+        QImage image(p.width, p.height, QImage::Format_BGR888);
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(image.scanLine(y), p.bytes.data() + size_t(y) * p.row_bytes(),
+                        p.row_bytes());
+        return image;
+    }
+    if (p.depth == 1) {
+        QImage image(p.width, p.height, QImage::Format_Mono);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(image.scanLine(y), p.bytes.data() + size_t(y) * p.row_bytes(),
+                        p.row_bytes());
+        return image;
+    }
+    return {};
+}
+
+}  // namespace zq::pixels
