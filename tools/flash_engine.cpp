@@ -31,6 +31,21 @@ std::string Hex(uint64_t v, int digits) {
     return text;
 }
 
+// A step that was cancelled between two pieces.
+StepResult Stopped_At(StepResult r, uint64_t address, const char* what) {
+    r.outcome = Outcome::Cancelled;
+    r.address = address;
+    r.detail = std::string(what) + " was cancelled at " + Hex(address, 8) + ".";
+    return r;
+}
+
+StepResult Completed(StepResult r, uint64_t bytes, Clock::time_point begun) {
+    r.outcome = Outcome::Complete;
+    r.bytes = bytes;
+    r.seconds = Seconds_Since(begun);
+    return r;
+}
+
 }  // namespace
 
 const char* Step_Name(Step step) {
@@ -304,17 +319,11 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
         Let_Events_Run();
         if (Cancelled()) {
             flash_step_ok = 0;
-            r.outcome = Outcome::Cancelled;
-            r.address = uint64_t(start_address) + done;
-            r.detail = "Programming was cancelled at " + Hex(r.address, 8) + ".";
-            return Finish(r);
+            return Finish(Stopped_At(r, uint64_t(start_address) + done, "Programming"));
         }
     }
     flash_step_ok = 1;
-    r.outcome = Outcome::Complete;
-    r.bytes = total;
-    r.seconds = Seconds_Since(begun);
-    return Finish(r);
+    return Finish(Completed(r, total, begun));
 }
 
 StepResult FlashEngine::Run_Verify(uint32_t start_address) {
@@ -372,17 +381,11 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
         Progress(Step::Verify, done, total);
         Let_Events_Run();
         if (Cancelled()) {
-            r.outcome = Outcome::Cancelled;
-            r.address = uint64_t(start_address) + done;
-            r.detail = "Verifying was cancelled at " + Hex(r.address, 8) + ".";
-            return Finish(r);
+            return Finish(Stopped_At(r, uint64_t(start_address) + done, "Verifying"));
         }
     }
     flash_step_ok = 1;
-    r.outcome = Outcome::Complete;
-    r.bytes = total;
-    r.seconds = Seconds_Since(begun);
-    return Finish(r);
+    return Finish(Completed(r, total, begun));
 }
 
 }  // namespace zq::flash
