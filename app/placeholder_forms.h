@@ -13,12 +13,6 @@ public:
     FunctionWindow(const QString& caption, const QString& object_name);
 };
 
-class TFlashForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TFlashForm1() : FunctionWindow("SPI Flash Tool", "FlashForm1") {}
-};
-
 class TMPUWriteForm1 : public FunctionWindow {
     Q_OBJECT
 public:
