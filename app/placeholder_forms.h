@@ -19,12 +19,6 @@ public:
     TMPUWriteForm1() : FunctionWindow("MPU Write Tool", "MPUWriteForm1") {}
 };
 
-class TRAMViewForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TRAMViewForm1() : FunctionWindow("Memory View Tool", "RAMViewForm1") {}
-};
-
 class TTextForm1 : public FunctionWindow {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "state/status_form.h"
 #include "system/system_set_form.h"
 #include "tools/flash_form.h"
+#include "tools/ram_view_form.h"
 
 namespace zq {
 
