@@ -35,6 +35,8 @@ protected:
             // pasted text is caught by the conversion when an action reads it.
             if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
             if (key->key() == Qt::Key_Delete) return false;
+            // Tab and Backtab move the focus; they are never typed into a field.
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
             const QString text = key->text();
             if (text.isEmpty()) return false;  // arrows, Home, End: no character
             const char32_t ch = text.at(0).unicode();

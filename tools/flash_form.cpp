@@ -106,18 +106,18 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     Make_Label(this, "Erase", {8, 186, 60, 18});
-    erase_status_ = Make_Label(this, "_", {72, 186, 80, 18}, "Label7");
-    erase_detail_ = Make_Label(this, "", {152, 186, 184, 18}, "EraseDetail");
+    erase_status_ = Make_Label(this, "_", {72, 186, 56, 18}, "Label7");
+    erase_detail_ = Make_Label(this, "", {128, 186, 210, 18}, "EraseDetail");
 
     Make_Label(this, "Program", {8, 212, 60, 18});
     program_gauge_ = Make_Gauge(this, "CGauge1", {72, 210, 260, 20});
-    program_status_ = Make_Label(this, "", {72, 232, 80, 18}, "Label4");
-    program_detail_ = Make_Label(this, "", {152, 232, 184, 18}, "ProgramDetail");
+    program_status_ = Make_Label(this, "", {72, 232, 56, 18}, "Label4");
+    program_detail_ = Make_Label(this, "", {128, 232, 210, 18}, "ProgramDetail");
 
     Make_Label(this, "Verify", {8, 258, 60, 18});
     verify_gauge_ = Make_Gauge(this, "CGauge2", {72, 256, 260, 20});
-    verify_status_ = Make_Label(this, "", {72, 278, 80, 18}, "Label5");
-    verify_detail_ = Make_Label(this, "", {152, 278, 184, 18}, "VerifyDetail");
+    verify_status_ = Make_Label(this, "", {72, 278, 56, 18}, "Label5");
+    verify_detail_ = Make_Label(this, "", {128, 278, 210, 18}, "VerifyDetail");
     for (QLabel* detail : {erase_detail_, program_detail_, verify_detail_}) detail->setFont(small);
 
     verify_box_ = new QCheckBox("Verify", this);

@@ -84,6 +84,7 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* y_label = new QHBoxLayout;
     y_label->addWidget(new QLabel("Y:", this));
     y_label->addWidget(Edit4);
+    y_label->addStretch(1);
     y_column->addLayout(y_label);
     auto* zero = new QLabel("0", this);
     y_column->addWidget(zero, 0, Qt::AlignHCenter);
