@@ -13,18 +13,6 @@ public:
     FunctionWindow(const QString& caption, const QString& object_name);
 };
 
-class TFlashForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TFlashForm1() : FunctionWindow("SPI Flash Tool", "FlashForm1") {}
-};
-
-class TRAMViewForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TRAMViewForm1() : FunctionWindow("Memory View Tool", "RAMViewForm1") {}
-};
-
 class TTextForm1 : public FunctionWindow {
     Q_OBJECT
 public:

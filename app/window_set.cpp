@@ -9,6 +9,8 @@
 #include "system/system_set_form.h"
 #include "tools/dma_form.h"
 #include "tools/mpu_write_form.h"
+#include "tools/flash_form.h"
+#include "tools/ram_view_form.h"
 
 namespace zq {
 

@@ -80,6 +80,39 @@ void SerialFlash::program(uint32_t address, uint8_t value) {
     it->second[address % kPage] &= value;
 }
 
+void SerialFlash::program(uint32_t address, const uint8_t* data, int n) {
+    while (n > 0) {
+        address &= kSize - 1;
+        const int run = std::min<int>(n, static_cast<int>(kPage - address % kPage));
+        auto [it, inserted] = pages_.try_emplace(address / kPage);
+        if (inserted) it->second.fill(0xFF);
+        uint8_t* page = it->second.data() + address % kPage;
+        for (int i = 0; i < run; ++i) page[i] &= data[i];
+        address += uint32_t(run);
+        data += run;
+        n -= run;
+    }
+}
+
+void SerialFlash::read(uint32_t address, uint8_t* out, int n) const {
+    const uint32_t first = address & (kSize - 1);
+    for (int done = 0; done < n;) {
+        address &= kSize - 1;
+        const int run = std::min<int>(n - done, static_cast<int>(kPage - address % kPage));
+        const auto it = pages_.find(address / kPage);
+        if (it == pages_.end())
+            std::memset(out + done, 0xFF, size_t(run));
+        else
+            std::memcpy(out + done, it->second.data() + address % kPage, size_t(run));
+        address += uint32_t(run);
+        done += run;
+    }
+    if (bad_bit_address >= 0) {
+        const uint32_t offset = (uint32_t(bad_bit_address) - first) & (kSize - 1);
+        if (offset < uint32_t(n)) out[offset] |= 1;
+    }
+}
+
 void SerialFlash::erase() { pages_.clear(); }
 
 // --- registers ---------------------------------------------------------------
@@ -423,7 +456,8 @@ int SimulatedBoard::execute(int code) {
         case req::kFlashProgramLarge: {
             uint32_t address = flash_address(code == req::kFlashProgramLarge);
             bulk_out_sink = [this, address, cs = chip_select](const uint8_t* d, int n) mutable {
-                for (int i = 0; i < n; ++i) flash(cs).program(address++, d[i]);
+                flash(cs).program(address, d, n);
+                address += uint32_t(n);
                 return n;
             };
             break;
@@ -439,7 +473,8 @@ int SimulatedBoard::execute(int code) {
                     first = false;
                     return 1;
                 }
-                for (; i < n; ++i) d[i] = flash(cs).read(address++);
+                flash(cs).read(address, d + i, n - i);
+                address += uint32_t(n - i);
                 return n;
             };
             break;

@@ -1,0 +1,141 @@
+// The flash window against a simulated board: the size check on real
+// files, the controls locked while a step runs, and the status colours.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "sim/usb_sim.h"
+#include "state/snapshot.h"
+#include "tools/flash_form.h"
+
+using namespace zq;
+
+class FlashFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::SimulatedUsb> usb_;
+    std::unique_ptr<BridgeLink> link_;
+    std::unique_ptr<TFlashForm1> form_;
+    QTemporaryDir dir_;
+
+    template <typename T>
+    T* get(const QString& name) {
+        T* w = form_->findChild<T*>(name);
+        if (!w) qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QPushButton* button(int n) { return get<QPushButton>(QString("Button%1").arg(n)); }
+    QString File_Of(qint64 size) {
+        const QString path = dir_.filePath(QString("image%1.bin").arg(size));
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        std::vector<char> bytes(size_t(size), 0x5A);
+        out.write(bytes.data(), std::streamsize(size));
+        return path;
+    }
+    void Load(const QString& path) {
+        prompts().Queue_File(Prompts::FileChoice{path, 1});
+        button(3)->click();
+    }
+
+private slots:
+    void initTestCase() {
+        prompts().Set_Scripted(true);
+        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
+        usb_->board()->erase_ms = 5;
+        link_ = std::make_unique<BridgeLink>(*usb_);
+        link_->Connect();
+        QVERIFY(link_->bridge_connected);
+        context().link = link_.get();
+        context().refresh = [] {};
+    }
+
+    void init() {
+        form_ = std::make_unique<TFlashForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() { form_.reset(); }
+
+    void startsWithTheColumnOutOfView() {
+        QCOMPARE(form_->windowTitle(), QString("SPI Flash Tool"));
+        QCOMPARE(form_->size(), QSize(340, 332));
+        QCOMPARE(button(4)->x(), 432);
+        QVERIFY(!button(3)->isEnabled());
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(!get<QRadioButton>(QString("RadioButton%1").arg(i))->isChecked());
+        QCOMPARE(get<QLabel>("Label10")->text(), QString("_"));
+        form_->resize(570, 332);
+        form_->grab().save(QDir::temp().filePath("zq_flash_form.png"));
+    }
+
+    void imageUpToTheFlashSizePasses() {
+        get<QRadioButton>("RadioButton1")->click();
+        QCOMPARE(get<QLabel>("Label10")->text(), QString("4194304"));
+        const int before = prompts().message_count();
+        Load(File_Of(4194304));
+        QCOMPARE(get<QLabel>("Label11")->text(), QString("4194304"));
+        QCOMPARE(prompts().message_count(), before);
+        QVERIFY(button(7)->isEnabled());
+        QCOMPARE(form_->engine().flash_step_ok, uint8_t(1));
+
+        Load(File_Of(4194305));
+        QCOMPARE(prompts().message_count(), before + 1);
+        QCOMPARE(prompts().last_caption(), QString("Warning!!"));
+        QCOMPARE(prompts().last_text(), QString("Data exceeds ROM size!!"));
+        QVERIFY(!button(7)->isEnabled());
+        // A larger flash takes it.
+        get<QRadioButton>("RadioButton2")->click();
+        QVERIFY(button(7)->isEnabled());
+    }
+
+    // Events run inside the program loop: everything that could start
+    // another operation is locked there and restored afterwards.
+    void controlsAreLockedWhileAStepRuns() {
+        get<QRadioButton>("RadioButton1")->click();
+        Load(File_Of(1000));
+        QStringList enabled_inside;
+        bool ran_inside = false;
+        QTimer::singleShot(0, this, [&] {
+            ran_inside = true;
+            for (const char* name : {"Button3", "Button4", "Button5", "Button6", "Button7",
+                                     "RadioButton1", "CheckBox1", "ComboBox1", "Edit1"}) {
+                if (form_->findChild<QWidget*>(name)->isEnabled()) enabled_inside << name;
+            }
+        });
+        button(5)->click();
+        QVERIFY(ran_inside);
+        QCOMPARE(enabled_inside, QStringList());
+        QCOMPARE(get<QLabel>("Label4")->text(), QString("Complete"));
+        QVERIFY(get<QLabel>("Label4")->styleSheet().contains("green"));
+        QVERIFY(get<QLabel>("ProgramDetail")->text().contains(" s"));
+        QCOMPARE(get<QProgressBar>("CGauge1")->value(), 1000);
+        QVERIFY(button(3)->isEnabled() && button(4)->isEnabled() && button(7)->isEnabled());
+    }
+
+    void failedVerifyIsRedAndSaysWhere() {
+        get<QRadioButton>("RadioButton1")->click();
+        Load(File_Of(1000));
+        usb_->board()->flash(1).erase();
+        button(6)->click();
+        QCOMPARE(get<QLabel>("Label5")->text(), QString("Fail!!"));
+        QVERIFY(get<QLabel>("Label5")->styleSheet().contains("red"));
+        QCOMPARE(get<QLabel>("VerifyDetail")->text(),
+                 QString("at 0x00000000: expected 0x5a, read 0xff"));
+        QCOMPARE(get<QProgressBar>("CGauge2")->value(), 0);
+        form_->grab().save(QDir::temp().filePath("zq_flash_form_failed.png"));
+    }
+};
+
+QTEST_MAIN(FlashFormTest)
+#include "flash_form_uitest.moc"

@@ -1,0 +1,311 @@
+#include "tools/flash_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "tools/flash_image.h"
+
+namespace zq {
+
+namespace {
+
+// The decoration at the top of the button column.
+class RedCircle : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::red);
+        p.setPen(Qt::darkRed);
+        p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+void Set_Status(QLabel* label, const QString& text, bool good) {
+    label->setText(text);
+    label->setStyleSheet(good ? "color: green;" : "color: red;");
+}
+
+QLabel* Make_Label(QWidget* parent, const QString& text, const QRect& place,
+                   const QString& name = {}) {
+    auto* label = new QLabel(text, parent);
+    if (!name.isEmpty()) label->setObjectName(name);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text,
+                         const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+QProgressBar* Make_Gauge(QWidget* parent, const QString& name, const QRect& place) {
+    auto* gauge = new QProgressBar(parent);
+    gauge->setObjectName(name);
+    gauge->setGeometry(place);
+    gauge->setRange(0, 100);
+    gauge->setValue(0);
+    gauge->setTextVisible(true);
+    gauge->setFormat("%p%");
+    gauge->setAlignment(Qt::AlignCenter);
+    // The filled share in blue whatever the style.
+    gauge->setStyleSheet(
+        "QProgressBar { border: 1px solid gray; background: white; color: black; }"
+        "QProgressBar::chunk { background: #3050e0; }");
+    return gauge;
+}
+
+}  // namespace
+
+TFlashForm1::TFlashForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window), engine_(std::make_unique<flash::FlashEngine>(bridge())) {
+    setObjectName("FlashForm1");
+    setWindowTitle("SPI Flash Tool");
+
+    auto* size_group = new QGroupBox("Serial Flash Size", this);
+    size_group->setGeometry(8, 6, 160, 136);
+    for (int i = 0; i < flash::kSizeCount; ++i) {
+        sizes_[size_t(i)] = new QRadioButton(flash::kSizes[size_t(i)].caption, size_group);
+        sizes_[size_t(i)]->setObjectName(QString("RadioButton%1").arg(i + 1));
+        sizes_[size_t(i)]->setGeometry(10, 22 + i * 22, 145, 20);
+        connect(sizes_[size_t(i)], &QRadioButton::clicked, this, [this, i] { Choose_Size(i); });
+    }
+
+    chip_select_ = new QComboBox(this);
+    chip_select_->setObjectName("ComboBox1");
+    chip_select_->addItems({"Flash On CS0", "Flash On CS1"});
+    chip_select_->setCurrentIndex(1);
+    chip_select_->setGeometry(178, 12, 154, 26);
+
+    Make_Label(this, "ROM Size(Bytes)", {178, 48, 154, 18});
+    rom_size_ = Make_Label(this, "_", {190, 66, 142, 18}, "Label10");
+    Make_Label(this, "Binary File(Bytes)", {178, 90, 154, 18});
+    image_size_ = Make_Label(this, "_", {190, 108, 142, 18}, "Label11");
+
+    load_ = Make_Button(this, "Button3", "Load *.bin File", {8, 148, 324, 28});
+    load_->setEnabled(false);
+
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Make_Label(this, "Erase", {8, 186, 60, 18});
+    erase_status_ = Make_Label(this, "_", {72, 186, 56, 18}, "Label7");
+    erase_detail_ = Make_Label(this, "", {128, 186, 210, 18}, "EraseDetail");
+
+    Make_Label(this, "Program", {8, 212, 60, 18});
+    program_gauge_ = Make_Gauge(this, "CGauge1", {72, 210, 260, 20});
+    program_status_ = Make_Label(this, "", {72, 232, 56, 18}, "Label4");
+    program_detail_ = Make_Label(this, "", {128, 232, 210, 18}, "ProgramDetail");
+
+    Make_Label(this, "Verify", {8, 258, 60, 18});
+    verify_gauge_ = Make_Gauge(this, "CGauge2", {72, 256, 260, 20});
+    verify_status_ = Make_Label(this, "", {72, 278, 56, 18}, "Label5");
+    verify_detail_ = Make_Label(this, "", {128, 278, 210, 18}, "VerifyDetail");
+    for (QLabel* detail : {erase_detail_, program_detail_, verify_detail_}) detail->setFont(small);
+
+    verify_box_ = new QCheckBox("Verify", this);
+    verify_box_->setObjectName("CheckBox1");
+    verify_box_->setGeometry(8, 302, 80, 22);
+    auto_ = Make_Button(this, "Button7", "Auto", {200, 300, 132, 26});
+
+    // The column that comes into view when the window is widened.
+    Make_Label(this, "Start Address", {432, 8, 120, 18});
+    start_address_ = new QLineEdit("0", this);
+    start_address_->setObjectName("Edit1");
+    start_address_->setGeometry(432, 28, 120, 24);
+    erase_ = Make_Button(this, "Button4", "Erase", {432, 62, 120, 28});
+    program_ = Make_Button(this, "Button5", "Program", {432, 94, 120, 28});
+    verify_ = Make_Button(this, "Button6", "Verify", {432, 126, 120, 28});
+    usb_connect_ = Make_Button(this, "Button1", "USB Connect", {432, 172, 120, 28});
+    usb_disconnect_ = Make_Button(this, "Button2", "USB Disconnect", {432, 204, 120, 28});
+    (new RedCircle(this))->setGeometry(484, 244, 16, 16);
+
+    connect(load_, &QPushButton::clicked, this, &TFlashForm1::Button3Click);
+    connect(erase_, &QPushButton::clicked, this, &TFlashForm1::Button4Click);
+    connect(program_, &QPushButton::clicked, this, &TFlashForm1::Button5Click);
+    connect(verify_, &QPushButton::clicked, this, &TFlashForm1::Button6Click);
+    connect(auto_, &QPushButton::clicked, this, &TFlashForm1::Button7Click);
+
+    // Left from the erase time-out of earlier versions: it runs once with its
+    // default interval and stops itself.
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &TFlashForm1::Timer1Timer);
+    timer_->start();
+
+    flash::Callbacks callbacks;
+    callbacks.started = [this](flash::Step s, uint64_t total) { Step_Started(s, total); };
+    callbacks.progress = [this](flash::Step s, uint64_t done, uint64_t total) {
+        Step_Progress(s, done, total);
+    };
+    callbacks.let_events_run = [] { QCoreApplication::processEvents(); };
+    callbacks.finished = [this](const flash::StepResult& r) { Step_Finished(r); };
+    engine_->set_callbacks(std::move(callbacks));
+
+    resize(340, 332);
+    Place_Below_Main(this);  // FormCreate
+}
+
+TFlashForm1::~TFlashForm1() = default;
+
+void TFlashForm1::RadioButton1Click() { sizes_[0]->click(); }
+void TFlashForm1::RadioButton2Click() { sizes_[1]->click(); }
+void TFlashForm1::RadioButton3Click() { sizes_[2]->click(); }
+void TFlashForm1::RadioButton4Click() { sizes_[3]->click(); }
+void TFlashForm1::RadioButton5Click() { sizes_[4]->click(); }
+
+void TFlashForm1::Choose_Size(int index) {
+    if (!engine_->Choose_Size(index)) return;
+    rom_size_->setText(QString::number(engine_->rom_size));
+    load_->setEnabled(true);
+    Size_Check();
+}
+
+void TFlashForm1::Size_Check() {
+    switch (engine_->Check_Size()) {
+        case flash::SizeCheck::NoImage: break;
+        case flash::SizeCheck::Exceeds:
+            auto_->setEnabled(false);
+            prompts().Message("Warning!!", "Data exceeds ROM size!!");
+            break;
+        case flash::SizeCheck::Fits: auto_->setEnabled(true); break;
+    }
+}
+
+void TFlashForm1::Button3Click() {
+    if (engine_->busy()) return;
+    const auto choice = prompts().Open_File(this, "Open", "Binary File (*.bin)");
+    if (choice) {
+        const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
+        engine_->Take_Image(flash::Read_Image(path));
+    }
+    image_size_->setText(QString::number(engine_->image_size));
+    Size_Check();
+}
+
+uint8_t TFlashForm1::Chip_Select() const {
+    return static_cast<uint8_t>(std::max(0, chip_select_->currentIndex()));
+}
+
+uint32_t TFlashForm1::Start_Address() const {
+    return flash::Parse_Start_Address(start_address_->text().toStdString());
+}
+
+template <typename Step>
+void TFlashForm1::Run_Guarded(Step step) {
+    std::vector<std::pair<QWidget*, bool>> saved;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4], chip_select_, load_,
+             verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
+             usb_disconnect_}) {
+        saved.emplace_back(w, w->isEnabled());
+        w->setEnabled(false);
+    }
+    step();
+    for (auto& [w, enabled] : saved) w->setEnabled(enabled);
+}
+
+void TFlashForm1::Button4Click() {
+    if (engine_->busy()) return;
+    Run_Guarded([this] { engine_->Erase(Chip_Select()); });
+}
+
+void TFlashForm1::Button5Click() {
+    if (engine_->busy()) return;
+    Run_Guarded([this] { engine_->Program(Start_Address()); });
+}
+
+void TFlashForm1::Button6Click() {
+    if (engine_->busy()) return;
+    Run_Guarded([this] { engine_->Verify(Start_Address()); });
+}
+
+void TFlashForm1::Button7Click() {
+    if (engine_->busy()) return;
+    for (QLabel* label : {program_status_, verify_status_, program_detail_, verify_detail_})
+        label->clear();
+    program_gauge_->setValue(0);
+    verify_gauge_->setValue(0);
+    Run_Guarded([this] {
+        engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked());
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3],
+                                                      sizes_[4], load_, auto_, usb_disconnect_,
+                                                      verify_box_})
+        w->setEnabled(true);
+    usb_connect_->setEnabled(false);
+}
+
+void TFlashForm1::Timer1Timer() { timer_->stop(); }
+
+QLabel* TFlashForm1::Status_Label(flash::Step step) const {
+    switch (step) {
+        case flash::Step::Erase: return erase_status_;
+        case flash::Step::Program: return program_status_;
+        case flash::Step::Verify: return verify_status_;
+    }
+    return erase_status_;
+}
+
+QLabel* TFlashForm1::Detail_Label(flash::Step step) const {
+    switch (step) {
+        case flash::Step::Erase: return erase_detail_;
+        case flash::Step::Program: return program_detail_;
+        case flash::Step::Verify: return verify_detail_;
+    }
+    return erase_detail_;
+}
+
+QProgressBar* TFlashForm1::Gauge(flash::Step step) const {
+    return step == flash::Step::Verify ? verify_gauge_ : program_gauge_;
+}
+
+void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
+    Detail_Label(step)->clear();
+    if (step == flash::Step::Erase) {
+        Set_Status(erase_status_, "Erasing...", true);
+        return;
+    }
+    Status_Label(step)->clear();
+    QProgressBar* gauge = Gauge(step);
+    gauge->setRange(0, static_cast<int>(total));
+    gauge->setValue(0);
+}
+
+void TFlashForm1::Step_Progress(flash::Step step, uint64_t done, uint64_t) {
+    // The bar repaints only when its drawn share or percentage changes.
+    Gauge(step)->setValue(static_cast<int>(done));
+}
+
+void TFlashForm1::Step_Finished(const flash::StepResult& r) {
+    if (r.outcome == flash::Outcome::Refused) {
+        prompts().Message("Warning!!", QString::fromStdString(r.detail));
+        return;
+    }
+    const bool good = r.outcome == flash::Outcome::Complete;
+    Set_Status(Status_Label(r.step), flash::Status_Text(r.outcome), good);
+    QLabel* detail = Detail_Label(r.step);
+    detail->setText(QString::fromStdString(good ? flash::Timing_Text(r) : flash::Failure_Text(r)));
+    detail->setToolTip(detail->text());
+    detail->setStyleSheet(good ? "color: green;" : "color: red;");
+}
+
+}  // namespace zq

@@ -1,0 +1,90 @@
+// The SPI flash tool: size choice, chip select, image load, and the erase,
+// program and verify steps with their status lines and gauges. The steps
+// themselves run in the widget-free FlashEngine; this window only reads
+// its controls, hands them over and shows what the engine reports.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "tools/flash_engine.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace zq {
+
+class TFlashForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFlashForm1(QWidget* parent = nullptr);
+    ~TFlashForm1() override;
+
+    flash::FlashEngine& engine() { return *engine_; }
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void Button3Click();  // Load *.bin File
+    void Button4Click();  // Erase
+    void Button5Click();  // Program
+    void Button6Click();  // Verify
+    void Button7Click();  // Auto
+    void Timer1Timer();
+
+
+private:
+    void Choose_Size(int index);
+    void Size_Check();
+    // Runs one engine call with every control that could start another
+    // operation disabled, and puts them back as they were afterwards.
+    template <typename Step>
+    void Run_Guarded(Step step);
+    void Step_Started(flash::Step step, uint64_t total);
+    void Step_Progress(flash::Step step, uint64_t done, uint64_t total);
+    void Step_Finished(const flash::StepResult& result);
+    uint8_t Chip_Select() const;
+    uint32_t Start_Address() const;
+    QLabel* Status_Label(flash::Step step) const;
+    QLabel* Detail_Label(flash::Step step) const;
+    QProgressBar* Gauge(flash::Step step) const;
+
+    std::unique_ptr<flash::FlashEngine> engine_;
+    std::array<QRadioButton*, flash::kSizeCount> sizes_{};  // RadioButton1..5
+    QComboBox* chip_select_ = nullptr;  // ComboBox1
+    QLabel* rom_size_ = nullptr;        // Label10
+    QLabel* image_size_ = nullptr;      // Label11
+    QPushButton* load_ = nullptr;       // Button3
+    QLabel* erase_status_ = nullptr;    // Label7
+    QLabel* program_status_ = nullptr;  // Label4
+    QLabel* verify_status_ = nullptr;   // Label5
+    // Time, throughput and failure places, beside the three status lines.
+    QLabel* erase_detail_ = nullptr;
+    QLabel* program_detail_ = nullptr;
+    QLabel* verify_detail_ = nullptr;
+    QProgressBar* program_gauge_ = nullptr;  // CGauge1
+    QProgressBar* verify_gauge_ = nullptr;   // CGauge2
+    QCheckBox* verify_box_ = nullptr;        // CheckBox1
+    QPushButton* auto_ = nullptr;            // Button7
+    QLineEdit* start_address_ = nullptr;     // Edit1
+    QPushButton* erase_ = nullptr;           // Button4
+    QPushButton* program_ = nullptr;         // Button5
+    QPushButton* verify_ = nullptr;          // Button6
+    QPushButton* usb_connect_ = nullptr;     // Button1
+    QPushButton* usb_disconnect_ = nullptr;  // Button2
+    QTimer* timer_ = nullptr;                // Timer1
+};
+
+}  // namespace zq
