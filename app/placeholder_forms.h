@@ -43,12 +43,6 @@ public:
     TDMAForm1() : FunctionWindow("DMA Tool", "DMAForm1") {}
 };
 
-class TBTEForm2 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TBTEForm2() : FunctionWindow("BTE", "BTEForm2") {}
-};
-
 class TPIPForm1 : public FunctionWindow {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/placeholder_forms.h"
+#include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
