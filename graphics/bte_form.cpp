@@ -30,6 +30,14 @@ constexpr int kFieldWidth = 60;
 bool Chooses_By_Address(const QString& model) { return model == "5199" || model == "5198"; }
 bool Chooses_By_Layer(const QString& model) { return model == "5194" || model == "5192"; }
 
+// Units keep their place while hidden, so the fields of one operation
+// stand where they stood for the last.
+void Keep_Place(QWidget* unit) {
+    QSizePolicy policy = unit->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    unit->setSizePolicy(policy);
+}
+
 // The window's units are visible exactly while they are enabled.
 void Set_Shown(QWidget* unit, bool shown) {
     unit->setEnabled(shown);
@@ -82,7 +90,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     alpha_->setObjectName("CSpinEdit1");
     alpha_->setRange(0, 32);
     // Changed only with the arrows: no text can be typed into it.
-    alpha_->lineEdit()->setReadOnly(true);
+    alpha_->findChild<QLineEdit*>()->setReadOnly(true);
     alpha_->setFixedWidth(60);
     rop_row->addWidget(alpha_);
     rop_row->addStretch();
@@ -120,6 +128,11 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_->setFixedHeight(56);
     layout->addWidget(memo_);
+
+    for (QWidget* unit : {static_cast<QWidget*>(groups_[1]), static_cast<QWidget*>(groups_[2]),
+                          static_cast<QWidget*>(groups_[3]), static_cast<QWidget*>(groups_[4]),
+                          static_cast<QWidget*>(groups_[5]), static_cast<QWidget*>(picture_)})
+        Keep_Place(unit);
 
     Place_Below_Main(this);  // FormCreate
 }

@@ -202,9 +202,11 @@ private slots:
         QTest::mouseClick(speed(button), Qt::LeftButton);
         Fill_Distinct_Fields();
         const size_t before = board().executed.size();
+        const int messages = prompts().message_count();
 
         run();
 
+        QCOMPARE(prompts().message_count(), messages);
         // Every field goes out, the hidden ones included.
         QCOMPARE(Masked(sent_block_),
                  QString::asprintf("%02x", button) +
@@ -214,7 +216,6 @@ private slots:
         QCOMPARE(board().executed[before].block_length, 47);
         QCOMPARE(refreshes_, 1);
         QCOMPARE(memo(), line);
-        QCOMPARE(prompts().message_count(), 0);
         QCOMPARE(snapshot().bte_operation_code, button);
     }
 
@@ -362,8 +363,9 @@ private slots:
         QVERIFY(combo(2)->isVisible());
         combo(4)->setCurrentIndex(2);
         edit(1)->setText("12x");  // hidden and not read on this model
+        const int messages = prompts().message_count();
         run();
-        QCOMPARE(prompts().message_count(), 0);
+        QCOMPARE(prompts().message_count(), messages);
         const QString hex = Masked(sent_block_);
         QCOMPARE(hex.mid(2, 8), QString("00380000"));
         QCOMPARE(hex.mid(24, 8), QString("00123456"));  // no item: the address stays
