@@ -41,9 +41,13 @@ void Run(benchmark::State& state, const std::vector<uint8_t>& block) {
     }
 }
 
-void BM_RopCopy1024x768(benchmark::State& state) { Run(state, Block(1, 6, 0)); }
+void BM_RopCopy1024x768(benchmark::State& state) {
+    Run(state, Block(1, 6, 0));
+}
 
-void BM_AlphaBlend1024x768(benchmark::State& state) { Run(state, Block(6, 0, 12)); }
+void BM_AlphaBlend1024x768(benchmark::State& state) {
+    Run(state, Block(6, 0, 12));
+}
 
 }  // namespace
 

@@ -23,8 +23,7 @@ QIcon Palette_Icon() {
 
 }  // namespace
 
-QPushButton* New_Palette_Button(QWidget* parent, const QString& object_name,
-                                const QString& hint) {
+QPushButton* New_Palette_Button(QWidget* parent, const QString& object_name, const QString& hint) {
     auto* button = new QPushButton(parent);
     button->setObjectName(object_name);
     button->setIcon(Palette_Icon());

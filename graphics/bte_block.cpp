@@ -82,20 +82,27 @@ std::string Arguments(std::initializer_list<std::string> items) {
 
 }  // namespace
 
-const std::array<Operation, kOperationCount>& Operations() { return kOperations; }
+const std::array<Operation, kOperationCount>& Operations() {
+    return kOperations;
+}
 
 unsigned Units_Shown(int code) {
     if (code < 1 || code > kOperationCount) return kAllUnits;
     return kOperations[size_t(code - 1)].units;
 }
 
-const std::array<const char*, 16>& Rop_Items() { return kRopItems; }
+const std::array<const char*, 16>& Rop_Items() {
+    return kRopItems;
+}
 
 const char* Depth_Text(int dest_depth_code) {
     switch (dest_depth_code) {
-        case 0: return "8bpp";
-        case 1: return "16bpp";
-        default: return "24bpp";
+        case 0:
+            return "8bpp";
+        case 1:
+            return "16bpp";
+        default:
+            return "24bpp";
     }
 }
 
@@ -122,20 +129,35 @@ void Lay_Block(const ControllerSnapshot& s, uint8_t* out) {
 std::string Listing(const ControllerSnapshot& s, int code, const std::string& fg,
                     const std::string& bg) {
     auto u = [](int32_t v) { return std::to_string(static_cast<uint32_t>(v)); };
-    const std::string s0 = Arguments({u(s.s0_start_address), u(s.s0_image_width), u(s.s0_x), u(s.s0_y)});
-    const std::string s1 = Arguments({u(s.s1_start_address), u(s.s1_image_width), u(s.s1_x), u(s.s1_y)});
+    const std::string s0 =
+        Arguments({u(s.s0_start_address), u(s.s0_image_width), u(s.s0_x), u(s.s0_y)});
+    const std::string s1 =
+        Arguments({u(s.s1_start_address), u(s.s1_image_width), u(s.s1_x), u(s.s1_y)});
     const std::string dest =
         Arguments({u(s.dest_start_address), u(s.dest_image_width), u(s.dest_x), u(s.dest_y)});
     const std::string size = Arguments({u(s.bte_width), u(s.bte_height)});
     std::string args;
     switch (code) {
-        case 1: args = Arguments({s0, s1, dest, u(s.rop_code), size}); break;
-        case 2: args = Arguments({s0, dest, bg, size}); break;
-        case 3: args = Arguments({s0, dest, size, fg, bg}); break;
-        case 4: args = Arguments({s0, dest, size, fg}); break;
-        case 5: args = Arguments({dest, fg, size}); break;
-        case 6: args = Arguments({s0, s1, dest, size, u(s.alpha_level)}); break;
-        default: return "";
+        case 1:
+            args = Arguments({s0, s1, dest, u(s.rop_code), size});
+            break;
+        case 2:
+            args = Arguments({s0, dest, bg, size});
+            break;
+        case 3:
+            args = Arguments({s0, dest, size, fg, bg});
+            break;
+        case 4:
+            args = Arguments({s0, dest, size, fg});
+            break;
+        case 5:
+            args = Arguments({dest, fg, size});
+            break;
+        case 6:
+            args = Arguments({s0, s1, dest, size, u(s.alpha_level)});
+            break;
+        default:
+            return "";
     }
     return std::string(kOperations[size_t(code - 1)].routine) + args + ");";
 }

@@ -27,8 +27,12 @@ namespace {
 constexpr int kAddressWidth = 90;
 constexpr int kFieldWidth = 60;
 
-bool Chooses_By_Address(const QString& model) { return model == "5199" || model == "5198"; }
-bool Chooses_By_Layer(const QString& model) { return model == "5194" || model == "5192"; }
+bool Chooses_By_Address(const QString& model) {
+    return model == "5199" || model == "5198";
+}
+bool Chooses_By_Layer(const QString& model) {
+    return model == "5194" || model == "5192";
+}
 
 // Units keep their place while hidden, so the fields of one operation
 // stand where they stood for the last.
@@ -274,9 +278,10 @@ void TBTEForm2::FormShow() {
     }
 
     const std::pair<int, int32_t> values[] = {
-        {2, s.s0_image_width}, {3, s.s0_x},   {4, s.s0_y},       {6, s.s1_image_width},
-        {7, s.s1_x},           {8, s.s1_y},   {10, s.dest_image_width}, {11, s.dest_x},
-        {12, s.dest_y},        {13, s.bte_width}, {14, s.bte_height}};
+        {2, s.s0_image_width},    {3, s.s0_x},       {4, s.s0_y},
+        {6, s.s1_image_width},    {7, s.s1_x},       {8, s.s1_y},
+        {10, s.dest_image_width}, {11, s.dest_x},    {12, s.dest_y},
+        {13, s.bte_width},        {14, s.bte_height}};
     for (const auto& [edit, value] : values) edits_[size_t(edit)]->setText(number(value));
     depth_->setText(bte::Depth_Text(s.dest_depth_code));
     rop_->setCurrentIndex(s.rop_code);
@@ -316,9 +321,13 @@ void TBTEForm2::Button_Toggled(int tag, bool down) {
     SpeedButton1Click(tag);
 }
 
-void TBTEForm2::SpeedButton1Click(int tag) { Show_Units(bte::Units_Shown(tag)); }
+void TBTEForm2::SpeedButton1Click(int tag) {
+    Show_Units(bte::Units_Shown(tag));
+}
 
-void TBTEForm2::SpeedButton15Click() { picture_->Choose_And_Load(); }
+void TBTEForm2::SpeedButton15Click() {
+    picture_->Choose_And_Load();
+}
 
 void TBTEForm2::BitBtn1Click() {
     if (context().colour_dialog)
@@ -361,8 +370,8 @@ void TBTEForm2::SpeedButton16Click() {
         }
     }
     const std::pair<int, int32_t*> first[] = {
-        {2, &s.s0_image_width}, {3, &s.s0_x},   {4, &s.s0_y},
-        {6, &s.s1_image_width}, {7, &s.s1_x},   {8, &s.s1_y},
+        {2, &s.s0_image_width},    {3, &s.s0_x},    {4, &s.s0_y},
+        {6, &s.s1_image_width},    {7, &s.s1_x},    {8, &s.s1_y},
         {10, &s.dest_image_width}, {11, &s.dest_x}, {12, &s.dest_y}};
     for (const auto& [edit, field] : first)
         if (!Read_Into(edit, *field)) return;
@@ -378,9 +387,9 @@ void TBTEForm2::SpeedButton16Click() {
     Refresh_Status();
 
     memo_->clear();
-    const std::string line = bte::Listing(snapshot(), snapshot().bte_operation_code,
-                                          edits_[15]->text().toStdString(),
-                                          edits_[18]->text().toStdString());
+    const std::string line =
+        bte::Listing(snapshot(), snapshot().bte_operation_code, edits_[15]->text().toStdString(),
+                     edits_[18]->text().toStdString());
     if (!line.empty()) memo_->appendPlainText(QString::fromStdString(line));
 }
 

@@ -2,7 +2,6 @@
 // register and both colours from the block, then runs operations 1 to 6 over
 // the BTE window, row by row. Every area has the canvas depth.
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "sim/board.h"
@@ -80,9 +79,12 @@ Row Row_Of(std::vector<uint8_t>& ram, const Area& a, int64_t row, int64_t count,
 
 template <int B>
 uint32_t Get(const uint8_t* d) {
-    if constexpr (B == 1) return d[0];
-    else if constexpr (B == 2) return d[0] | uint32_t(d[1]) << 8;
-    else return d[0] | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16;
+    if constexpr (B == 1)
+        return d[0];
+    else if constexpr (B == 2)
+        return d[0] | uint32_t(d[1]) << 8;
+    else
+        return d[0] | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16;
 }
 
 template <int B>
@@ -106,20 +108,6 @@ uint32_t Raster(int code, uint32_t s0, uint32_t s1) {
     return (both & s0 & s1) | (only0 & s0 & ~s1) | (only1 & ~s0 & s1) | (neither & ~s0 & ~s1);
 }
 
-struct Channel {
-    int shift;
-    uint32_t mask;
-};
-
-// Red, green and blue of each pixel format.
-std::array<Channel, 3> Channels(int bpp) {
-    switch (bpp) {
-        case 1: return {{{5, 0x7}, {2, 0x7}, {0, 0x3}}};
-        case 2: return {{{11, 0x1F}, {5, 0x3F}, {0, 0x1F}}};
-        default: return {{{16, 0xFF}, {8, 0xFF}, {0, 0xFF}}};
-    }
-}
-
 struct Job {
     int operation;
     int rop;
@@ -129,55 +117,122 @@ struct Job {
     int64_t width, height;
 };
 
+// Each channel of the pixel format blended on its own: red, green, blue.
 template <int B>
-void Run_Rows(std::vector<uint8_t>& ram, const Job& job) {
-    constexpr uint32_t kMask = B == 3 ? 0xFFFFFFu : (1u << (8 * B)) - 1;
-    constexpr int64_t kBits = 8 * B;
-    const auto channels = Channels(B);
-    const int64_t expansion_words = (job.width + kBits - 1) / kBits;
+uint32_t Blend(uint32_t s0, uint32_t s1, uint32_t alpha) {
+    if constexpr (B == 2) {
+        // Green moved to the upper half leaves every 5-6-5 channel room to
+        // grow by the 5 bits of alpha without reaching its neighbour, so
+        // one multiply per source blends all three at once, truncated the
+        // same as channel by channel.
+        constexpr uint32_t kSpread = 0x07E0F81Fu;
+        const uint32_t a = (s0 | s0 << 16) & kSpread, b = (s1 | s1 << 16) & kSpread;
+        const uint32_t v = ((a * alpha + b * (32 - alpha)) >> 5) & kSpread;
+        return (v | v >> 16) & 0xFFFF;
+    }
+    constexpr int kShift[3] = {B == 1 ? 5 : B == 2 ? 11 : 16, B == 1 ? 2 : B == 2 ? 5 : 8, 0};
+    constexpr uint32_t kMask[3] = {B == 1   ? 0x7u
+                                   : B == 2 ? 0x1Fu
+                                            : 0xFFu,
+                                   B == 1   ? 0x7u
+                                   : B == 2 ? 0x3Fu
+                                            : 0xFFu,
+                                   B == 1   ? 0x3u
+                                   : B == 2 ? 0x1Fu
+                                            : 0xFFu};
+    uint32_t v = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t a = (s0 >> kShift[c]) & kMask[c], b = (s1 >> kShift[c]) & kMask[c];
+        v |= ((a * alpha + b * (32 - alpha)) >> 5) << kShift[c];
+    }
+    return v;
+}
+
+bool Overlaps(const Row& a, const Row& b, int bpp) {
+    if (a.usable <= 0 || b.usable <= 0) return false;
+    return a.at < b.at + b.usable * bpp && b.at < a.at + a.usable * bpp;
+}
+
+// Runs pixel(s0, s1, i, value) for every pixel of every row of the window;
+// it returns whether the pixel is written. Where a row's destination shares
+// bytes with one of its sources, the sources are all read before the row
+// is written, so an area copied onto itself still reads the original pixels.
+template <int B, typename Pixel>
+void Each_Row(std::vector<uint8_t>& ram, const Job& job, int64_t s0_count, Pixel pixel) {
     std::vector<uint32_t> values;
     std::vector<uint8_t> keep;
     for (int64_t row = 0; row < job.height; ++row) {
         const Row out = Row_Of(ram, job.dest, row, job.width, B);
         if (out.usable <= 0) continue;
-        const bool expansion = job.operation == kExpansion || job.operation == kExpansionKeyed;
-        const Row s0 = Row_Of(ram, job.s0, row, expansion ? expansion_words : job.width, B);
+        const Row s0 = Row_Of(ram, job.s0, row, s0_count, B);
         const Row s1 = Row_Of(ram, job.s1, row, job.width, B);
-        // Sources are read before the row is written, so an area copied
-        // onto itself within one row still reads the original pixels.
-        values.resize(size_t(out.usable));
-        keep.assign(size_t(out.usable), 1);
-        for (int64_t i = 0; i < out.usable; ++i) {
-            uint32_t& v = values[size_t(i)];
-            switch (job.operation) {
-                case kRopCopy: v = Raster(job.rop, Source<B>(s0, i), Source<B>(s1, i)) & kMask; break;
-                case kChromaKeyCopy:
-                    v = Source<B>(s0, i);
-                    keep[size_t(i)] = v != job.background;
-                    break;
-                case kExpansion:
-                case kExpansionKeyed: {
-                    const uint32_t word = Source<B>(s0, i / kBits);
-                    const bool set = (word >> (kBits - 1 - i % kBits)) & 1;
-                    v = set ? job.foreground : job.background;
-                    keep[size_t(i)] = set || job.operation == kExpansion;
-                    break;
-                }
-                case kSolidFill: v = job.foreground; break;
-                case kAlphaBlend: {
-                    const uint32_t a = Source<B>(s0, i), b = Source<B>(s1, i);
-                    v = 0;
-                    for (const Channel& c : channels) {
-                        const uint32_t ca = (a >> c.shift) & c.mask, cb = (b >> c.shift) & c.mask;
-                        v |= ((ca * job.alpha + cb * (32 - job.alpha)) / 32) << c.shift;
-                    }
-                    break;
-                }
-                default: return;
-            }
+        uint32_t v = 0;
+        if (!Overlaps(out, s0, B) && !Overlaps(out, s1, B)) {
+            for (int64_t i = 0; i < out.usable; ++i)
+                if (pixel(s0, s1, i, v)) Put<B>(out.at + i * B, v);
+            continue;
         }
+        values.resize(size_t(out.usable));
+        keep.resize(size_t(out.usable));
+        for (int64_t i = 0; i < out.usable; ++i)
+            keep[size_t(i)] = pixel(s0, s1, i, values[size_t(i)]);
         for (int64_t i = 0; i < out.usable; ++i)
             if (keep[size_t(i)]) Put<B>(out.at + i * B, values[size_t(i)]);
+    }
+}
+
+// The pixel functions take the job's values by copy: pixels are stored
+// through byte pointers, which could alias the job, so a reference would be
+// read again after every store.
+template <int B>
+void Run_Rows(std::vector<uint8_t>& ram, const Job& j) {
+    constexpr uint32_t kMask = B == 3 ? 0xFFFFFFu : (1u << (8 * B)) - 1;
+    constexpr int64_t kBits = 8 * B;
+    switch (j.operation) {
+        case kRopCopy:
+            Each_Row<B>(ram, j, j.width,
+                        [rop = j.rop](const Row& s0, const Row& s1, int64_t i, uint32_t& v) {
+                            v = Raster(rop, Source<B>(s0, i), Source<B>(s1, i)) & kMask;
+                            return true;
+                        });
+            break;
+        case kChromaKeyCopy:
+            Each_Row<B>(ram, j, j.width,
+                        [key = j.background](const Row& s0, const Row&, int64_t i, uint32_t& v) {
+                            v = Source<B>(s0, i);
+                            return v != key;
+                        });
+            break;
+        case kExpansion:
+        case kExpansionKeyed: {
+            // Each S0 pixel carries kBits picture pixels.
+            const bool keyed = j.operation == kExpansionKeyed;
+            Each_Row<B>(ram, j, (j.width + kBits - 1) / kBits,
+                        [fg = j.foreground, bg = j.background, keyed](const Row& s0, const Row&,
+                                                                      int64_t i, uint32_t& v) {
+                            const uint32_t word = Source<B>(s0, i / kBits);
+                            const bool set = (word >> (kBits - 1 - i % kBits)) & 1;
+                            v = set ? fg : bg;
+                            return set || !keyed;
+                        });
+            break;
+        }
+        case kSolidFill:
+            Each_Row<B>(ram, j, 0,
+                        [fg = j.foreground](const Row&, const Row&, int64_t, uint32_t& v) {
+                            v = fg;
+                            return true;
+                        });
+            break;
+        case kAlphaBlend:
+            Each_Row<B>(ram, j, j.width,
+                        [alpha = j.alpha](const Row& s0, const Row& s1, int64_t i, uint32_t& v) {
+                            v = Blend<B>(Source<B>(s0, i), Source<B>(s1, i), alpha);
+                            return true;
+                        });
+            break;
+        default:
+            break;
     }
 }
 
@@ -202,9 +257,15 @@ void Run_Block_Transfer(SimulatedBoard& board, std::span<const uint8_t> block) {
             r.u16(35),
             r.u16(37)};
     switch (Bytes_Per_Pixel(depth)) {
-        case 1: Run_Rows<1>(board.ram(), job); break;
-        case 2: Run_Rows<2>(board.ram(), job); break;
-        default: Run_Rows<3>(board.ram(), job); break;
+        case 1:
+            Run_Rows<1>(board.ram(), job);
+            break;
+        case 2:
+            Run_Rows<2>(board.ram(), job);
+            break;
+        default:
+            Run_Rows<3>(board.ram(), job);
+            break;
     }
 }
 

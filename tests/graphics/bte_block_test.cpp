@@ -51,10 +51,29 @@ TEST(BteBlock, LaysEveryFieldAtItsOffsetBigEndian) {
     out.fill(0xEE);
     Lay_Block(Distinct_Fields(), out.data());
     EXPECT_EQ(Hex(out.data(), kBlockLength),
-              "01" "01020304" "0506" "ee" "0708" "090a"
-              "11121314" "1516" "ee" "1718" "191a"
-              "21222324" "2526" "ee" "2728" "292a"
-              "0c" "3132" "3334" "11" "00" "414243" "444546");
+              "01"
+              "01020304"
+              "0506"
+              "ee"
+              "0708"
+              "090a"
+              "11121314"
+              "1516"
+              "ee"
+              "1718"
+              "191a"
+              "21222324"
+              "2526"
+              "ee"
+              "2728"
+              "292a"
+              "0c"
+              "3132"
+              "3334"
+              "11"
+              "00"
+              "414243"
+              "444546");
     EXPECT_EQ(out[kBlockLength], 0xEE);  // nothing past the block
 }
 
@@ -62,8 +81,8 @@ TEST(BteBlock, ValuesWiderThanTheirFieldsKeepTheirLowBits) {
     ControllerSnapshot s = Distinct_Fields();
     s.bte_operation_code = 0x105;
     s.s0_start_address = -1;
-    s.s0_x = 70000;         // 0x11170
-    s.rop_code = -1;        // no item selected
+    s.s0_x = 70000;   // 0x11170
+    s.rop_code = -1;  // no item selected
     s.bte_width = -2;
     s.alpha_level = 0x1FF;
     s.foreground_colour = 0x1FFFFFF;
@@ -95,17 +114,22 @@ struct ListingRow {
 // Distinct_Fields in decimal: S0 16909060,1286,1800,2314; S1 286397204,5398,
 // 5912,6426; destination 555885348,9510,10024,10538; size 12594,13108.
 const ListingRow kListingRows[] = {
-    {1, "BTE_Memory_Copy(16909060,1286,1800,2314,286397204,5398,5912,6426,555885348,9510,"
-        "10024,10538,12,12594,13108);"},
-    {2, "BTE_Memory_Copy_Chroma_key(16909060,1286,1800,2314,555885348,9510,10024,10538,"
-        "0x07e0,12594,13108);"},
-    {3, "BTE_Memory_Copy_ColorExpansion(16909060,1286,1800,2314,555885348,9510,10024,10538,"
-        "12594,13108,0xF800,0x07e0);"},
-    {4, "BTE_Memory_Copy_ColorExpansion_Chroma_key(16909060,1286,1800,2314,555885348,9510,"
-        "10024,10538,12594,13108,0xF800);"},
+    {1,
+     "BTE_Memory_Copy(16909060,1286,1800,2314,286397204,5398,5912,6426,555885348,9510,"
+     "10024,10538,12,12594,13108);"},
+    {2,
+     "BTE_Memory_Copy_Chroma_key(16909060,1286,1800,2314,555885348,9510,10024,10538,"
+     "0x07e0,12594,13108);"},
+    {3,
+     "BTE_Memory_Copy_ColorExpansion(16909060,1286,1800,2314,555885348,9510,10024,10538,"
+     "12594,13108,0xF800,0x07e0);"},
+    {4,
+     "BTE_Memory_Copy_ColorExpansion_Chroma_key(16909060,1286,1800,2314,555885348,9510,"
+     "10024,10538,12594,13108,0xF800);"},
     {5, "BTE_Solid_Fill(555885348,9510,10024,10538,0xF800,12594,13108);"},
-    {6, "BTE_Alpha_Blending(16909060,1286,1800,2314,286397204,5398,5912,6426,555885348,9510,"
-        "10024,10538,12594,13108,17);"},
+    {6,
+     "BTE_Alpha_Blending(16909060,1286,1800,2314,286397204,5398,5912,6426,555885348,9510,"
+     "10024,10538,12594,13108,17);"},
     {0, ""},
     {7, ""},
     {14, ""},

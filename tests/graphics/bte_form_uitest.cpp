@@ -34,14 +34,12 @@ namespace {
 QString Masked(const std::vector<uint8_t>& bytes) {
     QString hex;
     for (size_t i = 0; i < bytes.size(); ++i)
-        hex += (i == 7 || i == 18 || i == 29) ? QString("..")
-                                                : QString::asprintf("%02x", bytes[i]);
+        hex += (i == 7 || i == 18 || i == 29) ? QString("..") : QString::asprintf("%02x", bytes[i]);
     return hex;
 }
 
-const char* const kUnits[] = {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4",
-                              "GroupBox5", "Label23",   "ComboBox1", "Label27",
-                              "CSpinEdit1", "Panel2"};
+const char* const kUnits[] = {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4",  "GroupBox5",
+                              "Label23",   "ComboBox1", "Label27",   "CSpinEdit1", "Panel2"};
 
 }  // namespace
 
@@ -75,9 +73,9 @@ private:
 
     void Fill_Distinct_Fields() {
         const std::pair<int, const char*> texts[] = {
-            {1, "0"},        {2, "1024"}, {3, "1"},  {4, "2"},   {5, "0x100000"}, {6, "800"},
-            {7, "3"},        {8, "4"},    {9, "0x200000"}, {10, "640"}, {11, "10"}, {12, "20"},
-            {13, "100"},     {14, "50"},  {15, "0xF800"}, {18, "0x07e0"}};
+            {1, "0"},    {2, "1024"}, {3, "1"},        {4, "2"},      {5, "0x100000"}, {6, "800"},
+            {7, "3"},    {8, "4"},    {9, "0x200000"}, {10, "640"},   {11, "10"},      {12, "20"},
+            {13, "100"}, {14, "50"},  {15, "0xF800"},  {18, "0x07e0"}};
         for (const auto& [n, text] : texts) edit(n)->setText(text);
         combo(1)->setCurrentIndex(6);
         alpha()->setValue(16);
@@ -183,17 +181,22 @@ private slots:
     void runSendsTheBlockAndListsTheLine_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("line");
-        QTest::newRow("1") << 1 << "BTE_Memory_Copy(0,1024,1,2,1048576,800,3,4,2097152,640,10,20,"
-                                   "6,100,50);";
-        QTest::newRow("2") << 2 << "BTE_Memory_Copy_Chroma_key(0,1024,1,2,2097152,640,10,20,"
-                                   "0x07e0,100,50);";
-        QTest::newRow("3") << 3 << "BTE_Memory_Copy_ColorExpansion(0,1024,1,2,2097152,640,10,20,"
-                                   "100,50,0xF800,0x07e0);";
-        QTest::newRow("4") << 4 << "BTE_Memory_Copy_ColorExpansion_Chroma_key(0,1024,1,2,"
-                                   "2097152,640,10,20,100,50,0xF800);";
+        QTest::newRow("1") << 1
+                           << "BTE_Memory_Copy(0,1024,1,2,1048576,800,3,4,2097152,640,10,20,"
+                              "6,100,50);";
+        QTest::newRow("2") << 2
+                           << "BTE_Memory_Copy_Chroma_key(0,1024,1,2,2097152,640,10,20,"
+                              "0x07e0,100,50);";
+        QTest::newRow("3") << 3
+                           << "BTE_Memory_Copy_ColorExpansion(0,1024,1,2,2097152,640,10,20,"
+                              "100,50,0xF800,0x07e0);";
+        QTest::newRow("4") << 4
+                           << "BTE_Memory_Copy_ColorExpansion_Chroma_key(0,1024,1,2,"
+                              "2097152,640,10,20,100,50,0xF800);";
         QTest::newRow("5") << 5 << "BTE_Solid_Fill(2097152,640,10,20,0xF800,100,50);";
-        QTest::newRow("6") << 6 << "BTE_Alpha_Blending(0,1024,1,2,1048576,800,3,4,2097152,640,"
-                                   "10,20,100,50,16);";
+        QTest::newRow("6") << 6
+                           << "BTE_Alpha_Blending(0,1024,1,2,1048576,800,3,4,2097152,640,"
+                              "10,20,100,50,16);";
     }
 
     void runSendsTheBlockAndListsTheLine() {
@@ -208,10 +211,17 @@ private slots:
 
         QCOMPARE(prompts().message_count(), messages);
         // Every field goes out, the hidden ones included.
-        QCOMPARE(Masked(sent_block_),
-                 QString::asprintf("%02x", button) +
-                     "000000000400..00010002" "001000000320..00030004" "002000000280..000a0014"
-                     "06" "0064" "0032" "10" "00" "0007e0" "00f800");
+        QCOMPARE(Masked(sent_block_), QString::asprintf("%02x", button) +
+                                          "000000000400..00010002"
+                                          "001000000320..00030004"
+                                          "002000000280..000a0014"
+                                          "06"
+                                          "0064"
+                                          "0032"
+                                          "10"
+                                          "00"
+                                          "0007e0"
+                                          "00f800");
         QCOMPARE(board().executed[before].code, 0x70);
         QCOMPARE(board().executed[before].block_length, 47);
         QCOMPARE(refreshes_, 1);
@@ -263,7 +273,7 @@ private slots:
     void fieldThatFailsStopsTheRun_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("s0_width");    // stored afterwards
+        QTest::addColumn<int>("s0_width");  // stored afterwards
         QTest::addColumn<int>("dest_x");
         QTest::addColumn<int>("foreground");
         QTest::newRow("S0 start address") << 1 << "12x" << 1024 << 0 << 0xFFFF;
@@ -307,10 +317,14 @@ private slots:
         QTest::addColumn<int>("colour");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("depth_label");
-        QTest::newRow("16 bpp") << 1 << 0xF800 << "0xF800" << "16bpp";
-        QTest::newRow("8 bpp") << 0 << 0xE0 << "0xE0" << "8bpp";
-        QTest::newRow("24 bpp") << 2 << 0x1F << "0x00001F" << "24bpp";
-        QTest::newRow("code 3") << 3 << 0x1F << "0x0000001F" << "24bpp";
+        QTest::newRow("16 bpp") << 1 << 0xF800 << "0xF800"
+                                << "16bpp";
+        QTest::newRow("8 bpp") << 0 << 0xE0 << "0xE0"
+                               << "8bpp";
+        QTest::newRow("24 bpp") << 2 << 0x1F << "0x00001F"
+                                << "24bpp";
+        QTest::newRow("code 3") << 3 << 0x1F << "0x0000001F"
+                                << "24bpp";
     }
 
     void showWritesColoursWithTheDestinationDigits() {
@@ -388,13 +402,20 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("left");
-        QTest::newRow("S0 width 801") << 2 << "801" << "800";
-        QTest::newRow("S0 width 800") << 2 << "800" << "800";
-        QTest::newRow("S1 width 3") << 6 << "3" << "0";
-        QTest::newRow("destination width 1026") << 10 << "1026" << "1024";
-        QTest::newRow("emptied width") << 10 << "" << "0";
-        QTest::newRow("X is not rounded") << 3 << "801" << "801";
-        QTest::newRow("emptied colour") << 15 << " " << "0";
+        QTest::newRow("S0 width 801") << 2 << "801"
+                                      << "800";
+        QTest::newRow("S0 width 800") << 2 << "800"
+                                      << "800";
+        QTest::newRow("S1 width 3") << 6 << "3"
+                                    << "0";
+        QTest::newRow("destination width 1026") << 10 << "1026"
+                                                << "1024";
+        QTest::newRow("emptied width") << 10 << ""
+                                       << "0";
+        QTest::newRow("X is not rounded") << 3 << "801"
+                                          << "801";
+        QTest::newRow("emptied colour") << 15 << " "
+                                        << "0";
     }
 
     void widthFieldsRoundToMultiplesOfFour() {

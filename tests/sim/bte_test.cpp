@@ -131,8 +131,10 @@ TEST_F(BlockTransfer, RasterResultsAreMaskedToThePixel) {
         uint32_t s0, s1, expected;
     };
     const Row rows[] = {
-        {0, 15, 0x00, 0x00, 0xFF},     {0, 3, 0xF0, 0x00, 0x0F},
-        {0, 1, 0x0F, 0x30, 0xC0},      {2, 15, 0, 0, 0xFFFFFF},
+        {0, 15, 0x00, 0x00, 0xFF},
+        {0, 3, 0xF0, 0x00, 0x0F},
+        {0, 1, 0x0F, 0x30, 0xC0},
+        {2, 15, 0, 0, 0xFFFFFF},
         {2, 5, 0x123456, 0x00FF00, 0xFF00FF},
     };
     for (const Row& row : rows) {
@@ -151,7 +153,13 @@ TEST_F(BlockTransfer, CopyTakesTheWindowFromEachCorner) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < kWidth; ++x) Set(kS0, x, y, uint32_t(0x100 * y + x));
     Mark_Destination();
-    Run({.operation = 1, .rop = 12, .width = 3, .height = 2, .s0_x = 1, .s0_y = 2, .dest_x = 4,
+    Run({.operation = 1,
+         .rop = 12,
+         .width = 3,
+         .height = 2,
+         .s0_x = 1,
+         .s0_y = 2,
+         .dest_x = 4,
          .dest_y = 1});
     EXPECT_EQ(Get(kDest, 4, 1), 0x201u);
     EXPECT_EQ(Get(kDest, 6, 1), 0x203u);
@@ -188,9 +196,17 @@ TEST_F(BlockTransfer, AreasAtTheEndOfTheRamAreClipped) {
     EXPECT_EQ(board.get_pixel({last_row, kWidth, 1}, 7, 0), 0x1234u);
     // A destination beyond the RAM is ignored; windows running off its end
     // stop there.
-    Run({.operation = 1, .rop = 12, .width = 8, .height = 1,
+    Run({.operation = 1,
+         .rop = 12,
+         .width = 8,
+         .height = 1,
          .dest_start = uint32_t(board.ram().size()) + 100});
-    Run({.operation = 6, .alpha = 16, .width = 8, .height = 8, .s0_y = 60000, .s1_y = 60000,
+    Run({.operation = 6,
+         .alpha = 16,
+         .width = 8,
+         .height = 8,
+         .s0_y = 60000,
+         .s1_y = 60000,
          .dest_start = last_row});
     EXPECT_EQ(board.get_pixel({last_row, kWidth, 1}, 7, 0), 0u);
 }
@@ -215,14 +231,18 @@ TEST_F(BlockTransfer, ColourExpansionAt16BitsReadsTheMostSignificantBitFirst) {
     Mark_Destination();
     const uint32_t fg = 0xF800, bg = 0x001F;
     // 18 pixels wide on a destination 8 wide: only the first 8 land.
-    Run({.operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1,
-         .s0_x = 1});
+    Run({.operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1, .s0_x = 1});
     EXPECT_EQ(Art(fg, bg, 1), "#.......\n");
     // Pixels 16 and 17 come from the next S0 pixel: shown through a wider
     // destination.
     Mark_Destination();
-    Run({.operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1,
-         .s0_x = 1, .dest_width = 3 * kWidth});
+    Run({.operation = 3,
+         .foreground = fg,
+         .background = bg,
+         .width = 18,
+         .height = 1,
+         .s0_x = 1,
+         .dest_width = 3 * kWidth});
     std::string row;
     for (int x = 0; x < 18; ++x) {
         const uint32_t v = board.get_pixel({kDest, 3 * kWidth, 1}, x, 0);
@@ -237,21 +257,36 @@ TEST_F(BlockTransfer, ColourExpansionAt8BitsAndWithChromaKey) {
     Set(kS0, 1, 2, 0x00);
     const uint32_t fg = 0xE0, bg = 0x03;
     Mark_Destination();
-    Run({.operation = 3, .foreground = fg, .background = bg, .width = 8, .height = 1,
-         .s0_y = 2, .dest_y = 1});
+    Run({.operation = 3,
+         .foreground = fg,
+         .background = bg,
+         .width = 8,
+         .height = 1,
+         .s0_y = 2,
+         .dest_y = 1});
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#.#..#.#\noooooooo\n");
     // With chroma key the 0 bits leave the destination as it was.
     Mark_Destination();
-    Run({.operation = 4, .foreground = fg, .background = bg, .width = 8, .height = 1,
-         .s0_y = 2, .dest_y = 1});
+    Run({.operation = 4,
+         .foreground = fg,
+         .background = bg,
+         .width = 8,
+         .height = 1,
+         .s0_y = 2,
+         .dest_y = 1});
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#o#oo#o#\noooooooo\n");
 }
 
 TEST_F(BlockTransfer, SolidFillCoversTheWindowOnly) {
     Depth(1);
     Mark_Destination();
-    Run({.operation = 5, .foreground = 0x07E0, .background = 0, .width = 3, .height = 2,
-         .dest_x = 2, .dest_y = 1});
+    Run({.operation = 5,
+         .foreground = 0x07E0,
+         .background = 0,
+         .width = 3,
+         .height = 2,
+         .dest_x = 2,
+         .dest_y = 1});
     EXPECT_EQ(Art(0x07E0, 0), "oooooooo\noo###ooo\noo###ooo\noooooooo\n");
 }
 
@@ -267,6 +302,9 @@ TEST_F(BlockTransfer, AlphaBlendsEachChannel) {
         {1, 40, 0xF800, 0x001F, 0xF800},  // above 32 counts as 32
         {1, 0, 0xF800, 0x001F, 0x001F},
         {1, 8, 0x07E0, 0x0000, 0x01E0},   // green 63 x 8 / 32 = 15
+        {1, 16, 0xFFFF, 0xFFFF, 0xFFFF},  // no channel spills into the next
+        // (16 x 13 + 15 x 19) / 32 = 15; (32 x 13 + 31 x 19) / 32 = 31.
+        {1, 13, 0x8410, 0x7BEF, 0x7BEF},
         // 3-3-2: red 7 x 8 / 32 = 1, blue 3 x 24 / 32 = 2.
         {0, 8, 0xE0, 0x03, 0x22},
         // 8-8-8: 255 x 8 / 32 = 63; (128 x 8 + 255 x 24) / 32 = 223; 64 x 24 / 32 = 48.
@@ -276,7 +314,12 @@ TEST_F(BlockTransfer, AlphaBlendsEachChannel) {
         Depth(row.depth);
         Set(kS0, 3, 1, row.s0);
         Set(kS1, 5, 2, row.s1);
-        Run({.operation = 6, .alpha = row.alpha, .s0_x = 3, .s0_y = 1, .s1_x = 5, .s1_y = 2,
+        Run({.operation = 6,
+             .alpha = row.alpha,
+             .s0_x = 3,
+             .s0_y = 1,
+             .s1_x = 5,
+             .s1_y = 2,
              .dest_x = 1});
         EXPECT_EQ(Get(kDest, 1, 0), row.expected)
             << "depth " << row.depth << " alpha " << row.alpha;
@@ -287,9 +330,19 @@ TEST_F(BlockTransfer, RegistersReadBackAsSentAndOtherCodesChangeNothingElse) {
     Depth(1);
     Mark_Destination();
     const std::vector<uint8_t> ram_before = board.ram();
-    Transfer t{.operation = 9, .rop = 6, .alpha = 20, .foreground = 0xF81F, .background = 0x07E0,
-               .width = 300, .height = 200, .s0_x = 1, .s0_y = 2, .s1_x = 3, .s1_y = 4,
-               .dest_x = 5, .dest_y = 6};
+    Transfer t{.operation = 9,
+               .rop = 6,
+               .alpha = 20,
+               .foreground = 0xF81F,
+               .background = 0x07E0,
+               .width = 300,
+               .height = 200,
+               .s0_x = 1,
+               .s0_y = 2,
+               .s1_x = 3,
+               .s1_y = 4,
+               .dest_x = 5,
+               .dest_y = 6};
     Run(t);
     EXPECT_TRUE(board.ram() == ram_before);
 
