@@ -117,7 +117,8 @@ struct Job {
     int64_t width, height;
 };
 
-// Each channel of the pixel format blended on its own: red, green, blue.
+// Each channel of the pixel format blended on its own, (S0 x alpha + S1 x
+// (32 - alpha)) / 32 truncated.
 template <int B>
 uint32_t Blend(uint32_t s0, uint32_t s1, uint32_t alpha) {
     if constexpr (B == 2) {
@@ -130,16 +131,10 @@ uint32_t Blend(uint32_t s0, uint32_t s1, uint32_t alpha) {
         const uint32_t v = ((a * alpha + b * (32 - alpha)) >> 5) & kSpread;
         return (v | v >> 16) & 0xFFFF;
     }
-    constexpr int kShift[3] = {B == 1 ? 5 : B == 2 ? 11 : 16, B == 1 ? 2 : B == 2 ? 5 : 8, 0};
-    constexpr uint32_t kMask[3] = {B == 1   ? 0x7u
-                                   : B == 2 ? 0x1Fu
-                                            : 0xFFu,
-                                   B == 1   ? 0x7u
-                                   : B == 2 ? 0x3Fu
-                                            : 0xFFu,
-                                   B == 1   ? 0x3u
-                                   : B == 2 ? 0x1Fu
-                                            : 0xFFu};
+    // 3-3-2 and 8-8-8, channel by channel.
+    constexpr int kShift[3] = {B == 1 ? 5 : 16, B == 1 ? 2 : 8, 0};
+    constexpr uint32_t kMask[3] = {B == 1 ? 0x7u : 0xFFu, B == 1 ? 0x7u : 0xFFu,
+                                   B == 1 ? 0x3u : 0xFFu};
     uint32_t v = 0;
     for (int c = 0; c < 3; ++c) {
         const uint32_t a = (s0 >> kShift[c]) & kMask[c], b = (s1 >> kShift[c]) & kMask[c];

@@ -171,6 +171,15 @@ TEST_F(BlockTransfer, CopyTakesTheWindowFromEachCorner) {
     EXPECT_EQ(Get(kDest, 4, 0), 0x11u);
 }
 
+TEST_F(BlockTransfer, AnAreaCopiedOntoItselfReadsTheOriginalRow) {
+    Depth(1);
+    for (int x = 0; x < kWidth; ++x) Set(kS0, x, 0, uint32_t(x + 1));
+    // One pixel to the right within the same picture and row.
+    Run({.operation = 1, .rop = 12, .width = 5, .height = 1, .dest_x = 1, .dest_start = kS0});
+    const uint32_t expected[kWidth] = {1, 1, 2, 3, 4, 5, 7, 8};
+    for (int x = 0; x < kWidth; ++x) EXPECT_EQ(Get(kS0, x, 0), expected[x]) << x;
+}
+
 TEST_F(BlockTransfer, PixelsPastAPictureWidthAreDroppedNotWrapped) {
     Depth(1);
     Mark_Destination();
