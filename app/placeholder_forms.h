@@ -19,12 +19,6 @@ public:
     TTextForm1() : FunctionWindow("Text Tool", "TextForm1") {}
 };
 
-class TBTEForm2 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TBTEForm2() : FunctionWindow("BTE", "BTEForm2") {}
-};
-
 class TPIPForm1 : public FunctionWindow {
     Q_OBJECT
 public:

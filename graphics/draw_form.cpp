@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -15,6 +14,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/palette_button.h"
 #include "fields/value_field.h"
 #include "graphics/draw_sketch.h"
 #include "link/requests.h"
@@ -55,20 +55,6 @@ QPoint Placement_Of(int page, const char* label) {
     for (const Placement& p : kPlacements)
         if (p.page == page && QString(p.label) == label) return {p.x, p.y};
     return {0, 0};
-}
-
-// The Palette Tool button's picture: four swatches.
-QIcon Palette_Icon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.fillRect(1, 1, 7, 7, Qt::red);
-    p.fillRect(8, 1, 7, 7, Qt::green);
-    p.fillRect(1, 8, 7, 7, Qt::blue);
-    p.fillRect(8, 8, 7, 7, Qt::yellow);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 15);
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -131,11 +117,7 @@ void TDrawForm1::Build_Top(QVBoxLayout* layout) {
     colour_row->addWidget(new QLabel("Color:", this));
     colour_row->addWidget(New_Value_Field(9, "0x00", this));
     edits_[9]->setFixedWidth(80);
-    palette_ = new QPushButton(this);
-    palette_->setObjectName("BitBtn1");
-    palette_->setIcon(Palette_Icon());
-    palette_->setToolTip("Palette Tool");
-    palette_->setFixedSize(26, 24);
+    palette_ = New_Palette_Button(this, "BitBtn1", "Palette Tool");
     connect(palette_, &QPushButton::clicked, this, &TDrawForm1::BitBtn1Click);
     colour_row->addWidget(palette_);
     auto* hint = new QLabel(

@@ -428,6 +428,10 @@ int SimulatedBoard::execute(int code) {
         case req::kMpuCursor:
         case req::kMpuStart:
         case req::kMpuWriteData: Run_Memory_Write(*this, code, b); break;
+        case req::kBlockTransfer:
+            Run_Block_Transfer(*this, b);
+            display_changed = true;
+            break;
         case req::kFlashChipSelect:
             chip_select = b[0] & 1;
             break;
