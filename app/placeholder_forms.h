@@ -49,14 +49,4 @@ public:
     TBTEForm2() : FunctionWindow("BTE", "BTEForm2") {}
 };
 
-class TPIPForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TPIPForm1() : FunctionWindow("PIP Function", "PIPForm1") {}
-public slots:
-    // The OFF actions of PIP 1 and PIP 2, run by the main window's close.
-    void SpeedButton2Click();
-    void SpeedButton5Click();
-};
-
 }  // namespace zq

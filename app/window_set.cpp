@@ -4,6 +4,7 @@
 #include "app/info_form.h"
 #include "app/placeholder_forms.h"
 #include "graphics/draw_form.h"
+#include "graphics/pip_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
 

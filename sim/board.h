@@ -147,5 +147,6 @@ public:
 
 // Engines of requests that draw or move pixels; each lives in its own file.
 void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block);
+void Run_Pip(SimulatedBoard& board, std::span<const uint8_t> block);
 
 }  // namespace zq::sim
