@@ -13,6 +13,7 @@
 #include "app/panel_window.h"
 #include "app/prompts.h"
 #include "graphics/pip_form.h"
+#include "sim/panel.h"
 #include "sim/usb_sim.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Dragging {
     zq::BridgeLink link{*usb};
     zq::PanelWindow panel{*usb->board()};
     std::unique_ptr<zq::TPIPForm1> form;
+    int panel_updates = 0;
 
     explicit Dragging(bool with_panel) {
         link.Connect();
@@ -29,7 +31,10 @@ struct Dragging {
         zq::context().refresh = [this] { zq::Get_ZQ5198_Settings(link, zq::snapshot()); };
         zq::Refresh_Status();
         if (with_panel) {
-            usb->board()->on_display_changed = [this] { panel.Display_Changed(); };
+            usb->board()->on_display_changed = [this] {
+                ++panel_updates;
+                panel.Display_Changed();
+            };
             panel.show();
         }
         form = std::make_unique<zq::TPIPForm1>();
@@ -39,6 +44,7 @@ struct Dragging {
         form->findChild<QLineEdit*>("Edit2")->setText("240");
         form->SpeedButton1Click();
         form->Panel1Click();  // drag mode on
+        QApplication::processEvents();  // both windows exposed, so repaint paints
     }
     ~Dragging() {
         form.reset();
@@ -63,8 +69,17 @@ void BM_PipDragStepWithPanel(benchmark::State& state) {
     Dragging d(true);
     int i = 0;
     for (auto _ : state) d.Step(i++, true);
+    state.counters["panel updates/step"] =
+        benchmark::Counter(d.panel_updates, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PipDragStepWithPanel)->Unit(benchmark::kMicrosecond);
+
+// The panel's share of a step on its own: composing 1024 x 768 pixels.
+void BM_PanelCompose(benchmark::State& state) {
+    Dragging d(false);
+    for (auto _ : state) benchmark::DoNotOptimize(zq::sim::Compose_Panel(*d.usb->board()));
+}
+BENCHMARK(BM_PanelCompose)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

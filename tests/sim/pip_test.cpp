@@ -117,5 +117,42 @@ TEST_F(SimulatedPip, ThePanelShowsThePipsOverTheMainWindowPip1OnTop) {
     EXPECT_EQ(at(112, 55), Source(2, 1));
 }
 
+// Where the PIP window reaches past its picture's width or past the end of
+// display RAM, the panel shows black there, never pixels of another row or
+// memory outside the RAM.
+TEST_F(SimulatedPip, PartsOfThePipWindowOutsideThePictureShowBlack) {
+    const uint32_t ram_end = uint32_t(board().ram().size());
+    const Rect all{0, 0, 64, 32};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) board().put_pixel(kImage, all, x, y, uint32_t(y << 8 | x));
+    // The last row of RAM holds a 4-pixel picture of white.
+    const Picture tail{ram_end - 8, 4, 1};
+    for (int x = 0; x < 4; ++x) board().put_pixel(tail, {0, 0, 4, 1}, x, 0, 0xFFFF);
+    // Blue under the PIP window, so black can only come from the PIP.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) board().put_pixel(board().canvas(), {0, 0, 8, 2}, x, y, 0x001F);
+
+    struct Row {
+        const char* name;
+        pip::PipSettings s;
+        int probe_x, probe_y;  // on the panel
+        uint32_t rgb;
+    };
+    const Row rows[] = {
+        {"inside the width", {kImage.start, 64, 8, 2, 60, 0, 0, 0}, 3, 0, Source(63, 0)},
+        {"past the width", {kImage.start, 64, 8, 2, 60, 0, 0, 0}, 4, 0, 0},
+        {"past the width, next row", {kImage.start, 64, 8, 2, 60, 0, 0, 0}, 4, 1, 0},
+        {"last pixels of RAM", {tail.start, 4, 8, 2, 0, 0, 0, 0}, 3, 0, 0xFFFFFF},
+        {"past the end of RAM", {tail.start, 4, 8, 2, 0, 0, 0, 0}, 0, 1, 0},
+        {"start beyond RAM", {ram_end + 64, 4, 8, 2, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Send(true, 1, r.s);
+        const PanelImage panel = Compose_Panel(board());
+        EXPECT_EQ(panel.rgb[size_t(r.probe_y) * size_t(panel.width) + size_t(r.probe_x)], r.rgb);
+    }
+}
+
 }  // namespace
 }  // namespace zq::sim
