@@ -71,16 +71,11 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     title->setStyleSheet("color: blue; font-size: 20pt; font-weight: bold");
     layout->addWidget(title);
 
-    auto* body = new QHBoxLayout;
-    layout->addLayout(body);
-    auto* left = new QVBoxLayout;
-    body->addLayout(left);
-
     auto* selects = new QHBoxLayout;
     selects->addWidget(New_Button(3, "Select PIP1", &TPIPForm1::SpeedButton3Click));
     selects->addWidget(New_Button(6, "Select PIP2", &TPIPForm1::SpeedButton6Click));
     selects->addStretch();
-    left->addLayout(selects);
+    layout->addLayout(selects);
 
     instruction_ = new QLabel("_", this);
     instruction_->setObjectName("Label15");
@@ -88,7 +83,12 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     // does not jump when the text changes.
     instruction_->setMinimumHeight(3 * instruction_->fontMetrics().lineSpacing() + 4);
     instruction_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    left->addWidget(instruction_);
+    layout->addWidget(instruction_);
+
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body);
+    auto* left = new QVBoxLayout;
+    body->addLayout(left);
     left->addWidget(Build_Settings());
     left->addStretch();
 

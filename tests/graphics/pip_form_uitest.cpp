@@ -288,10 +288,14 @@ private slots:
         QCOMPARE(form_->Settings(0).window_width, 64u);  // the rest stays
     }
 
-    void grabLooksRight() {
+    // A picture of the fullest state (layer list, three-line instruction)
+    // for a look at the layout.
+    void grabsTheSwitchedOnWindow() {
+        Start(sim::Model::M5194);
         button(3)->click();
-        const QString path = QDir::temp().filePath("pip_form.png");
-        QVERIFY(form_->grab().save(path));
+        Fill({"64", "32", "0", "0", "0", "0"});
+        button(1)->click();
+        QVERIFY(form_->grab().save(QDir::temp().filePath("pip_form.png")));
     }
 };
 
