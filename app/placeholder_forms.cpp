@@ -19,7 +19,4 @@ FunctionWindow::FunctionWindow(const QString& caption, const QString& object_nam
     Place_Below_Main(this);
 }
 
-void TPIPForm1::SpeedButton2Click() {}
-void TPIPForm1::SpeedButton5Click() {}
-
 }  // namespace zq

@@ -19,14 +19,4 @@ public:
     TTextForm1() : FunctionWindow("Text Tool", "TextForm1") {}
 };
 
-class TPIPForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TPIPForm1() : FunctionWindow("PIP Function", "PIPForm1") {}
-public slots:
-    // The OFF actions of PIP 1 and PIP 2, run by the main window's close.
-    void SpeedButton2Click();
-    void SpeedButton5Click();
-};
-
 }  // namespace zq

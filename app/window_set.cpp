@@ -6,6 +6,7 @@
 #include "app/window_fit.h"
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
+#include "graphics/pip_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
 #include "tools/dma_form.h"

@@ -432,6 +432,10 @@ int SimulatedBoard::execute(int code) {
             Run_Block_Transfer(*this, b);
             display_changed = true;
             break;
+        case req::kPip:
+            Run_Pip(*this, b);
+            display_changed = true;
+            break;
         case req::kFlashChipSelect:
             chip_select = b[0] & 1;
             break;

@@ -154,5 +154,6 @@ void Run_Dma(SimulatedBoard& board, std::span<const uint8_t> block);
 // 0x40, 0x43, 0x41 and 0x10; 0x10 readies the bulk pipe for the pixels.
 void Run_Memory_Write(SimulatedBoard& board, int code, std::span<const uint8_t> block);
 void Run_Block_Transfer(SimulatedBoard& board, std::span<const uint8_t> block);
+void Run_Pip(SimulatedBoard& board, std::span<const uint8_t> block);
 
 }  // namespace zq::sim

@@ -1,0 +1,94 @@
+// One drag step of the picture-in-picture window against the simulated
+// board with no latency: the mouse move writes the display position, Set
+// sends the block with request 0x80, the status Refresh reads the
+// controller back (sixteen transfers in all), and the panel recomposes the
+// display with the PIP on top. Dragging is not throttled, so this is the
+// tool's own share of every step the user sees.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "app/context.h"
+#include "app/panel_window.h"
+#include "app/prompts.h"
+#include "graphics/pip_form.h"
+#include "sim/panel.h"
+#include "sim/usb_sim.h"
+
+namespace {
+
+struct Dragging {
+    std::unique_ptr<zq::sim::SimulatedUsb> usb = zq::sim::SimulatedUsb::With_Board({});
+    zq::BridgeLink link{*usb};
+    zq::PanelWindow panel{*usb->board()};
+    std::unique_ptr<zq::TPIPForm1> form;
+    int panel_updates = 0;
+
+    explicit Dragging(bool with_panel) {
+        link.Connect();
+        zq::context().link = &link;
+        zq::context().refresh = [this] { zq::Get_ZQ5198_Settings(link, zq::snapshot()); };
+        zq::Refresh_Status();
+        if (with_panel) {
+            usb->board()->on_display_changed = [this] {
+                ++panel_updates;
+                panel.Display_Changed();
+            };
+            panel.show();
+        }
+        form = std::make_unique<zq::TPIPForm1>();
+        form->show();
+        form->SpeedButton3Click();
+        form->findChild<QLineEdit*>("Edit1")->setText("320");
+        form->findChild<QLineEdit*>("Edit2")->setText("240");
+        form->SpeedButton1Click();
+        form->Panel1Click();  // drag mode on
+        QApplication::processEvents();  // both windows exposed, so repaint paints
+    }
+    ~Dragging() {
+        form.reset();
+        zq::context() = zq::Context{};
+    }
+
+    void Step(int i, bool with_panel) {
+        form->Panel1MouseMove(i % 192, i % 144);
+        if (with_panel) panel.repaint();
+    }
+};
+
+void BM_PipDragStep(benchmark::State& state) {
+    Dragging d(false);
+    int i = 0;
+    for (auto _ : state) d.Step(i++, false);
+    state.counters["transfers/step"] = 16;
+}
+BENCHMARK(BM_PipDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PipDragStepWithPanel(benchmark::State& state) {
+    Dragging d(true);
+    int i = 0;
+    for (auto _ : state) d.Step(i++, true);
+    state.counters["panel updates/step"] =
+        benchmark::Counter(d.panel_updates, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PipDragStepWithPanel)->Unit(benchmark::kMicrosecond);
+
+// The panel's share of a step on its own: composing 1024 x 768 pixels.
+void BM_PanelCompose(benchmark::State& state) {
+    Dragging d(false);
+    for (auto _ : state) benchmark::DoNotOptimize(zq::sim::Compose_Panel(*d.usb->board()));
+}
+BENCHMARK(BM_PanelCompose)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zq::prompts().Set_Scripted(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "graphics/pip_block.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "fields/value_rules.h"
+#include "state/layers.h"
+
+namespace zq::pip {
+
+namespace {
+
+// Edit1, Edit3 and Edit5 hold values the controller takes in steps of 4.
+constexpr std::array<ExitRule, kFieldCount> kFieldRules = {
+    ExitRule::MultipleOf4, ExitRule::BlankReset, ExitRule::MultipleOf4,
+    ExitRule::BlankReset,  ExitRule::MultipleOf4, ExitRule::BlankReset};
+
+void Put16(uint8_t* out, uint32_t v) {
+    out[0] = static_cast<uint8_t>(v >> 8);
+    out[1] = static_cast<uint8_t>(v);
+}
+
+bool Is_Zero(const std::string& text) {
+    const auto v = Convert_Integer(text);
+    return v && *v == 0;
+}
+
+uint32_t Scaled(int mouse, int panel, int shown) {
+    if (shown <= 0 || panel <= 0) return 0;
+    const uint32_t scale = static_cast<uint32_t>(panel) / static_cast<uint32_t>(shown);
+    return static_cast<uint32_t>(std::clamp(mouse, 0, shown - 1)) * scale;
+}
+
+}  // namespace
+
+FieldTexts Field_Texts(const PipSettings& s) {
+    return {std::to_string(s.window_width), std::to_string(s.window_height),
+            std::to_string(s.image_x),      std::to_string(s.image_y),
+            std::to_string(s.display_x),    std::to_string(s.display_y)};
+}
+
+bool Validate(FieldTexts& texts) {
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = Apply_Exit_Rule(kFieldRules[i], texts[i]).text;
+    // "00" or "0x0" is as empty a window as "0".
+    return !Is_Zero(texts[0]) && !Is_Zero(texts[1]);
+}
+
+void Lay_Block(bool on, int pip_number, const PipSettings& s, uint8_t* out) {
+    out[0] = on ? 1 : 0;
+    out[1] = static_cast<uint8_t>(pip_number);
+    Put_Be32(out + 2, s.start_address);
+    Put16(out + 6, s.image_x);
+    Put16(out + 8, s.image_y);
+    Put16(out + 10, s.image_width);
+    Put16(out + 12, s.display_x);
+    Put16(out + 14, s.display_y);
+    Put16(out + 16, s.window_width);
+    Put16(out + 18, s.window_height);
+}
+
+std::string Listing(const uint8_t* block, const PipSettings& s) {
+    std::string line = "PIP(" + std::to_string(int(block[0])) + "," + std::to_string(int(block[1]));
+    for (uint32_t v : {s.start_address, s.image_x, s.image_y, s.image_width, s.display_x,
+                       s.display_y, s.window_width, s.window_height})
+        line += "," + std::to_string(v);
+    return line + ");";
+}
+
+bool Layered_Model(const std::string& model_text) {
+    return model_text == "5194" || model_text == "5192";
+}
+
+bool Addressed_Model(const std::string& model_text) {
+    return model_text == "5199" || model_text == "5198";
+}
+
+std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_address) {
+    for (int layer = 1; layer <= kLayerCount; ++layer)
+        if (Layer_Start_Address(model_text, layer) == start_address) return layer - 1;
+    return std::nullopt;
+}
+
+std::optional<uint32_t> Label_Value(const std::string& text) {
+    uint32_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height,
+                       int shown_width, int shown_height) {
+    return {Scaled(mouse_x, panel_width, shown_width), Scaled(mouse_y, panel_height, shown_height)};
+}
+
+std::string On_Instruction(int pip_number) {
+    if (pip_number == 2)
+        return "Click mouse's left button on the blue area for moving PIP2 Window.\n"
+               "Click the button again to fix the PIP2 window's positionon on display \nwindow.";
+    return "Click mouse's left button on the blue area for moving PIP1 Window.\n"
+           "Click the button again to fix the PIP1 window's position on display \nwindow.";
+}
+
+std::string Off_Instruction(int pip_number) {
+    const std::string pip = "PIP" + std::to_string(pip_number);
+    return "Please set " + pip + " Window's parameters,\nand turn on " + pip + " window function.";
+}
+
+}  // namespace zq::pip

@@ -1,0 +1,388 @@
+#include "graphics/pip_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/context.h"
+#include "fields/value_field.h"
+#include "link/requests.h"
+#include "state/layers.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kFieldWidth = 60;
+
+// The panel's stand-in for the display, in the toolkit's sky blue.
+const char* const kSkyBlue = "#a6caf0";
+
+void Keep_Place_When_Hidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+}  // namespace
+
+PipPanel::PipPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName("Panel1");
+    setMouseTracking(true);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(kSkyBlue));
+    setPalette(p);
+    setFixedSize(320, 240);
+}
+
+void PipPanel::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    emit Moved(at.x(), at.y());
+}
+
+void PipPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressed_ = true;
+}
+
+void PipPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    if (rect().contains(event->position().toPoint())) emit Clicked();
+}
+
+TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("PIPForm1");
+    setWindowTitle("PIP Function");
+
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel("Picture in Picture", this);
+    title->setObjectName("Label16");
+    title->setStyleSheet("color: blue; font-size: 20pt; font-weight: bold");
+    layout->addWidget(title);
+
+    auto* selects = new QHBoxLayout;
+    selects->addWidget(New_Button(3, "Select PIP1", &TPIPForm1::SpeedButton3Click));
+    selects->addWidget(New_Button(6, "Select PIP2", &TPIPForm1::SpeedButton6Click));
+    selects->addStretch();
+    layout->addLayout(selects);
+
+    instruction_ = new QLabel("_", this);
+    instruction_->setObjectName("Label15");
+    // Room for the three lines of the longest instruction, so the window
+    // does not jump when the text changes.
+    instruction_->setMinimumHeight(3 * instruction_->fontMetrics().lineSpacing() + 4);
+    instruction_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(instruction_);
+
+    auto* body = new QHBoxLayout;
+    layout->addLayout(body);
+    auto* left = new QVBoxLayout;
+    body->addLayout(left);
+    left->addWidget(Build_Settings());
+    left->addStretch();
+
+    panel_ = new PipPanel(this);
+    connect(panel_, &PipPanel::Moved, this, &TPIPForm1::Panel1MouseMove);
+    connect(panel_, &PipPanel::Clicked, this, &TPIPForm1::Panel1Click);
+    body->addWidget(panel_, 0, Qt::AlignTop);
+    body->addStretch();
+
+    auto* code = new QLabel("C Code:", this);
+    code->setObjectName("Label14");
+    layout->addWidget(code);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setFixedHeight(56);
+    layout->addWidget(memo_);
+
+    setTabOrder(edits_[0], edits_[1]);
+    setTabOrder(edits_[1], edits_[2]);
+    setTabOrder(edits_[2], edits_[3]);
+    setTabOrder(edits_[3], edits_[4]);
+    setTabOrder(edits_[4], edits_[5]);
+
+    Place_Below_Main(this);  // FormCreate
+}
+
+QWidget* TPIPForm1::Build_Settings() {
+    settings_box_ = new QGroupBox("PIP settings", this);
+    settings_box_->setObjectName("GroupBox1");
+    Keep_Place_When_Hidden(settings_box_);
+    auto* grid = new QGridLayout(settings_box_);
+
+    auto* start_caption = new QLabel("PIP Start Address :", settings_box_);
+    start_caption->setObjectName("Label1");
+    grid->addWidget(start_caption, 0, 0);
+    start_address_ = new QLabel("_", settings_box_);
+    start_address_->setObjectName("Label12");
+    grid->addWidget(start_address_, 0, 1, 1, 4);
+    // The layer list takes the address label's place on the layered models.
+    layers_ = new QComboBox(settings_box_);
+    layers_->setObjectName("ComboBox1");
+    layers_->addItems({"Layer 1", "Layer 2", "Layer 3"});
+    layers_->setCurrentIndex(0);
+    layers_->hide();
+    grid->addWidget(layers_, 0, 1, 1, 4, Qt::AlignLeft);
+
+    auto* width_caption = new QLabel("PIP Image Width :", settings_box_);
+    width_caption->setObjectName("Label2");
+    grid->addWidget(width_caption, 1, 0);
+    image_width_ = new QLabel("_", settings_box_);
+    image_width_->setObjectName("Label13");
+    grid->addWidget(image_width_, 1, 1, 1, 4);
+
+    const char* rows[] = {"PIP Window", "PIP Window", "Display Window"};
+    const char* axes[][2] = {{"Width :", "Height:"}, {"X :", "Y :"}, {"X :", "Y :"}};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(new QLabel(rows[row], settings_box_), 2 + row, 0);
+        for (int column = 0; column < 2; ++column) {
+            grid->addWidget(new QLabel(axes[row][column], settings_box_), 2 + row,
+                            1 + 2 * column, Qt::AlignRight);
+            grid->addWidget(New_Value_Field(1 + 2 * row + column), 2 + row, 2 + 2 * column);
+        }
+    }
+
+    // PIP1's and PIP2's buttons share one place; only the selected PIP's show.
+    auto* buttons = new QHBoxLayout;
+    rows_[0] = {New_Button(1, "ON", &TPIPForm1::SpeedButton1Click),
+                New_Button(2, "OFF", &TPIPForm1::SpeedButton2Click),
+                New_Button(7, "Set", &TPIPForm1::SpeedButton7Click)};
+    rows_[1] = {New_Button(4, "ON", &TPIPForm1::SpeedButton4Click),
+                New_Button(5, "OFF", &TPIPForm1::SpeedButton5Click),
+                New_Button(8, "Set", &TPIPForm1::SpeedButton8Click)};
+    for (const PipControls& r : rows_) {
+        for (QPushButton* b : {r.on, r.off, r.set}) {
+            b->setParent(settings_box_);
+            buttons->addWidget(b);
+        }
+        r.off->setEnabled(false);
+        r.set->setEnabled(false);
+    }
+    for (QPushButton* b : {rows_[1].on, rows_[1].off, rows_[1].set}) b->hide();
+    buttons->addStretch();
+    grid->addLayout(buttons, 5, 0, 1, 5);
+    grid->setColumnStretch(5, 1);
+
+    settings_box_->hide();
+    settings_box_->setEnabled(false);
+    return settings_box_;
+}
+
+QLineEdit* TPIPForm1::New_Value_Field(int number) {
+    auto* edit = new QLineEdit("0", settings_box_);
+    edit->setObjectName(QString("Edit%1").arg(number));
+    edit->setFixedWidth(kFieldWidth);
+    Bind_Value_Field(edit, KeyFilter::Decimal,
+                     number % 2 == 1 ? ExitRule::MultipleOf4 : ExitRule::BlankReset);
+    edits_[size_t(number - 1)] = edit;
+    return edit;
+}
+
+QPushButton* TPIPForm1::New_Button(int number, const QString& caption,
+                                   void (TPIPForm1::*slot)()) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString("SpeedButton%1").arg(number));
+    connect(button, &QPushButton::clicked, this, slot);
+    return button;
+}
+
+void TPIPForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // a restore from the task bar is no new show
+    FormShow();
+}
+
+void TPIPForm1::FormShow() {
+    const ControllerSnapshot& s = snapshot();
+    panel_->setFixedSize(s.panel_width / 4, s.panel_height / 4);
+
+    const std::string model = Model_Text().toStdString();
+    if (pip::Addressed_Model(model)) {
+        layers_->setEnabled(false);
+        layers_->hide();
+        start_address_->setEnabled(true);
+        start_address_->show();
+        const auto start = static_cast<uint32_t>(s.pip_image_start_address);
+        start_address_->setText(QString::number(start));
+        settings_[0].start_address = settings_[1].start_address = start;
+    } else if (pip::Layered_Model(model)) {
+        layers_->setEnabled(true);
+        layers_->show();
+        start_address_->setEnabled(false);
+        start_address_->hide();
+    }
+
+    const auto width = static_cast<uint32_t>(s.pip_image_width);
+    settings_[0].image_width = settings_[1].image_width = width;
+    image_width_->setText(QString::number(width));
+
+    settings_box_->hide();
+    settings_box_->setEnabled(false);
+}
+
+void TPIPForm1::SpeedButton3Click() { Select(0); }
+void TPIPForm1::SpeedButton6Click() { Select(1); }
+void TPIPForm1::SpeedButton1Click() { Switch_On(0); }
+void TPIPForm1::SpeedButton4Click() { Switch_On(1); }
+void TPIPForm1::SpeedButton2Click() { Switch_Off(0); }
+void TPIPForm1::SpeedButton5Click() { Switch_Off(1); }
+void TPIPForm1::SpeedButton7Click() { Set(); }
+void TPIPForm1::SpeedButton8Click() { Set(); }
+
+void TPIPForm1::Select(int pip) {
+    ControllerSnapshot& s = snapshot();
+    settings_box_->show();
+    settings_box_->setEnabled(true);
+    settings_box_->setTitle(pip == 0 ? "PIP 1 settings" : "PIP 2 settings");
+    s.selected_pip = pip;
+
+    const pip::PipSettings& remembered = settings_[size_t(pip)];
+    const std::string model = Model_Text().toStdString();
+    if (pip::Addressed_Model(model)) {
+        start_address_->setText(QString::number(remembered.start_address));
+    } else if (pip::Layered_Model(model)) {
+        if (const auto layer = pip::Layer_Of(model, remembered.start_address))
+            layers_->setCurrentIndex(*layer);
+    }
+    image_width_->setText(QString::number(remembered.image_width));
+    const pip::FieldTexts texts = pip::Field_Texts(remembered);
+    for (size_t i = 0; i < texts.size(); ++i) edits_[i]->setText(QString::fromStdString(texts[i]));
+
+    for (int row = 0; row < 2; ++row)
+        for (QPushButton* b : {rows_[size_t(row)].on, rows_[size_t(row)].off, rows_[size_t(row)].set})
+            b->setVisible(row == pip);
+
+    if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1)
+        Switch_On(pip);
+    else
+        Switch_Off(pip);
+}
+
+void TPIPForm1::Switch_On(int pip) {
+    if (!Validate_Fields()) return;
+    const PipControls& row = rows_[size_t(pip)];
+    row.on->setEnabled(false);
+    row.off->setEnabled(true);
+    row.set->setEnabled(true);
+    ControllerSnapshot& s = snapshot();
+    (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 1;
+    s.selected_pip = pip;
+    Set();
+    instruction_->setText(QString::fromStdString(pip::On_Instruction(pip + 1)));
+}
+
+void TPIPForm1::Switch_Off(int pip) {
+    const PipControls& row = rows_[size_t(pip)];
+    row.on->setEnabled(true);
+    row.off->setEnabled(false);
+    row.set->setEnabled(false);
+    ControllerSnapshot& s = snapshot();
+    (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 0;
+    s.selected_pip = pip;
+    Set();
+    instruction_->setText(QString::fromStdString(pip::Off_Instruction(pip + 1)));
+}
+
+bool TPIPForm1::Validate_Fields() {
+    pip::FieldTexts texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = edits_[i]->text().toStdString();
+    const bool valid = pip::Validate(texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString repaired = QString::fromStdString(texts[i]);
+        if (edits_[i]->text() != repaired) edits_[i]->setText(repaired);
+    }
+    return valid;
+}
+
+void TPIPForm1::Set() {
+    if (!Validate_Fields()) return;
+    ControllerSnapshot& s = snapshot();
+    const int pip = s.selected_pip == 1 ? 1 : 0;
+
+    // Every field converts before anything is kept, so a field that fails
+    // leaves the remembered settings as they were.
+    std::array<int32_t, pip::kFieldCount> values{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto value = Read_Field(edits_[i]);
+        if (!value) return;
+        values[i] = *value;
+    }
+
+    pip::PipSettings& kept = settings_[size_t(pip)];
+    const std::string model = Model_Text().toStdString();
+    if (pip::Addressed_Model(model)) {
+        if (const auto start = pip::Label_Value(start_address_->text().toStdString()))
+            kept.start_address = *start;
+    } else if (pip::Layered_Model(model) && layers_->currentIndex() >= 0) {
+        kept.start_address = *Layer_Start_Address(model, layers_->currentIndex() + 1);
+    }
+    if (const auto width = pip::Label_Value(image_width_->text().toStdString()))
+        kept.image_width = *width;
+    kept.window_width = uint32_t(values[0]);
+    kept.window_height = uint32_t(values[1]);
+    kept.image_x = uint32_t(values[2]);
+    kept.image_y = uint32_t(values[3]);
+    kept.display_x = uint32_t(values[4]);
+    kept.display_y = uint32_t(values[5]);
+
+    s.pip_image_start_address = int32_t(kept.start_address);
+    s.pip_image_width = int32_t(kept.image_width);
+    s.pip_window_width = values[0];
+    s.pip_window_height = values[1];
+    s.pip_image_x = values[2];
+    s.pip_image_y = values[3];
+    s.pip_display_x = values[4];
+    s.pip_display_y = values[5];
+
+    BridgeLink& link = bridge();
+    const bool on = (pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1;
+    pip::Lay_Block(on, pip + 1, kept, link.transfer_buffer);
+    link.Load_Block(pip::kBlockLength, timeout::kDefault);
+    link.Send_Request(req::kPip, timeout::kDefault);
+
+    memo_->clear();
+    memo_->appendPlainText(QString::fromStdString(pip::Listing(link.transfer_buffer, kept)));
+    Refresh_Status();
+}
+
+void TPIPForm1::Panel1MouseMove(int x, int y) {
+    Drag_To(0, x, y);
+    Drag_To(1, x, y);
+}
+
+void TPIPForm1::Drag_To(int pip, int x, int y) {
+    const ControllerSnapshot& s = snapshot();
+    if (!drag_mode_ || s.selected_pip != pip) return;
+    if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) != 1) return;
+    const pip::Point at =
+        pip::Display_Position(x, y, s.panel_width, s.panel_height, panel_->width(), panel_->height());
+    edits_[4]->setText(QString::number(at.x));
+    edits_[5]->setText(QString::number(at.y));
+    Set();
+    panel_->setCursor(Qt::CrossCursor);
+}
+
+void TPIPForm1::Panel1Click() {
+    drag_mode_ = !drag_mode_;
+    Update_Cursor();
+}
+
+void TPIPForm1::Update_Cursor() {
+    const ControllerSnapshot& s = snapshot();
+    const int enabled = s.selected_pip == 1 ? s.pip2_enabled : s.pip1_enabled;
+    panel_->setCursor(drag_mode_ && enabled == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+}  // namespace zq
