@@ -31,12 +31,6 @@ public:
     TRAMViewForm1() : FunctionWindow("Memory View Tool", "RAMViewForm1") {}
 };
 
-class TTextForm1 : public FunctionWindow {
-    Q_OBJECT
-public:
-    TTextForm1() : FunctionWindow("Text Tool", "TextForm1") {}
-};
-
 class TDMAForm1 : public FunctionWindow {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "graphics/draw_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
+#include "text/text_form.h"
 
 namespace zq {
 

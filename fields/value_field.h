@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QColorDialog;
+class QIcon;
 
 namespace zq {
 
@@ -32,5 +33,8 @@ std::optional<int32_t> Read_Field(QLineEdit* edit);
 // picked colour into the field in the format of depth_code. Cancel, or a
 // depth code without a format, leaves the field unchanged.
 void Palette_Tool(QLineEdit* edit, QColorDialog& dialog, int depth_code);
+
+// The Palette Tool button's picture: four swatches.
+QIcon Palette_Icon();
 
 }  // namespace zq

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -55,20 +54,6 @@ QPoint Placement_Of(int page, const char* label) {
     for (const Placement& p : kPlacements)
         if (p.page == page && QString(p.label) == label) return {p.x, p.y};
     return {0, 0};
-}
-
-// The Palette Tool button's picture: four swatches.
-QIcon Palette_Icon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.fillRect(1, 1, 7, 7, Qt::red);
-    p.fillRect(8, 1, 7, 7, Qt::green);
-    p.fillRect(1, 8, 7, 7, Qt::blue);
-    p.fillRect(8, 8, 7, 7, Qt::yellow);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 15);
-    return QIcon(pixmap);
 }
 
 }  // namespace
