@@ -37,7 +37,10 @@ protected:
             // Shortcuts (copy, paste, select all) are not typed characters;
             // pasted text is caught by the conversion when an action reads it.
             if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-            if (key->key() == Qt::Key_Delete) return false;
+            // Tab carries the text "\t" but moves the focus; it is no typed character.
+            if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
+                key->key() == Qt::Key_Backtab)
+                return false;
             const QString text = key->text();
             if (text.isEmpty()) return false;  // arrows, Home, End: no character
             const char32_t ch = text.at(0).unicode();

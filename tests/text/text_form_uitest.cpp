@@ -377,10 +377,16 @@ private slots:
                 form_->grab().save(QString("%1/text_form_%2.png").arg(dir).arg(i + 1));
             }
         }
-        // Every field takes the focus by Tab in turn.
+        // Tab walks the font ROM page's fields in reading order.
+        find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         edit(7)->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), edit(14));
+        const QString order[] = {"Edit14", "Edit15", "Edit16", "RichEdit2", "Button3"};
+        for (const QString& next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        }
     }
 
 private:
