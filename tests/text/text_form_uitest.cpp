@@ -22,6 +22,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "link/trace.h"
+#include "sim/panel.h"
 #include "sim/unifont.h"
 #include "sim/usb_sim.h"
 #include "state/snapshot.h"
@@ -338,6 +339,13 @@ private slots:
             x += 8;
         }
         QCOMPARE(snapshot().text_cursor_x, 140);
+        // The panel shows the canvas: a set pixel of the "H" in red, a clear
+        // one in blue.
+        const sim::PanelImage panel = sim::Compose_Panel(board());
+        const sim::Glyph& h = sim::Unifont_Glyph(U'H');
+        for (int y = 0; y < 16; ++y)
+            QCOMPARE(panel.rgb[size_t((50 + y) * panel.width + 100 + 1)],
+                     h.pixel(1, y) ? 0xFF0000u : 0x0000FFu);
     }
 
     void panelShowsCjkFromTheFontRomAtHeight24() {
