@@ -65,6 +65,14 @@ void Bind_Value_Field(QLineEdit* edit, KeyFilter filter, ExitRule rule, const QS
     edit->installEventFilter(binding);
 }
 
+QLineEdit* New_Edit_Field(int number, const QString& text, QWidget* parent, int width) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString("Edit%1").arg(number));
+    edit->setFixedWidth(width);
+    Bind_Value_Field(edit, KeyFilter::Hex, ExitRule::BlankReset);
+    return edit;
+}
+
 void Run_Exit_Rule(QLineEdit* edit) {
     if (auto* b = edit->findChild<ValueFieldBinding*>("ValueFieldBinding",
                                                       Qt::FindDirectChildrenOnly))

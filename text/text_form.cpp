@@ -101,12 +101,8 @@ TTextForm1::TTextForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QLineEdit* TTextForm1::New_Value_Field(int number, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString("Edit%1").arg(number));
-    edit->setFixedWidth(kFieldWidth);
-    Bind_Value_Field(edit, KeyFilter::Hex, ExitRule::BlankReset);
-    edits_[size_t(number)] = edit;
-    return edit;
+    edits_[size_t(number)] = New_Edit_Field(number, text, parent, kFieldWidth);
+    return edits_[size_t(number)];
 }
 
 QComboBox* TTextForm1::New_List(const QString& name, const QStringList& items, QWidget* parent) {

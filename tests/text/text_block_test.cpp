@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "link/trace.h"
 
 namespace zq::text {
 namespace {
-
-std::string Hex(const uint8_t* bytes, int n) {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
 
 TextValues Defaults() {
     TextValues v;
@@ -68,7 +59,7 @@ TEST(TextBlock, AttributeBlockLayout) {
         r.change(v);
         uint8_t block[kAttributeBlockLength];
         Lay_Attribute_Block(v, block);
-        EXPECT_EQ(Hex(block, kAttributeBlockLength), r.block) << r.what;
+        EXPECT_EQ(hex_bytes(block, kAttributeBlockLength), r.block) << r.what;
     }
 }
 
@@ -88,7 +79,7 @@ TEST(TextBlock, FontRomBlockAndDecoder) {
     for (const Row& r : rows) {
         uint8_t block[kFontRomBlockLength];
         Lay_Font_Rom_Block(r.choice, block);
-        EXPECT_EQ(Hex(block, kFontRomBlockLength), r.block);
+        EXPECT_EQ(hex_bytes(block, kFontRomBlockLength), r.block);
         EXPECT_EQ(Decoder_Value(r.choice), r.decoder) << r.block;
     }
 }

@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "link/trace.h"
+
 namespace zq::text {
 namespace {
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
-    std::string out;
-    char two[3];
-    for (uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
+    return hex_bytes(bytes.data(), int(bytes.size()));
 }
 
 struct Case {
