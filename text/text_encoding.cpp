@@ -61,21 +61,29 @@ public:
         }
         char* src = in.data();
         size_t src_left = in.size();
+        // Room for the worst case up front: a substitution must not cost a
+        // resize of the whole rest of the output.
+        size_t used = out.size();
+        out.resize(used + src_left * 2 + 8);
         while (src_left > 0) {
-            const size_t start = out.size();
-            out.resize(start + src_left * 2 + 8);
-            char* dst = reinterpret_cast<char*>(out.data() + start);
-            size_t dst_left = out.size() - start;
+            char* dst = reinterpret_cast<char*>(out.data() + used);
+            size_t dst_left = out.size() - used;
             const size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
-            out.resize(out.size() - dst_left);
-            if (r != size_t(-1) || errno == E2BIG) continue;
+            used = out.size() - dst_left;
+            if (r != size_t(-1)) continue;
+            if (errno == E2BIG) {
+                out.resize(out.size() + src_left * 2 + 8);
+                continue;
+            }
             // EILSEQ: the set lacks this character (one unit, or a pair).
-            out.push_back(kSubstitute);
+            if (used == out.size()) out.resize(out.size() + src_left + 8);
+            out[used++] = kSubstitute;
             const char16_t unit = char16_t(uint8_t(src[0]) | uint8_t(src[1]) << 8);
             const size_t skip = Is_High_Surrogate(unit) && src_left >= 4 ? 4 : 2;
             src += skip;
             src_left -= skip;
         }
+        out.resize(used);
         // Flush any shift state; none of our sets has one, but it is cheap.
         char tail[8];
         char* dst = tail;
