@@ -2,7 +2,6 @@
 
 #include "app/context.h"
 #include "app/info_form.h"
-#include "app/placeholder_forms.h"
 #include "app/window_fit.h"
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
@@ -13,6 +12,7 @@
 #include "tools/mpu_write_form.h"
 #include "tools/flash_form.h"
 #include "tools/ram_view_form.h"
+#include "text/text_form.h"
 
 namespace zq {
 

@@ -1,6 +1,9 @@
 #include "fields/value_field.h"
 
 #include <QColorDialog>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -71,6 +74,14 @@ void Bind_Value_Field(QLineEdit* edit, KeyFilter filter, ExitRule rule, const QS
     edit->installEventFilter(binding);
 }
 
+QLineEdit* New_Edit_Field(int number, const QString& text, QWidget* parent, int width) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString("Edit%1").arg(number));
+    edit->setFixedWidth(width);
+    Bind_Value_Field(edit, KeyFilter::Hex, ExitRule::BlankReset);
+    return edit;
+}
+
 void Run_Exit_Rule(QLineEdit* edit) {
     if (auto* b = edit->findChild<ValueFieldBinding*>("ValueFieldBinding",
                                                       Qt::FindDirectChildrenOnly))
@@ -95,6 +106,19 @@ void Palette_Tool(QLineEdit* edit, QColorDialog& dialog, int depth_code) {
                                       static_cast<uint8_t>(rgb.blue()));
     if (!value) return;
     edit->setText(QString::fromStdString(Show_Colour(*value, depth_code)));
+}
+
+QIcon Palette_Icon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.fillRect(1, 1, 7, 7, Qt::red);
+    p.fillRect(8, 1, 7, 7, Qt::green);
+    p.fillRect(1, 8, 7, 7, Qt::blue);
+    p.fillRect(8, 8, 7, 7, Qt::yellow);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
 }
 
 }  // namespace zq

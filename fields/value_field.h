@@ -11,6 +11,8 @@
 
 class QLineEdit;
 class QColorDialog;
+class QIcon;
+class QWidget;
 
 namespace zq {
 
@@ -19,6 +21,10 @@ namespace zq {
 // field becomes under the blank reset or multiple-of-4 rounding.
 void Bind_Value_Field(QLineEdit* edit, KeyFilter filter, ExitRule rule,
                       const QString& blank_text = QStringLiteral("0"));
+
+// The usual value field of a window: EditN with the hex key filter and the
+// blank reset, width pixels wide.
+QLineEdit* New_Edit_Field(int number, const QString& text, QWidget* parent, int width);
 
 // Runs a field's exit rule now, as losing the focus would.
 void Run_Exit_Rule(QLineEdit* edit);
@@ -32,5 +38,8 @@ std::optional<int32_t> Read_Field(QLineEdit* edit);
 // picked colour into the field in the format of depth_code. Cancel, or a
 // depth code without a format, leaves the field unchanged.
 void Palette_Tool(QLineEdit* edit, QColorDialog& dialog, int depth_code);
+
+// The Palette Tool button's picture: four swatches.
+QIcon Palette_Icon();
 
 }  // namespace zq

@@ -128,12 +128,8 @@ void TDrawForm1::Build_Top(QVBoxLayout* layout) {
 }
 
 QLineEdit* TDrawForm1::New_Value_Field(int number, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString("Edit%1").arg(number));
-    edit->setFixedWidth(kFieldWidth);
-    Bind_Value_Field(edit, KeyFilter::Hex, ExitRule::BlankReset);
-    edits_[size_t(number)] = edit;
-    return edit;
+    edits_[size_t(number)] = New_Edit_Field(number, text, parent, kFieldWidth);
+    return edits_[size_t(number)];
 }
 
 QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {

@@ -1,4 +1,5 @@
 #include "sim/board.h"
+#include "sim/text_engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -436,6 +437,10 @@ int SimulatedBoard::execute(int code) {
             Run_Pip(*this, b);
             display_changed = true;
             break;
+        case req::kTextStart:
+        case req::kTextAttributes:
+        case req::kTextInternalFont:
+        case req::kTextFontRom: Run_Text(*this, code, b); break;
         case req::kFlashChipSelect:
             chip_select = b[0] & 1;
             break;

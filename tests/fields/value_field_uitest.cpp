@@ -62,6 +62,21 @@ private slots:
         QCOMPARE(edit.text(), QString("12"));
     }
 
+    void tabMovesOnFromAFilteredField() {
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        Bind_Value_Field(first, KeyFilter::Hex, ExitRule::BlankReset);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
+
     void programTextIsNeverFiltered() {
         QLineEdit edit;
         Bind_Value_Field(&edit, KeyFilter::Decimal, ExitRule::BlankReset);

@@ -1,0 +1,170 @@
+#include "text/text_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+namespace zq::text {
+
+namespace {
+
+// Windows code pages 936 and 950 rather than plain GBK and Big5: the
+// board's font ROMs were made for text from those converters.
+constexpr std::array<Charset, kCharsetItems> kCharsets = {{
+    {"GB2312", 0, Form::CodePage, "CP936"},
+    {"GB12345/GB18030", 1, Form::CodePage, "GB18030"},
+    {"BIG5", 2, Form::CodePage, "CP950"},
+    {"UNICODE", 3, Form::Utf16BigEndian, nullptr},
+    {"ASCII", 4, Form::CodePage, "ISO-8859-1"},
+    {"UNI-Japanese", 5, Form::Utf16BigEndian, nullptr},
+    {"_", 6, Form::CodePage, "EUC-JP"},
+    {"Latin / Greek / Cyrillic / Arabic / Thai / Hebrew", 7, Form::Utf16BigEndian, nullptr},
+    {"", 8, Form::None, nullptr},
+    {"ISO-8859-1", 17, Form::CodePage, "ISO-8859-1"},
+    {"ISO-8859-2", 18, Form::CodePage, "ISO-8859-2"},
+    {"_", 19, Form::CodePage, "ISO-8859-3"},
+    {"ISO-8859-4", 20, Form::CodePage, "ISO-8859-4"},
+    {"ISO-8859-5", 21, Form::CodePage, "ISO-8859-5"},
+    {"ISO-8859-7", 22, Form::CodePage, "ISO-8859-7"},
+    {"_", 23, Form::CodePage, "ISO-8859-8"},
+    {"ISO-8859-9", 24, Form::CodePage, "ISO-8859-9"},
+    {"_", 25, Form::CodePage, "ISO-8859-10"},
+    {"_", 26, Form::CodePage, "ISO-8859-11"},
+    {"ISO-8859-13", 27, Form::CodePage, "ISO-8859-13"},
+    {"_", 28, Form::CodePage, "ISO-8859-14"},
+    {"ISO-8859-15", 29, Form::CodePage, "ISO-8859-15"},
+    {"_", 30, Form::CodePage, "ISO-8859-16"},
+}};
+
+bool Is_High_Surrogate(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
+bool Is_Low_Surrogate(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+
+class Converter {
+public:
+    explicit Converter(const char* name) : cd_(iconv_open(name, "UTF-16LE")) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts one run of well-formed code units, substituting characters
+    // the set lacks one at a time.
+    void Run(const char16_t* units, size_t count, std::vector<uint8_t>& out) {
+        std::string in;
+        in.reserve(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            in.push_back(char(units[i] & 0xFF));
+            in.push_back(char(units[i] >> 8));
+        }
+        char* src = in.data();
+        size_t src_left = in.size();
+        // Room for the worst case up front: a substitution must not cost a
+        // resize of the whole rest of the output.
+        size_t used = out.size();
+        out.resize(used + src_left * 2 + 8);
+        while (src_left > 0) {
+            char* dst = reinterpret_cast<char*>(out.data() + used);
+            size_t dst_left = out.size() - used;
+            const size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
+            used = out.size() - dst_left;
+            if (r != size_t(-1)) continue;
+            if (errno == E2BIG) {
+                out.resize(out.size() + src_left * 2 + 8);
+                continue;
+            }
+            // EILSEQ: the set lacks this character (one unit, or a pair).
+            if (used == out.size()) out.resize(out.size() + src_left + 8);
+            out[used++] = kSubstitute;
+            const char16_t unit = char16_t(uint8_t(src[0]) | uint8_t(src[1]) << 8);
+            const size_t skip = Is_High_Surrogate(unit) && src_left >= 4 ? 4 : 2;
+            src += skip;
+            src_left -= skip;
+        }
+        out.resize(used);
+        // Flush any shift state; none of our sets has one, but it is cheap.
+        char tail[8];
+        char* dst = tail;
+        size_t dst_left = sizeof tail;
+        iconv(cd_, nullptr, nullptr, &dst, &dst_left);
+        out.insert(out.end(), tail, dst);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+const std::array<Charset, kCharsetItems>& Charsets() { return kCharsets; }
+
+int Charset_Code(int item_index) {
+    if (item_index < 0 || item_index >= kCharsetItems) return 0xFF;
+    return item_index <= kSeparatorItem ? item_index : item_index + 8;
+}
+
+int Item_For_Code(int code) {
+    const int item = code <= 16 ? code : code - 8;
+    return item >= 0 && item < kCharsetItems ? item : -1;
+}
+
+std::optional<std::vector<uint8_t>> Encode_With(const char* converter, std::u16string_view text) {
+    Converter conv(converter);
+    if (!conv.ok()) return std::nullopt;
+    std::vector<uint8_t> out;
+    out.reserve(text.size() * 2);
+    // An unpaired surrogate has no character in any set; the converter
+    // would stop at it, so it is substituted here and the runs between
+    // such units go through the converter whole.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        const bool paired_high =
+            Is_High_Surrogate(u) && i + 1 < text.size() && Is_Low_Surrogate(text[i + 1]);
+        if (paired_high) {
+            ++i;
+            continue;
+        }
+        if (!Is_High_Surrogate(u) && !Is_Low_Surrogate(u)) continue;
+        conv.Run(text.data() + run, i - run, out);
+        out.push_back(kSubstitute);
+        run = i + 1;
+    }
+    conv.Run(text.data() + run, text.size() - run, out);
+    return out;
+}
+
+std::vector<uint8_t> Utf16_Big_Endian(std::u16string_view text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size() * 2);
+    for (const char16_t u : text) {
+        out.push_back(uint8_t(u >> 8));
+        out.push_back(uint8_t(u & 0xFF));
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> Encode_Internal(int part, std::u16string_view text) {
+    switch (part) {
+        case 1: return Encode_With("ISO-8859-1", text);
+        case 2: return Encode_With("ISO-8859-2", text);
+        case 4: return Encode_With("ISO-8859-4", text);
+        case 5: return Encode_With("ISO-8859-5", text);
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> Encode_Font_Rom(int item_index, std::u16string_view text) {
+    if (item_index < 0 || item_index >= kCharsetItems) return std::nullopt;
+    const Charset& set = kCharsets[size_t(item_index)];
+    switch (set.form) {
+        case Form::CodePage: return Encode_With(set.converter, text);
+        case Form::Utf16BigEndian: return Utf16_Big_Endian(text);
+        case Form::None: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace zq::text
