@@ -1,0 +1,391 @@
+#include "tools/flash_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "link/bridge_link.h"
+#include "link/requests.h"
+
+namespace zq::flash {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds_Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Put_Be32(uint8_t* out, uint32_t v) {
+    out[0] = uint8_t(v >> 24);
+    out[1] = uint8_t(v >> 16);
+    out[2] = uint8_t(v >> 8);
+    out[3] = uint8_t(v);
+}
+
+std::string Hex(uint64_t v, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llx", digits, static_cast<unsigned long long>(v));
+    return text;
+}
+
+// A step that was cancelled between two pieces.
+StepResult Stopped_At(StepResult r, uint64_t address, const char* what) {
+    r.outcome = Outcome::Cancelled;
+    r.address = address;
+    r.detail = std::string(what) + " was cancelled at " + Hex(address, 8) + ".";
+    return r;
+}
+
+StepResult Completed(StepResult r, uint64_t bytes, Clock::time_point begun) {
+    r.outcome = Outcome::Complete;
+    r.bytes = bytes;
+    r.seconds = Seconds_Since(begun);
+    return r;
+}
+
+}  // namespace
+
+const char* Step_Name(Step step) {
+    switch (step) {
+        case Step::Erase: return "Erase";
+        case Step::Program: return "Program";
+        case Step::Verify: return "Verify";
+    }
+    return "";
+}
+
+const char* Status_Text(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Complete: return "Complete";
+        case Outcome::Failed: return "Fail!!";
+        case Outcome::TimedOut: return "TimeOut!!";
+        case Outcome::Cancelled: return "Cancelled";
+        case Outcome::Refused: return "";
+    }
+    return "";
+}
+
+std::string Timing_Text(const StepResult& r) {
+    char text[64];
+    if (r.bytes == 0 || r.seconds <= 0) {
+        std::snprintf(text, sizeof text, "%.2f s", r.seconds);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f s, %.2f MB/s", r.seconds,
+                      static_cast<double>(r.bytes) / r.seconds / 1e6);
+    }
+    return text;
+}
+
+std::string Failure_Text(const StepResult& r) {
+    if (r.mismatch) {
+        return "at " + Hex(r.address, 8) + ": expected " + Hex(r.expected, 2) + ", read " +
+               Hex(r.read, 2);
+    }
+    return r.detail;
+}
+
+uint32_t Parse_Start_Address(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + uint64_t(text[i] - '0');
+        if (value > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+// Marks the engine busy for one public call; the steps inside Auto run
+// under the one guard.
+class FlashEngine::Running {
+public:
+    explicit Running(FlashEngine& e) : e_(e) {
+        e_.busy_ = true;
+        e_.cancel_.store(false);
+    }
+    ~Running() { e_.busy_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    FlashEngine& e_;
+};
+
+FlashEngine::FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts)
+    : link_(link), erase_timeouts_(erase_timeouts) {}
+
+bool FlashEngine::image_usable() const {
+    return image_size != 0 && image_size != kFailedImageSize && image_data.size() == image_size;
+}
+
+bool FlashEngine::Choose_Size(int index) {
+    if (busy_ || index < 0 || index >= kSizeCount) return false;
+    size_index_ = index;
+    rom_size = kSizes[size_t(index)].rom_size;
+    return true;
+}
+
+bool FlashEngine::Take_Image(LoadedImage&& image) {
+    if (busy_) return false;
+    image_size = image.size;
+    switch (image.status) {
+        case LoadedImage::Status::Loaded: image_data = std::move(image.data); break;
+        case LoadedImage::Status::TooLarge:
+        case LoadedImage::Status::ReadFailed:
+            // Nothing of this file is in memory, and an older image must not
+            // pass for it.
+            image_data.clear();
+            image_data.shrink_to_fit();
+            break;
+        case LoadedImage::Status::CannotOpen: break;
+    }
+    return true;
+}
+
+SizeCheck FlashEngine::Check_Size() {
+    if (image_size == 0) return SizeCheck::NoImage;
+    if (image_size > rom_size) {
+        flash_step_ok = 0;
+        return SizeCheck::Exceeds;
+    }
+    flash_step_ok = 1;
+    return SizeCheck::Fits;
+}
+
+void FlashEngine::Let_Events_Run() {
+    if (callbacks_.let_events_run) callbacks_.let_events_run();
+}
+
+void FlashEngine::Progress(Step step, uint64_t done, uint64_t total) {
+    if (callbacks_.progress) callbacks_.progress(step, done, total);
+}
+
+StepResult FlashEngine::Refuse(Step step, std::string why) {
+    StepResult r;
+    r.step = step;
+    r.outcome = Outcome::Refused;
+    r.detail = std::move(why);
+    return Finish(std::move(r));
+}
+
+StepResult FlashEngine::Finish(StepResult result) {
+    if (callbacks_.finished) callbacks_.finished(result);
+    return result;
+}
+
+StepResult FlashEngine::Erase(uint8_t chip_select) {
+    if (busy_) return Refuse(Step::Erase, "Another flash step is running.");
+    Running running(*this);
+    return Run_Erase(chip_select);
+}
+
+StepResult FlashEngine::Program(uint32_t start_address) {
+    if (busy_) return Refuse(Step::Program, "Another flash step is running.");
+    Running running(*this);
+    return Run_Program(start_address);
+}
+
+StepResult FlashEngine::Verify(uint32_t start_address) {
+    if (busy_) return Refuse(Step::Verify, "Another flash step is running.");
+    Running running(*this);
+    return Run_Verify(start_address);
+}
+
+StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool verify) {
+    StepResult last;
+    last.detail = busy_ ? "Another flash step is running."
+                        : "No step ran: choose a flash size and load an image that fits it.";
+    if (busy_) return last;
+    Running running(*this);
+    if (flash_step_ok != 1) return last;
+    flash_step_ok = 0;
+    last = Run_Erase(chip_select);
+    if (flash_step_ok != 1) return last;
+    flash_step_ok = 0;
+    last = Run_Program(start_address);
+    if (flash_step_ok != 1 || !verify) return last;
+    flash_step_ok = 0;
+    return Run_Verify(start_address);
+}
+
+StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
+    if (size_index_ < 0) return Refuse(Step::Erase, "Choose the flash size before erasing.");
+    const bool large = kSizes[size_t(size_index_)].large;
+    const auto begun = Clock::now();
+    StepResult r;
+    r.step = Step::Erase;
+
+    // A set-up request that fails leaves the chip unerased; polling a
+    // status that then reads "ready" would report an erase that never ran.
+    const auto fail_setup = [&](const char* what) {
+        flash_step_ok = 0;
+        r.outcome = Outcome::TimedOut;
+        r.transfer_failed = true;
+        r.detail = std::string("The ") + what + " request failed.";
+        return Finish(r);
+    };
+    link_.transfer_buffer[0] = chip_select;
+    link_.Load_Block(1, timeout::kDefault);
+    if (link_.last_send_result < 0) return fail_setup("chip select");
+    link_.Send_Request(req::kFlashChipSelect, timeout::kDefault);
+    if (link_.last_send_result < 0) return fail_setup("chip select");
+    link_.Send_Request(large ? req::kFlashEraseSetupLarge : req::kFlashEraseSetup, timeout::kLong);
+    if (link_.last_send_result < 0) return fail_setup("erase set-up");
+    link_.Send_Request(req::kFlashChipErase, timeout::kLong);
+    if (link_.last_send_result < 0) return fail_setup("chip erase");
+
+    if (callbacks_.started) callbacks_.started(Step::Erase, 0);
+    const auto deadline =
+        begun + std::chrono::milliseconds(erase_timeouts_[size_t(size_index_)]);
+    uint8_t status = 1;
+    bool transfer_failed = false;
+    while (Clock::now() < deadline) {
+        link_.Send_Request(req::kFlashStatus, timeout::kDefault);
+        const int got = link_.Read_Back(1, timeout::kDefault);
+        // A failed poll ends the wait at once: its answer is "TimeOut!!"
+        // whenever it comes, and polling a gone board would only stall.
+        if (link_.last_send_result < 0 || got != 1) {
+            transfer_failed = true;
+            break;
+        }
+        status = link_.transfer_buffer[0];
+        if ((status & 1) == 0) break;
+        Let_Events_Run();
+        if (Cancelled()) {
+            flash_step_ok = 0;
+            r.outcome = Outcome::Cancelled;
+            r.detail = "The erase was cancelled; the chip may still be erasing.";
+            return Finish(r);
+        }
+    }
+    if (transfer_failed || (status & 1)) {
+        flash_step_ok = 0;
+        r.outcome = Outcome::TimedOut;
+        r.transfer_failed = transfer_failed;
+        r.detail = transfer_failed ? "The flash status could not be read."
+                                   : "The flash stayed busy past the erase time-out.";
+    } else {
+        flash_step_ok = 1;
+        r.outcome = Outcome::Complete;
+    }
+    r.seconds = Seconds_Since(begun);
+    return Finish(r);
+}
+
+namespace {
+std::string No_Image_Reason(uint32_t image_size) {
+    if (image_size == 0) return "Load an image file first.";
+    if (image_size == kFailedImageSize) return "The image file could not be read; load it again.";
+    return "The image file is larger than any flash and was not read.";
+}
+}  // namespace
+
+StepResult FlashEngine::Run_Program(uint32_t start_address) {
+    if (!image_usable()) return Refuse(Step::Program, No_Image_Reason(image_size));
+    const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
+    const auto begun = Clock::now();
+    StepResult r;
+    r.step = Step::Program;
+    const uint64_t total = image_size;
+    if (callbacks_.started) callbacks_.started(Step::Program, total);
+
+    const auto fail = [&](uint64_t offset, std::string why) {
+        flash_step_ok = 0;
+        r.outcome = Outcome::Failed;
+        r.transfer_failed = true;
+        r.address = uint64_t(start_address) + offset;
+        r.detail = std::move(why);
+        return Finish(r);
+    };
+    Put_Be32(link_.transfer_buffer, start_address);
+    link_.Load_Block(4, timeout::kDefault);
+    if (link_.last_send_result >= 0)
+        link_.Send_Request(large ? req::kFlashProgramLarge : req::kFlashProgram, timeout::kDefault);
+    if (link_.last_send_result < 0) return fail(0, "The program request failed.");
+
+    for (uint64_t done = 0; done < total;) {
+        const int n = static_cast<int>(std::min<uint64_t>(kProgramPiece, total - done));
+        link_.Bulk_Write(image_data.data() + done, n, timeout::kDefault);
+        if (link_.last_send_result != n) {
+            return fail(done, "Writing " + std::to_string(n) + " bytes at " +
+                                  Hex(uint64_t(start_address) + done, 8) + " failed (result " +
+                                  std::to_string(link_.last_send_result) + ").");
+        }
+        done += uint64_t(n);
+        Progress(Step::Program, done, total);
+        Let_Events_Run();
+        if (Cancelled()) {
+            flash_step_ok = 0;
+            return Finish(Stopped_At(r, uint64_t(start_address) + done, "Programming"));
+        }
+    }
+    flash_step_ok = 1;
+    return Finish(Completed(r, total, begun));
+}
+
+StepResult FlashEngine::Run_Verify(uint32_t start_address) {
+    if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
+    const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
+    const auto begun = Clock::now();
+    StepResult r;
+    r.step = Step::Verify;
+    const uint64_t total = image_size;
+    if (callbacks_.started) callbacks_.started(Step::Verify, total);
+
+    // A failed verify leaves flash_step_ok as it was: inside Auto it is
+    // already 0.
+    const auto fail_read = [&](uint64_t offset, std::string why) {
+        r.outcome = Outcome::Failed;
+        r.transfer_failed = true;
+        r.address = uint64_t(start_address) + offset;
+        r.detail = std::move(why);
+        return Finish(r);
+    };
+    Put_Be32(link_.transfer_buffer, start_address);
+    Put_Be32(link_.transfer_buffer + 4, image_size);
+    link_.Load_Block(8, timeout::kDefault);
+    if (link_.last_send_result >= 0)
+        link_.Send_Request(large ? req::kFlashReadLarge : req::kFlashRead, timeout::kDefault);
+    if (link_.last_send_result < 0) return fail_read(0, "The read request failed.");
+
+    uint8_t piece[kVerifyPiece];
+    // The bridge answers a read with one leading byte before the data.
+    link_.Bulk_Read(piece, 1, timeout::kDefault);
+    if (link_.last_read_result != 1) return fail_read(0, "The flash read did not start.");
+
+    for (uint64_t done = 0; done < total;) {
+        const int n = static_cast<int>(std::min<uint64_t>(kVerifyPiece, total - done));
+        link_.Bulk_Read(piece, n, timeout::kDefault);
+        // Bytes that did not come are never compared: the buffer still
+        // holds the previous piece.
+        if (link_.last_read_result != n) {
+            return fail_read(done, "Reading " + std::to_string(n) + " bytes at " +
+                                       Hex(uint64_t(start_address) + done, 8) + " failed (result " +
+                                       std::to_string(link_.last_read_result) + ").");
+        }
+        const uint8_t* expected = image_data.data() + done;
+        if (std::memcmp(piece, expected, size_t(n)) != 0) {
+            const auto at = std::mismatch(piece, piece + n, expected).first - piece;
+            r.outcome = Outcome::Failed;
+            r.mismatch = true;
+            r.address = uint64_t(start_address) + done + uint64_t(at);
+            r.expected = expected[at];
+            r.read = piece[at];
+            r.detail = Failure_Text(r);
+            return Finish(r);
+        }
+        done += uint64_t(n);
+        Progress(Step::Verify, done, total);
+        Let_Events_Run();
+        if (Cancelled()) {
+            return Finish(Stopped_At(r, uint64_t(start_address) + done, "Verifying"));
+        }
+    }
+    flash_step_ok = 1;
+    return Finish(Completed(r, total, begun));
+}
+
+}  // namespace zq::flash

@@ -1,0 +1,159 @@
+// Erasing, programming and verifying the board's serial flash over the
+// bridge link, with no widget: the flash window drives it with its buttons
+// and the command line drives it headless. Progress, "let events run" and
+// each step's result go out through callbacks; the engine holds the tool
+// state (chosen size, image, whether Auto may go on).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/flash_image.h"
+
+namespace zq {
+class BridgeLink;
+}
+
+namespace zq::flash {
+
+struct SizeInfo {
+    const char* caption;  // the size button's caption
+    uint32_t rom_size;    // bytes
+    bool large;           // 32-bit addressing: requests 0x33, 0x29, 0x28
+};
+inline constexpr int kSizeCount = 5;
+inline constexpr std::array<SizeInfo, kSizeCount> kSizes = {{
+    {"32Mb (4MB)", 4194304u, false},
+    {"64Mb (8MB)", 8388608u, false},
+    {"128Mb (16MB)", 16777216u, false},
+    {"256Mb (32MB)", 33554432u, true},
+    {"512Mb (64MB)", 67108864u, true},
+}};
+
+// How long an erase may stay busy, per size, in milliseconds.
+using EraseTimeouts = std::array<int, kSizeCount>;
+inline constexpr EraseTimeouts kEraseTimeouts = {50000, 80000, 200000, 400000, 600000};
+
+inline constexpr int kProgramPiece = 256;
+inline constexpr int kVerifyPiece = 64;
+
+enum class Step { Erase, Program, Verify };
+const char* Step_Name(Step step);  // "Erase", "Program", "Verify"
+
+enum class Outcome {
+    Complete,
+    Failed,     // a transfer failed or verify found a difference
+    TimedOut,   // the erase stayed busy, or one of its control transfers failed
+    Refused,    // not started: no size, no image, or another step running
+    Cancelled,  // stopped by Cancel()
+};
+
+struct StepResult {
+    Step step = Step::Erase;
+    Outcome outcome = Outcome::Refused;
+    // For the user: why it was refused or failed, or where verify differed.
+    std::string detail;
+    // Verify: the first byte that differed (mismatch true), or where a
+    // read failed (mismatch false, transfer_failed true).
+    bool mismatch = false;
+    bool transfer_failed = false;
+    uint64_t address = 0;
+    uint8_t expected = 0;
+    uint8_t read = 0;
+    // Complete: bytes moved and the time the step took.
+    uint64_t bytes = 0;
+    double seconds = 0;
+};
+
+// The status line texts of the flash window: "Complete", "Fail!!",
+// "TimeOut!!"; empty for a refused step.
+const char* Status_Text(Outcome outcome);
+// "0.42 s, 2.38 MB/s" for a completed step (the time alone for an erase).
+std::string Timing_Text(const StepResult& result);
+// "at 0x00001234: expected 0x5a, read 0x5b" or the failing read's place.
+std::string Failure_Text(const StepResult& result);
+
+// An unsigned decimal number: leading blanks skipped, parsing stops at the
+// first non-digit (so "" and "0x100" give 0). A number beyond 32 bits is
+// held at 4294967295 rather than wrapping to a low address.
+uint32_t Parse_Start_Address(std::string_view text);
+
+enum class SizeCheck { NoImage, Exceeds, Fits };
+
+struct Callbacks {
+    // A step begins its transfers (the window shows "Erasing...", resets a gauge).
+    std::function<void(Step step, uint64_t total)> started;
+    // After every piece: bytes done of the total.
+    std::function<void(Step step, uint64_t done, uint64_t total)> progress;
+    // Lets the user interface handle pending events; called after every
+    // transfer piece and every erase poll.
+    std::function<void()> let_events_run;
+    std::function<void(const StepResult& result)> finished;
+};
+
+class FlashEngine {
+public:
+    explicit FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts = kEraseTimeouts);
+
+    void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // --- tool state ----------------------------------------------------------
+    uint32_t rom_size = 0;     // 0 until a size is chosen
+    uint32_t image_size = 0;   // 0 until a load; kFailedImageSize after a failed one
+    std::vector<uint8_t> image_data;
+    uint8_t flash_step_ok = 0;
+    int size_index() const { return size_index_; }  // -1 until chosen
+    // An image that Program and Verify can send and compare.
+    bool image_usable() const;
+
+    // Sets rom_size and runs the size check. Refused (false) while a step runs.
+    bool Choose_Size(int index);
+    // Takes a load's result: on success the image, on an open failure only
+    // the failure value (the old bytes stay, though no step uses them).
+    // Refused (false) while a step runs; then run Check_Size.
+    bool Take_Image(LoadedImage&& image);
+    // Sets flash_step_ok: 1 when the image fits, 0 when it does not; no
+    // change when there is no image.
+    SizeCheck Check_Size();
+
+    // --- steps ------------------------------------------------------------------
+    // Each reports its result through finished and returns it. While one
+    // runs (events run inside its loops) any other call is refused.
+    StepResult Erase(uint8_t chip_select);
+    StepResult Program(uint32_t start_address);
+    StepResult Verify(uint32_t start_address);
+    // Erase, Program and, if verify, Verify, each only while flash_step_ok
+    // is 1 (cleared before each). Returns the last step run's result; a
+    // refused result when none ran.
+    StepResult Auto(uint8_t chip_select, uint32_t start_address, bool verify);
+
+    bool busy() const { return busy_; }
+    // Stops a running step at its next piece or poll; safe from a signal
+    // handler or another thread.
+    void Cancel() { cancel_.store(true); }
+
+private:
+    class Running;
+    StepResult Run_Erase(uint8_t chip_select);
+    StepResult Run_Program(uint32_t start_address);
+    StepResult Run_Verify(uint32_t start_address);
+    StepResult Refuse(Step step, std::string why);
+    StepResult Finish(StepResult result);
+    void Let_Events_Run();
+    void Progress(Step step, uint64_t done, uint64_t total);
+    bool Cancelled() const { return cancel_.load(); }
+
+    BridgeLink& link_;
+    EraseTimeouts erase_timeouts_;
+    Callbacks callbacks_;
+    int size_index_ = -1;
+    bool busy_ = false;
+    std::atomic<bool> cancel_{false};
+};
+
+}  // namespace zq::flash
