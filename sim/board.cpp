@@ -80,6 +80,39 @@ void SerialFlash::program(uint32_t address, uint8_t value) {
     it->second[address % kPage] &= value;
 }
 
+void SerialFlash::program(uint32_t address, const uint8_t* data, int n) {
+    while (n > 0) {
+        address &= kSize - 1;
+        const uint32_t offset = address % kPage;
+        const int chunk = static_cast<int>(std::min<uint32_t>(kPage - offset, static_cast<uint32_t>(n)));
+        auto [it, inserted] = pages_.try_emplace(address / kPage);
+        if (inserted) it->second.fill(0xFF);
+        for (int i = 0; i < chunk; ++i) it->second[offset + i] &= data[i];
+        address += static_cast<uint32_t>(chunk);
+        data += chunk;
+        n -= chunk;
+    }
+}
+
+void SerialFlash::read(uint32_t address, uint8_t* out, int n) const {
+    while (n > 0) {
+        address &= kSize - 1;
+        const uint32_t offset = address % kPage;
+        const int chunk = static_cast<int>(std::min<uint32_t>(kPage - offset, static_cast<uint32_t>(n)));
+        const auto it = pages_.find(address / kPage);
+        if (it == pages_.end())
+            std::fill(out, out + chunk, uint8_t(0xFF));
+        else
+            std::copy_n(it->second.data() + offset, chunk, out);
+        if (bad_bit_address >= static_cast<int64_t>(address) &&
+            bad_bit_address < static_cast<int64_t>(address) + chunk)
+            out[bad_bit_address - address] |= 1;
+        address += static_cast<uint32_t>(chunk);
+        out += chunk;
+        n -= chunk;
+    }
+}
+
 void SerialFlash::erase() { pages_.clear(); }
 
 // --- registers ---------------------------------------------------------------
@@ -415,7 +448,8 @@ int SimulatedBoard::execute(int code) {
         case req::kFlashProgramLarge: {
             uint32_t address = flash_address(code == req::kFlashProgramLarge);
             bulk_out_sink = [this, address, cs = chip_select](const uint8_t* d, int n) mutable {
-                for (int i = 0; i < n; ++i) flash(cs).program(address++, d[i]);
+                flash(cs).program(address, d, n);
+                address += static_cast<uint32_t>(n);
                 return n;
             };
             break;
@@ -431,7 +465,8 @@ int SimulatedBoard::execute(int code) {
                     first = false;
                     return 1;
                 }
-                for (; i < n; ++i) d[i] = flash(cs).read(address++);
+                flash(cs).read(address, d, n);
+                address += static_cast<uint32_t>(n);
                 return n;
             };
             break;

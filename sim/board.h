@@ -42,6 +42,10 @@ public:
     uint8_t read(uint32_t address) const;
     // NOR flash: programming only clears bits.
     void program(uint32_t address, uint8_t value);
+    // The same for n bytes in a row, a page at a time (a whole image goes
+    // through here: one page lookup per page, not per byte).
+    void program(uint32_t address, const uint8_t* data, int n);
+    void read(uint32_t address, uint8_t* out, int n) const;
     void erase();
     int32_t bad_bit_address = -1;  // that byte keeps bit 0 set
     bool four_byte_mode = false;

@@ -1,0 +1,16 @@
+// `zqtool flash`: erase, program and (optionally) verify a flash chip on the
+// board with an image file, with no window: the flash window's engine
+// driven from the command line, for production benches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/flash_args.h"
+#include "cli/subcommands.h"
+
+namespace zq::cli {
+
+int Run_Flash(const std::vector<std::string>& args, Console& console);
+
+}  // namespace zq::cli
