@@ -79,19 +79,23 @@ int Run_Flash(const std::vector<std::string>& args, Console& console) {
         return kExitUsage;
     }
     const FlashArgs& f = *parsed.args;
-    flash::LoadedImage image = flash::Read_Image(f.image_path);
-    if (const std::string why = Image_Problem(f, image); !why.empty()) {
-        std::fprintf(console.err, "zqtool flash: %s\n", why.c_str());
-        return kExitUsage;
-    }
-
     BusSetup bus;
     std::string why;
     if (!Open_Bus(bus, f.simulate, f.trace_path, why)) {
         std::fprintf(console.err, "zqtool flash: %s\n", why.c_str());
         return kExitUsage;
     }
-    BridgeLink link(*bus.usb, bus.trace_or_null());
+    return Flash_On(f, *bus.usb, bus.trace_or_null(), console);
+}
+
+int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {
+    flash::LoadedImage image = flash::Read_Image(f.image_path);
+    if (const std::string why = Image_Problem(f, image); !why.empty()) {
+        std::fprintf(console.err, "zqtool flash: %s\n", why.c_str());
+        return kExitUsage;
+    }
+
+    BridgeLink link(usb, trace);
     link.wanted_device = f.device;
     link.Connect();
     if (const std::string problem = Board_Problem(f, link); !problem.empty()) {

@@ -9,7 +9,16 @@
 #include "cli/flash_args.h"
 #include "cli/subcommands.h"
 
+namespace zq {
+class Trace;
+class UsbApi;
+}  // namespace zq
+
 namespace zq::cli {
+
+// The whole run on a bus already chosen: the image checks (exit 2 before
+// any transfer), the connect, then erase, program and verify.
+int Flash_On(const FlashArgs& args, UsbApi& usb, Trace* trace, Console& console);
 
 int Run_Flash(const std::vector<std::string>& args, Console& console);
 
