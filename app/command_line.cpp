@@ -18,26 +18,33 @@ enum class Value {
 struct Option {
     const char* name;
     Value value;
+    const char* missing;  // what a Required option lacks without its value
     // Stores the value; an error text when it does not fit.
     std::string (*apply)(CommandLine& line, const std::string& value);
 };
 
 const Option kOptions[] = {
-    {"--help", Value::None, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
-    {"-h", Value::None, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
-    {"--version", Value::None,
+    {"--help", Value::None, nullptr, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
+    {"-h", Value::None, nullptr, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
+    {"--version", Value::None, nullptr,
      [](CommandLine& l, const std::string&) { l.version = true; return std::string(); }},
-    {"--simulate", Value::Optional,
+    {"--simulate", Value::Optional, nullptr,
      [](CommandLine& l, const std::string& v) {
          sim::ParsedOptions p = sim::Parse_Options(v);
          if (!p.options) return "--simulate: " + p.error;
          l.simulate = *p.options;
          return std::string();
      }},
-    {"--trace", Value::Required,
+    {"--trace", Value::Required, "a file name",
      [](CommandLine& l, const std::string& v) { l.trace_path = v; return std::string(); }},
-    {"--script", Value::Required,
+    {"--script", Value::Required, "a file name",
      [](CommandLine& l, const std::string& v) { l.script_path = v; return std::string(); }},
+    {"--device", Value::Required, "BUS/DEVICE (see zqtool list)",
+     [](CommandLine& l, const std::string& v) {
+         l.device = Parse_Device_Address(v);
+         if (!l.device) return "--device: '" + v + "' is not BUS/DEVICE (see zqtool list)";
+         return std::string();
+     }},
 };
 
 bool Starts_With(const std::string& text, const std::string& head) {
@@ -69,7 +76,7 @@ ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
             // "--trace --simulate" is a forgotten file name, not a file
             // called "--simulate"; a file of that name is ./--simulate.
             if (!value || value->empty() || Starts_With(*value, "--"))
-                return {std::nullopt, name + " needs a file name"};
+                return {std::nullopt, name + " needs " + option->missing};
         }
         if (const std::string error = option->apply(line, value.value_or("")); !error.empty())
             return {std::nullopt, error};
@@ -103,7 +110,11 @@ std::string Check_Files(const CommandLine& line) {
 }
 
 std::string Usage_Text() {
-    return "Usage: zqtool [--simulate[=MODEL][,OPTION...]] [--trace FILE] [--script FILE]\n"
+    return "Usage: zqtool [--simulate[=MODEL][,OPTION...]] [--device BUS/DEVICE] [--trace FILE]\n"
+           "              [--script FILE]\n"
+           "       zqtool list [--simulate[=MODEL][,OPTION...]] [--trace FILE]\n"
+           "       zqtool flash --size 32Mb|64Mb|128Mb|256Mb|512Mb --cs 0|1 [--start N] [--verify]\n"
+           "                    [--device BUS/DEVICE] [--simulate...] [--trace FILE] IMAGE.bin\n"
            "\n"
            "Evaluation tool for the ZQ5198/ZQ5199/ZQ5194/ZQ5192 TFT-LCD controllers.\n"
            "With no option it talks to the evaluation board over USB.\n"
@@ -112,13 +123,21 @@ std::string Usage_Text() {
            "                                  MODEL is 5199, 5198 (default), 5194 or 5192;\n"
            "                                  OPTIONs: latency=usb, erase-ms=N, readback,\n"
            "                                  timeout, erase-hang, bad-bit=ADDRESS,\n"
-           "                                  unplug-after=N\n"
+           "                                  unplug-after=N, boards=N, no-access,\n"
+           "                                  kernel-driver, busy\n"
+           "  --device BUS/DEVICE             use the bridge at BUS/DEVICE (as zqtool list\n"
+           "                                  shows it) instead of the first one found\n"
            "  --trace FILE                    append every transfer, connect step and message\n"
            "                                  to FILE, one line each\n"
            "  --script FILE                   run the automation script FILE, then exit 0 if\n"
            "                                  every step held, else non-zero\n"
            "  --help                          show this text\n"
-           "  --version                       show the version\n";
+           "  --version                       show the version\n"
+           "\n"
+           "  list    prints every bridge board on the bus with its controller and firmware;\n"
+           "          exit 0, or 1 when none is found or one is busy or not accessible\n"
+           "  flash   erases, programs and (--verify) verifies a flash chip with IMAGE.bin,\n"
+           "          no window; exit 0 on success, 1 on a failed step, 2 on bad arguments\n";
 }
 
 }  // namespace zq

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/bridge_device.h"
 #include "sim/options.h"
 
 namespace zq {
@@ -15,6 +16,8 @@ struct CommandLine {
     std::optional<sim::Options> simulate;
     std::string trace_path;
     std::string script_path;
+    // Use this bridge instead of the first one found.
+    std::optional<DeviceAddress> device;
     bool help = false;
     bool version = false;
 };

@@ -11,7 +11,10 @@
 #include <memory>
 
 #include "app/app_icon.h"
+#include <unistd.h>
+
 #include "app/command_line.h"
+#include "cli/subcommands.h"
 #include "app/context.h"
 #include "app/hotplug_monitor.h"
 #include "app/prompts.h"
@@ -56,6 +59,15 @@ bool Has_Display(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `zqtool list`, `zqtool flash ...`: headless, before anything of the
+    // windows is touched.
+    if (argc > 1) {
+        if (const zq::cli::Subcommand* sub = zq::cli::Find_Subcommand(argv[1])) {
+            zq::cli::Console console;
+            console.terminal = isatty(fileno(stdout)) == 1;
+            return sub->run(std::vector<std::string>(argv + 2, argv + argc), console);
+        }
+    }
     // Our options are read before any window or display is touched; the
     // toolkit's own "-platform NAME" / "-style NAME" pass through.
     std::vector<std::string> ours;
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
         usb = simulated.get();
     }
     zq::BridgeLink link(*usb, trace.enabled() ? &trace : nullptr);
+    link.wanted_device = cl.device;
     zq::context().link = &link;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);

@@ -219,7 +219,17 @@ bool TMainForm1::USB_ON() {
         USBONButton1->setChecked(false);
         link.bridge_connected = 0;
     }
+    Tell_Connect_Problem();
     return true;
+}
+
+void TMainForm1::Tell_Connect_Problem() {
+    const BridgeLink& link = bridge();
+    if (link.connect_problem == ConnectProblem::kNone) told_problem_ = ConnectProblem::kNone;
+    const std::string text = link.Connect_Problem_Text();
+    if (text.empty() || link.connect_problem == told_problem_) return;
+    told_problem_ = link.connect_problem;
+    prompts().Message(kApplicationTitle, QString::fromStdString(text));
 }
 
 void TMainForm1::USB_OFF() {

@@ -3,6 +3,8 @@
 // enable the tool buttons by connection and chip model.
 #pragma once
 
+#include "link/bridge_link.h"
+
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
@@ -74,6 +76,9 @@ private:
     QToolButton* Make_Tool_Button(const char* name, const char* hint, int picture,
                                   void (TMainForm1::*action)());
     bool Load_Connection_Picture(const char* file_name);
+    // Tells the person at the bench, once per kind of problem, why a bridge
+    // that is on the bus cannot be used (permissions, another program).
+    void Tell_Connect_Problem();
     void Show_Switched(QWidget* window);
     std::array<QWidget*, 10> Switched_Windows() const;
 
@@ -93,6 +98,7 @@ private:
     QToolButton* USBOFFButton1 = nullptr;
     QColorDialog* colour_dialog_ = nullptr;
     bool placed_after_first_show_ = false;
+    ConnectProblem told_problem_ = ConnectProblem::kNone;
 };
 
 // The model rule shared by Button_Enabling and the status window's show:

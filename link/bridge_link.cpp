@@ -14,12 +14,15 @@ constexpr const char* kNoBoardOpen = "no board is open; not sent";
 }  // namespace
 
 usb_dev_handle* BridgeLink::Find_Bridge() {
+    bridge_device_ = nullptr;
+    bridge_seen_ = false;
     for (usb_bus* bus = usb_->get_busses(); bus; bus = bus->next) {
         for (struct usb_device* dev = bus->devices; dev; dev = dev->next) {
-            if (dev->descriptor.idVendor == kBridgeVendorId &&
-                dev->descriptor.idProduct == kBridgeProductId) {
-                return usb_->open(dev);
-            }
+            if (!Has_Bridge_Ids(dev)) continue;
+            if (wanted_device && Address_Of(dev) != wanted_device) continue;
+            bridge_device_ = dev;
+            bridge_seen_ = true;
+            return usb_->open(dev);
         }
     }
     return nullptr;
@@ -31,13 +34,49 @@ bool BridgeLink::Find_And_Open() {
     usb_->find_devices();
     bridge_handle = Find_Bridge();
     const bool found = bridge_handle != nullptr;
+    connect_device_name = bridge_seen_ ? Device_Name(bridge_device_) : "";
+    connect_error.clear();
+    kernel_driver_kept.clear();
+    connect_problem = ConnectProblem::kNone;
+    if (!found) {
+        const int e = bridge_seen_ ? usb_->open_errno() : 0;
+        if (bridge_seen_) connect_error = e ? std::strerror(e) : usb_->last_error();
+        connect_problem = !bridge_seen_                  ? ConnectProblem::kNoBridge
+                          : (e == EACCES || e == EPERM) ? ConnectProblem::kOpenDenied
+                                                        : ConnectProblem::kOpenFailed;
+    }
     if (trace_) trace_->write(found ? "connect found=1" : "connect found=0");
+    if (trace_ && bridge_seen_ && !found)
+        trace_->write("connect open-failed device=" + connect_device_name +
+                      " error=" + quoted(connect_error));
     return found;
 }
 
+void BridgeLink::Detach_Kernel_Driver() {
+    char name[64] = {};
+    if (usb_->get_driver_np(bridge_handle, kBridgeInterface, name, sizeof name - 1) != 0) return;
+    // Serial-port firmware answers to the same ids; its driver stays.
+    if (!Has_Bridge_Endpoints(bridge_device_)) {
+        kernel_driver_kept = name;
+        if (trace_)
+            trace_->write(std::string("kernel-driver name=") + name + " detach=skipped (not a bridge)");
+        return;
+    }
+    const int result = usb_->detach_kernel_driver_np(bridge_handle, kBridgeInterface);
+    if (trace_)
+        trace_->write(std::string("kernel-driver name=") + name + " detach=" + std::to_string(result));
+}
+
 void BridgeLink::Claim_Interface() {
+    Detach_Kernel_Driver();
     const int result = usb_->claim_interface(bridge_handle, kBridgeInterface);
     if (trace_) trace_->write("claim result=" + std::to_string(result));
+    if (result >= 0) return;
+    connect_error = usb_->last_error();
+    if (connect_error.empty()) connect_error = std::strerror(-result);
+    connect_problem = result == -EBUSY                         ? ConnectProblem::kClaimBusy
+                      : (result == -EACCES || result == -EPERM) ? ConnectProblem::kClaimDenied
+                                                                : ConnectProblem::kClaimFailed;
 }
 
 void BridgeLink::Connect() {

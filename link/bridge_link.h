@@ -7,14 +7,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
+#include "link/bridge_device.h"
 #include "link/requests.h"
 #include "link/usb_api.h"
 
 namespace zq {
 
 class Trace;
+
+// Why the last connect did not end with a claimed bridge, beyond what the
+// link state says.
+enum class ConnectProblem {
+    kNone,          // claimed, or not tried yet
+    kNoBridge,      // no bridge (or not the wanted one) on the bus
+    kOpenDenied,    // found, but this user may not open it
+    kOpenFailed,    // found, but the open failed for another reason
+    kClaimBusy,     // opened, but another program or a kernel driver holds it
+    kClaimDenied,   // opened, but claiming was refused for lack of permission
+    kClaimFailed,   // opened, but claiming failed for another reason
+};
 
 class BridgeLink {
 public:
@@ -41,6 +56,17 @@ public:
     // block or read-back left there.
     uint8_t transfer_buffer[kTransferBufferSize] = {};
 
+    // --- what the last connect met ---------------------------------------
+    // Set: only the bridge at this BUS/DEVICE is used, not the first found.
+    std::optional<DeviceAddress> wanted_device;
+    ConnectProblem connect_problem = ConnectProblem::kNone;
+    std::string connect_device_name;  // "001/004" of the bridge found, else empty
+    std::string connect_error;        // the library's words for a failed open or claim
+    std::string kernel_driver_kept;   // driver left attached: the device is not a bridge
+    // The problem in plain words for the person at the bench; empty when
+    // there is nothing to tell (connected, or no bridge on the bus).
+    std::string Connect_Problem_Text() const;
+
     // --- finding and opening ----------------------------------------------
     // Walks the busses in order and each bus's devices in order; opens the
     // first bridge board and returns that open's result unchanged (possibly
@@ -50,6 +76,8 @@ public:
     // whether a handle came back. bridge_connected is the caller's to set,
     // because the main window loads its picture between find and claim.
     bool Find_And_Open();
+    // Detaches a kernel driver first when the device is a bridge (never
+    // otherwise), then claims interface 0.
     void Claim_Interface();
     // The whole link part of a connect: find, then claim and mark connected.
     void Connect();
@@ -79,12 +107,15 @@ public:
 private:
     // True (and result set, trace written) when there is no open handle.
     bool No_Board(const char* what, int code, int len, int32_t& result);
+    void Detach_Kernel_Driver();
     int control_out(uint8_t request, const uint8_t* data, int len, int timeout);
     void trace_line(const char* what, int code, int len, int result, const uint8_t* data,
                     int data_len, const char* why_not_sent = nullptr);
 
     UsbApi* usb_;
     Trace* trace_;
+    struct usb_device* bridge_device_ = nullptr;  // the device Find_Bridge opened
+    bool bridge_seen_ = false;                    // Find_Bridge met a matching device
 };
 
 }  // namespace zq

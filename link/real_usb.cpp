@@ -1,5 +1,7 @@
 #include "link/usb_api.h"
 
+#include <cerrno>
+
 namespace zq {
 namespace {
 
@@ -9,7 +11,19 @@ public:
     int find_busses() override { return usb_find_busses(); }
     int find_devices() override { return usb_find_devices(); }
     usb_bus* get_busses() override { return usb_get_busses(); }
-    usb_dev_handle* open(struct usb_device* dev) override { return usb_open(dev); }
+    usb_dev_handle* open(struct usb_device* dev) override {
+        errno = 0;
+        usb_dev_handle* h = usb_open(dev);
+        open_errno_ = h ? 0 : errno;
+        return h;
+    }
+    int open_errno() const override { return open_errno_; }
+    int get_driver_np(usb_dev_handle* h, int i, char* name, unsigned int namelen) override {
+        return usb_get_driver_np(h, i, name, namelen);
+    }
+    int detach_kernel_driver_np(usb_dev_handle* h, int i) override {
+        return usb_detach_kernel_driver_np(h, i);
+    }
     int claim_interface(usb_dev_handle* h, int i) override { return usb_claim_interface(h, i); }
     int release_interface(usb_dev_handle* h, int i) override {
         return usb_release_interface(h, i);
@@ -29,6 +43,9 @@ public:
         const char* s = usb_strerror();
         return s ? s : "";
     }
+
+private:
+    int open_errno_ = 0;
 };
 
 }  // namespace

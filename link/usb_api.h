@@ -5,6 +5,8 @@
 
 #include <usb.h>
 
+#include <cerrno>
+
 #include <string>
 
 namespace zq {
@@ -25,6 +27,18 @@ public:
                             char* bytes, int size, int timeout) = 0;
     virtual int bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) = 0;
     virtual int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) = 0;
+
+    // Kernel driver handling (Linux): the name of the driver holding an
+    // interface (0 when one does, negative when none), and detaching it.
+    // A table without them sees no driver.
+    virtual int get_driver_np(usb_dev_handle*, int /*interface*/, char* /*name*/,
+                              unsigned int /*namelen*/) {
+        return -ENODATA;
+    }
+    virtual int detach_kernel_driver_np(usb_dev_handle*, int /*interface*/) { return -ENODATA; }
+    // The errno of the last open that returned no handle (EACCES when the
+    // user may not open the device); 0 if unknown.
+    virtual int open_errno() const { return 0; }
 
     // Why the last call failed, in words, for the trace; empty if unknown.
     virtual std::string last_error() const = 0;

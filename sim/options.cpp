@@ -69,6 +69,14 @@ ParsedOptions Parse_Options(const std::string& text) {
             o.bad_bit = *number();
         } else if (key == "unplug-after" && has_value && number() && *number() <= 0x7FFFFFFF) {
             o.unplug_after = static_cast<int>(*number());
+        } else if (key == "boards" && has_value && number() && *number() >= 1 && *number() <= 16) {
+            o.boards = static_cast<int>(*number());
+        } else if (it == "no-access") {
+            o.fault_no_access = true;
+        } else if (it == "kernel-driver") {
+            o.fault_kernel_driver = true;
+        } else if (it == "busy") {
+            o.fault_busy = true;
         } else if (it == "readback") {
             o.fault_readback = true;
         } else if (it == "timeout") {
@@ -76,13 +84,13 @@ ParsedOptions Parse_Options(const std::string& text) {
         } else if (it == "erase-hang") {
             o.erase_hang = true;
         } else if (key == "latency" || key == "erase-ms" || key == "bad-bit" ||
-                   key == "unplug-after") {
+                   key == "unplug-after" || key == "boards") {
             return {std::nullopt, "bad value in simulator option '" + it + "'"};
         } else {
             return {std::nullopt,
                     "unknown simulator option '" + it +
                         "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
-                        "bad-bit=ADDRESS, unplug-after=N)"};
+                        "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, kernel-driver, busy)"};
         }
     }
     return {o, {}};

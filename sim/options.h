@@ -20,6 +20,11 @@ struct Options {
     bool erase_hang = false;
     std::optional<uint32_t> bad_bit;
     std::optional<int> unplug_after;
+    int boards = 1;  // bridges on the bus, each with its own board
+    // Connect faults, on every bridge of the bus.
+    bool fault_no_access = false;
+    bool fault_kernel_driver = false;
+    bool fault_busy = false;
 };
 
 struct ParsedOptions {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -13,7 +14,48 @@ namespace zq::sim {
 
 struct SimulatedUsb::Handle {
     SimulatedBoard* board = nullptr;
+    DeviceSpec* spec = nullptr;
     bool open = true;
+};
+
+// The configuration a device reports: one interface, with the bridge's bulk
+// endpoints, or those of serial-port firmware for a device without a board.
+struct SimulatedUsb::Descriptors {
+    usb_endpoint_descriptor endpoints[3];
+    usb_interface_descriptor alt;
+    usb_interface interface;
+    usb_config_descriptor config;
+
+    explicit Descriptors(bool bridge) {
+        std::memset(this, 0, sizeof *this);
+        auto bulk = [](usb_endpoint_descriptor& e, uint8_t address, uint8_t type) {
+            e.bLength = USB_DT_ENDPOINT_SIZE;
+            e.bDescriptorType = USB_DT_ENDPOINT;
+            e.bEndpointAddress = address;
+            e.bmAttributes = type;
+            e.wMaxPacketSize = 64;
+        };
+        if (bridge) {
+            bulk(endpoints[0], kBulkOutEndpoint, USB_ENDPOINT_TYPE_BULK);
+            bulk(endpoints[1], kBulkInEndpoint, USB_ENDPOINT_TYPE_BULK);
+            alt.bNumEndpoints = 2;
+        } else {
+            bulk(endpoints[0], 0x82, USB_ENDPOINT_TYPE_INTERRUPT);
+            bulk(endpoints[1], 0x01, USB_ENDPOINT_TYPE_BULK);
+            bulk(endpoints[2], 0x83, USB_ENDPOINT_TYPE_BULK);
+            alt.bNumEndpoints = 3;
+        }
+        alt.bLength = USB_DT_INTERFACE_SIZE;
+        alt.bDescriptorType = USB_DT_INTERFACE;
+        alt.bInterfaceNumber = kBridgeInterface;
+        alt.endpoint = endpoints;
+        interface.altsetting = &alt;
+        interface.num_altsetting = 1;
+        config.bLength = USB_DT_CONFIG_SIZE;
+        config.bDescriptorType = USB_DT_CONFIG;
+        config.bNumInterfaces = 1;
+        config.interface = &interface;
+    }
 };
 
 SimulatedUsb::SimulatedUsb() = default;
@@ -21,8 +63,16 @@ SimulatedUsb::~SimulatedUsb() = default;
 
 std::unique_ptr<SimulatedUsb> SimulatedUsb::With_Board(const Options& options) {
     auto usb = std::make_unique<SimulatedUsb>();
-    usb->owned_board_ = std::make_unique<SimulatedBoard>(options.model);
-    usb->set_layout({{DeviceSpec{kBridgeVendorId, kBridgeProductId, usb->owned_board_.get()}}});
+    std::vector<DeviceSpec> bus;
+    for (int i = 0; i < options.boards; ++i) {
+        usb->owned_boards_.push_back(std::make_unique<SimulatedBoard>(options.model));
+        DeviceSpec d{kBridgeVendorId, kBridgeProductId, usb->owned_boards_.back().get()};
+        d.no_access = options.fault_no_access;
+        d.kernel_driver = options.fault_kernel_driver;
+        d.busy = options.fault_busy;
+        bus.push_back(d);
+    }
+    usb->set_layout({bus});
     usb->apply(options);
     return usb;
 }
@@ -32,27 +82,38 @@ void SimulatedUsb::apply(const Options& o) {
     fault_readback = o.fault_readback;
     fault_timeout = o.fault_timeout;
     unplug_after = o.unplug_after ? *o.unplug_after : -1;
-    if (owned_board_) {
-        owned_board_->erase_ms = o.erase_ms;
-        owned_board_->erase_hang = o.erase_hang;
+    for (auto& board : owned_boards_) {
+        board->erase_ms = o.erase_ms;
+        board->erase_hang = o.erase_hang;
         const int32_t bad = o.bad_bit ? static_cast<int32_t>(*o.bad_bit & (SerialFlash::kSize - 1)) : -1;
-        owned_board_->flash(0).bad_bit_address = bad;
-        owned_board_->flash(1).bad_bit_address = bad;
+        board->flash(0).bad_bit_address = bad;
+        board->flash(1).bad_bit_address = bad;
     }
 }
 
 void SimulatedUsb::set_layout(std::vector<std::vector<DeviceSpec>> busses) {
     layout_ = std::move(busses);
+    // Device numbers start by position on each bus; a board that comes back
+    // is numbered after every device seen so far.
+    for (auto& bus : layout_) {
+        int position = 1;
+        for (auto& d : bus) {
+            if (d.address == 0) d.address = position;
+            next_address_ = std::max(next_address_, d.address + 1);
+            ++position;
+        }
+    }
     rebuild();
 }
 
 void SimulatedUsb::rebuild() {
     busses_.clear();
     devices_.clear();
+    descriptors_.clear();
     device_specs_.clear();
     usb_bus* prev_bus = nullptr;
     int bus_number = 1;
-    for (const auto& bus_devices : layout_) {
+    for (auto& bus_devices : layout_) {
         usb_bus& bus = busses_.emplace_back();
         std::memset(&bus, 0, sizeof bus);
         std::snprintf(bus.dirname, sizeof bus.dirname, "%03d", bus_number++);
@@ -62,19 +123,20 @@ void SimulatedUsb::rebuild() {
         }
         prev_bus = &bus;
         struct usb_device* prev_dev = nullptr;
-        int address = 1;
-        for (const auto& entry : bus_devices) {
+        for (auto& entry : bus_devices) {
             // A board that left the bus is not listed at the next scan.
             if (entry.board && !plugged_) continue;
             struct usb_device& dev = devices_.emplace_back();
             std::memset(&dev, 0, sizeof dev);
-            std::snprintf(dev.filename, sizeof dev.filename, "%03d", address);
-            dev.devnum = static_cast<u_int8_t>(address++);
+            std::snprintf(dev.filename, sizeof dev.filename, "%03d", entry.address);
+            dev.devnum = static_cast<u_int8_t>(entry.address);
             dev.bus = &bus;
             dev.descriptor.idVendor = entry.vendor;
             dev.descriptor.idProduct = entry.product;
+            dev.descriptor.bNumConfigurations = 1;
+            dev.config = &descriptors_.emplace_back(entry.board != nullptr).config;
             dev.dev = reinterpret_cast<void*>(device_specs_.size());
-            device_specs_.push_back(entry);
+            device_specs_.push_back(&entry);
             if (prev_dev) {
                 prev_dev->next = &dev;
                 dev.prev = prev_dev;
@@ -99,8 +161,16 @@ usb_bus* SimulatedUsb::get_busses() { return busses_.empty() ? nullptr : &busses
 usb_dev_handle* SimulatedUsb::open(struct usb_device* dev) {
     const auto index = reinterpret_cast<size_t>(dev->dev);
     if (index >= device_specs_.size()) return nullptr;
+    DeviceSpec* spec = device_specs_[index];
+    if (spec->no_access) {
+        open_errno_ = EACCES;
+        why_ = "access denied (insufficient permissions)";
+        return nullptr;
+    }
+    open_errno_ = 0;
     auto handle = std::make_unique<Handle>();
-    handle->board = device_specs_[index].board;
+    handle->board = spec->board;
+    handle->spec = spec;
     handles_.push_back(std::move(handle));
     return reinterpret_cast<usb_dev_handle*>(handles_.back().get());
 }
@@ -137,11 +207,38 @@ int SimulatedUsb::claim_interface(usb_dev_handle* h, int interface) {
     Handle* handle = handle_of(h);
     if (handle->board && !plugged_) return fail(-ENODEV, "no such device (the board left the bus)");
     if (interface != kBridgeInterface) return fail(-EINVAL, "no such interface");
+    if (handle->spec->busy) return fail(-EBUSY, "device or resource busy (claimed by another program)");
+    if (handle->spec->kernel_driver)
+        return fail(-EBUSY, "device or resource busy (a kernel driver holds the interface)");
     return 0;
 }
 
 int SimulatedUsb::release_interface(usb_dev_handle* h, int interface) {
-    return claim_interface(h, interface);
+    Handle* handle = handle_of(h);
+    if (!handle || !handle->open) return fail(-EBADF, "no open device");
+    if (handle->board && !plugged_) return fail(-ENODEV, "no such device (the board left the bus)");
+    if (interface != kBridgeInterface) return fail(-EINVAL, "no such interface");
+    return 0;
+}
+
+int SimulatedUsb::get_driver_np(usb_dev_handle* h, int interface, char* name,
+                                unsigned int namelen) {
+    Handle* handle = handle_of(h);
+    if (!handle || !handle->open) return fail(-EBADF, "no open device");
+    // A claim by another program is not a kernel driver: nothing to report.
+    if (interface != kBridgeInterface || !handle->spec->kernel_driver)
+        return fail(-ENODATA, "no kernel driver");
+    if (name && namelen > 0) std::snprintf(name, namelen, "%s", "cdc_acm");
+    return 0;
+}
+
+int SimulatedUsb::detach_kernel_driver_np(usb_dev_handle* h, int interface) {
+    Handle* handle = handle_of(h);
+    if (!handle || !handle->open) return fail(-EBADF, "no open device");
+    if (interface != kBridgeInterface || !handle->spec->kernel_driver)
+        return fail(-ENODATA, "no kernel driver");
+    handle->spec->kernel_driver = false;
+    return 0;
 }
 
 int SimulatedUsb::close(usb_dev_handle* h) {
@@ -160,6 +257,9 @@ void SimulatedUsb::unplug() {
 void SimulatedUsb::plug() {
     if (plugged_) return;
     plugged_ = true;
+    for (auto& bus : layout_)
+        for (auto& d : bus)
+            if (d.board) d.address = next_address_++;
     if (on_bus_change) on_bus_change();
 }
 

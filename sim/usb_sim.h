@@ -21,16 +21,27 @@ public:
 
     // Lays out the bus: each inner list is one bus, its devices in order.
     // A device with a board answers requests; one without is a decoy.
+    // A device with the bridge's ids but no board is serial-port firmware:
+    // its interface has no bulk endpoints 0x03/0x81.
     struct DeviceSpec {
         uint16_t vendor = 0x0483;
         uint16_t product = 0x5740;
         SimulatedBoard* board = nullptr;
+        bool no_access = false;      // open returns no handle, access denied
+        bool kernel_driver = false;  // a kernel driver holds interface 0 until detached
+        bool busy = false;           // another program has claimed interface 0
+        int address = 0;             // device number on its bus; 0: by position
     };
     void set_layout(std::vector<std::vector<DeviceSpec>> busses);
 
     // The usual case: one bus, one bridge with a board of the options' model.
     static std::unique_ptr<SimulatedUsb> With_Board(const Options& options);
-    SimulatedBoard* board() { return owned_board_.get(); }
+    // boards=N gives N bridges on the one bus, each with its own board.
+    SimulatedBoard* board(int i = 0) {
+        return i >= 0 && i < static_cast<int>(owned_boards_.size()) ? owned_boards_[i].get()
+                                                                     : nullptr;
+    }
+    int board_count() const { return static_cast<int>(owned_boards_.size()); }
 
     // Faults and timing, settable while running.
     void apply(const Options& options);
@@ -39,7 +50,8 @@ public:
     bool fault_timeout = false;
     int unplug_after = -1;  // transfers left before the board leaves; -1: never
 
-    // The board leaves or joins the bus. on_bus_change is told either way,
+    // The board leaves or joins the bus. Coming back, it gets a new device
+    // number, as a real device does. on_bus_change is told either way,
     // as a real hot-plug would tell the device-change handler.
     void unplug();
     void plug();
@@ -60,6 +72,9 @@ public:
     int bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
     int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
     std::string last_error() const override { return why_; }
+    int get_driver_np(usb_dev_handle* h, int interface, char* name, unsigned int namelen) override;
+    int detach_kernel_driver_np(usb_dev_handle* h, int interface) override;
+    int open_errno() const override { return open_errno_; }
 
     // Every transfer the board was asked for, counted.
     int transfers = 0;
@@ -80,10 +95,14 @@ private:
 
     std::vector<std::vector<DeviceSpec>> layout_;
     std::deque<usb_bus> busses_;
+    struct Descriptors;
     std::deque<struct usb_device> devices_;
-    std::vector<DeviceSpec> device_specs_;  // parallel to devices_
+    std::deque<Descriptors> descriptors_;    // parallel to devices_
+    std::vector<DeviceSpec*> device_specs_;  // parallel to devices_, into layout_
     std::vector<std::unique_ptr<Handle>> handles_;
-    std::unique_ptr<SimulatedBoard> owned_board_;
+    std::vector<std::unique_ptr<SimulatedBoard>> owned_boards_;
+    int next_address_ = 1;
+    int open_errno_ = 0;
     bool plugged_ = true;
     bool scanned_ = false;
     std::string why_;

@@ -40,6 +40,17 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
              EXPECT_EQ(o.unplug_after, 7);
          }},
         {"bad-bit=4660", true, Model::M5198, [](const Options& o) { EXPECT_EQ(o.bad_bit, 4660u); }},
+        {"5194,boards=3,no-access,kernel-driver,busy", true, Model::M5194,
+         [](const Options& o) {
+             EXPECT_EQ(o.boards, 3);
+             EXPECT_TRUE(o.fault_no_access);
+             EXPECT_TRUE(o.fault_kernel_driver);
+             EXPECT_TRUE(o.fault_busy);
+         }},
+        {"5198", true, Model::M5198, [](const Options& o) { EXPECT_EQ(o.boards, 1); }},
+        {"5198,boards=0", false, Model::M5198, nullptr},
+        {"5198,boards=17", false, Model::M5198, nullptr},
+        {"5198,boards", false, Model::M5198, nullptr},
         {"5197", false, Model::M5198, nullptr},
         {"5198,latency=slow", false, Model::M5198, nullptr},
         {"5198,erase-ms=", false, Model::M5198, nullptr},

@@ -1,0 +1,34 @@
+#include "cli/bus_setup.h"
+
+namespace zq::cli {
+
+bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
+              const std::string& trace_path, std::string& why) {
+    if (!trace_path.empty() && !setup.trace.open(trace_path)) {
+        why = "cannot open the trace file " + trace_path + ": " + setup.trace.error();
+        return false;
+    }
+    if (simulate) {
+        setup.simulated = sim::SimulatedUsb::With_Board(*simulate);
+        setup.usb = setup.simulated.get();
+    } else {
+        setup.usb = &real_usb();
+    }
+    return true;
+}
+
+bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                 std::string& value) {
+    const std::string& a = args[i];
+    if (a == name) {
+        value = i + 1 < args.size() ? args[++i] : "";
+        return true;
+    }
+    if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace zq::cli

@@ -1,0 +1,32 @@
+// The bus a headless command talks to: the real USB library, or the
+// simulated bus of --simulate, and the trace of --trace.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/trace.h"
+#include "link/usb_api.h"
+#include "sim/options.h"
+#include "sim/usb_sim.h"
+
+namespace zq::cli {
+
+struct BusSetup {
+    std::unique_ptr<sim::SimulatedUsb> simulated;
+    UsbApi* usb = nullptr;
+    Trace trace;
+    Trace* trace_or_null() { return trace.enabled() ? &trace : nullptr; }
+};
+
+// Opens the trace file if one is named; false with why when it cannot be.
+bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
+              const std::string& trace_path, std::string& why);
+
+// "--name VALUE" or "--name=VALUE" at args[i]: true when args[i] is that
+// option, with value set (empty when missing) and i moved past it.
+bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                 std::string& value);
+
+}  // namespace zq::cli

@@ -1,0 +1,30 @@
+// `zqtool list`: every bridge on the bus, with the controller it reports.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/subcommands.h"
+
+namespace zq {
+class Trace;
+class UsbApi;
+}  // namespace zq
+
+namespace zq::cli {
+
+struct ListedBridge {
+    std::string device;    // "001/004"
+    std::string model;     // "5198"; empty when it could not be asked
+    std::string firmware;  // "v1.3"
+    std::string problem;   // why it could not be asked, in plain words
+};
+
+// Opens each bridge on the bus in turn, asks its identity and lets it go.
+std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace);
+// "001/004  ZQ5198  firmware v1.3", or the device and its problem.
+std::string Listing_Line(const ListedBridge& bridge);
+
+int Run_List(const std::vector<std::string>& args, Console& console);
+
+}  // namespace zq::cli

@@ -1,0 +1,42 @@
+// What a person at the bench is told when the bridge is there but the tool
+// cannot have it.
+#include "link/bridge_link.h"
+
+namespace zq {
+
+namespace {
+
+const char* kRuleAdvice =
+    "Install the udev rule 70-zqtool.rules (the package puts it in /lib/udev/rules.d; "
+    "an install under another prefix must copy it to /etc/udev/rules.d), "
+    "then unplug the board and plug it in again.";
+
+}  // namespace
+
+std::string BridgeLink::Connect_Problem_Text() const {
+    const std::string board = "The bridge board on USB bus/device " + connect_device_name;
+    switch (connect_problem) {
+        case ConnectProblem::kNone:
+        case ConnectProblem::kNoBridge:
+            return {};
+        case ConnectProblem::kOpenDenied:
+            return board + " was found, but this user is not allowed to open it (access denied). " +
+                   kRuleAdvice;
+        case ConnectProblem::kOpenFailed:
+            return board + " was found, but could not be opened: " + connect_error + ".";
+        case ConnectProblem::kClaimBusy:
+            if (!kernel_driver_kept.empty())
+                return board + " is busy: the kernel driver " + kernel_driver_kept +
+                       " holds it, and it was left alone because the device is not a zqtool "
+                       "bridge (it lacks the bulk endpoints 0x03 and 0x81).";
+            return board + " is busy: another program is using it. Close that program and try again.";
+        case ConnectProblem::kClaimDenied:
+            return board + " was opened, but this user is not allowed to claim it (access denied). " +
+                   kRuleAdvice;
+        case ConnectProblem::kClaimFailed:
+            return board + " was opened, but its interface could not be claimed: " + connect_error + ".";
+    }
+    return {};
+}
+
+}  // namespace zq

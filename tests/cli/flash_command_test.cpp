@@ -1,0 +1,278 @@
+// The headless flash command and the bridge listing against the simulated
+// bus: exit codes, what they print, and what lands in which flash.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/flash_command.h"
+#include "cli/list_command.h"
+#include "link/bridge_link.h"
+#include "link/trace.h"
+#include "sim/usb_sim.h"
+#include "tools/flash_engine.h"
+
+namespace zq::cli {
+namespace {
+
+using sim::SimulatedUsb;
+
+struct Captured {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Console console{out, err, false};
+    ~Captured() {
+        std::fclose(out);
+        std::fclose(err);
+    }
+    static std::string Text(std::FILE* f) {
+        std::fflush(f);
+        std::rewind(f);
+        std::string t;
+        for (int ch; (ch = std::fgetc(f)) != EOF;) t += static_cast<char>(ch);
+        return t;
+    }
+    std::string Out() { return Text(out); }
+    std::string Err() { return Text(err); }
+};
+
+class FlashCommand : public ::testing::Test {
+protected:
+    std::string Write_Image(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = ::testing::TempDir() + "flash_cli_" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        written_.push_back(path);
+        return path;
+    }
+    static std::vector<uint8_t> Random_Bytes(size_t n, unsigned seed) {
+        std::mt19937 gen(seed);
+        std::vector<uint8_t> v(n);
+        for (auto& b : v) b = static_cast<uint8_t>(gen());
+        return v;
+    }
+    static std::unique_ptr<SimulatedUsb> Bus(const std::string& options) {
+        return SimulatedUsb::With_Board(*sim::Parse_Options(options).options);
+    }
+    static FlashArgs Args(const std::string& image, int size_index = 1) {
+        FlashArgs f;
+        f.size_index = size_index;
+        f.image_path = image;
+        f.verify = true;
+        return f;
+    }
+    static std::vector<uint8_t> Flash_Bytes(sim::SimulatedBoard* board, int cs, uint32_t at, size_t n) {
+        std::vector<uint8_t> v(n);
+        board->flash(cs).read(at, v.data(), static_cast<int>(n));
+        return v;
+    }
+    void TearDown() override {
+        for (const auto& p : written_) std::remove(p.c_str());
+    }
+    std::vector<std::string> written_;
+};
+
+TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
+    const auto bytes = Random_Bytes(8u << 20, 1);
+    const std::string image = Write_Image("random8.bin", bytes);
+    auto usb = Bus("erase-ms=1");
+    Captured c;
+    FlashArgs f = Args(image);
+    f.chip_select = 1;
+    f.start = 0;
+    EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitOk) << c.Err();
+    EXPECT_EQ(Flash_Bytes(usb->board(), 1, 0, bytes.size()), bytes);
+    const std::string out = c.Out();
+    for (const char* line : {"Erase: Complete", "Program: Complete", "Verify: Complete", "MB/s"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
+    auto bytes = Random_Bytes(64 << 10, 2);
+    bytes[0x1234] = 0x5A;  // bit 0 clear, so the stuck bit shows
+    const std::string image = Write_Image("stuck.bin", bytes);
+    auto usb = Bus("erase-ms=1,bad-bit=0x1234");
+    Captured c;
+    EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitFailed);
+    EXPECT_NE(c.Err().find("Verify: Fail!! at 0x00001234: expected 0x5a, read 0x5b"), std::string::npos)
+        << c.Err();
+}
+
+TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
+    const std::string fits = Write_Image("4k.bin", Random_Bytes(4096, 3));
+    const std::string big = Write_Image("over4m.bin", Random_Bytes((4u << 20) + 1, 4));
+    const std::string empty = Write_Image("empty.bin", {});
+    struct Case {
+        const char* name;
+        std::string image;
+        int size_index;
+        uint32_t start;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"larger than the flash", big, 0, 0, "does not fit the 32Mb (4MB) flash"},
+        {"fits, but not from the start address", fits, 0, (4u << 20) - 4095, "from start address 0x003ff001"},
+        {"missing file", ::testing::TempDir() + "no_such_image.bin", 0, 0, "no such file"},
+        {"a folder", ::testing::TempDir(), 0, 0, "it is a folder"},
+        {"empty file", empty, 0, 0, "is empty"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto usb = Bus("erase-ms=1");
+        Captured c;
+        FlashArgs f = Args(k.image, k.size_index);
+        f.start = k.start;
+        EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitUsage);
+        EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
+        EXPECT_EQ(usb->transfers, 0);
+    }
+    // Bad arguments end the same way, before any bus is opened.
+    Captured c;
+    EXPECT_EQ(Run_Flash({"--size", "32Mb", "--cs", "7", fits}, c.console), kExitUsage);
+    EXPECT_NE(c.Err().find("Usage: zqtool flash"), std::string::npos);
+}
+
+TEST_F(FlashCommand, DeviceChoosesTheBoardAndLeavesTheOthersAlone) {
+    const auto bytes = Random_Bytes(256 << 10, 5);
+    const std::string image = Write_Image("second.bin", bytes);
+    auto usb = Bus("boards=3,erase-ms=1");
+    Captured listing;
+    const auto bridges = List_Bridges(*usb, nullptr);
+    ASSERT_EQ(bridges.size(), 3u);
+    FlashArgs f = Args(image);
+    f.device = Parse_Device_Address(bridges[1].device);
+    f.start = 0x1000;
+    Captured c;
+    ASSERT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitOk) << c.Err();
+    EXPECT_EQ(Flash_Bytes(usb->board(1), 0, 0x1000, bytes.size()), bytes);
+    for (int other : {0, 2})
+        for (int cs : {0, 1})
+            EXPECT_EQ(Flash_Bytes(usb->board(other), cs, 0, 0x1000 + bytes.size()),
+                      std::vector<uint8_t>(0x1000 + bytes.size(), 0xFF))
+                << "board " << other << " cs " << cs;
+}
+
+TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
+    const std::string image = Write_Image("small.bin", Random_Bytes(4096, 6));
+    struct Case {
+        const char* options;
+        const char* device;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"busy", nullptr, "is busy: another program"},
+        {"no-access", nullptr, "70-zqtool.rules"},
+        {"boards=2", "1/3", "no bridge board at USB bus/device 001/003"},
+        // The board leaves the bus in the middle of the run.
+        {"erase-ms=1,unplug-after=40", nullptr, "Fail!! Reading 64 bytes at"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.options);
+        auto usb = Bus(k.options);
+        Captured c;
+        FlashArgs f = Args(image);
+        if (k.device) f.device = Parse_Device_Address(k.device);
+        EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitFailed);
+        EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
+    }
+    auto empty = std::make_unique<SimulatedUsb>();
+    Captured c;
+    EXPECT_EQ(Flash_On(Args(image), *empty, nullptr, c.console), kExitFailed);
+    EXPECT_NE(c.Err().find("no bridge board (USB 0483:5740) found"), std::string::npos);
+}
+
+TEST_F(FlashCommand, SendsWhatTheEngineSendsForTheWindow) {
+    // The headless run and the window's Auto share the engine; from the
+    // chip select on, their transfers must be the same.
+    const auto bytes = Random_Bytes(3000, 7);
+    const std::string image = Write_Image("same.bin", bytes);
+    auto trace_of = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string all, line;
+        bool started = false;
+        std::string last;
+        while (std::getline(in, line)) {
+            started = started || line.rfind("ctrl-out req=0x27", 0) == 0;
+            if (!started || line.rfind("disconnect", 0) == 0) continue;
+            if (line == last && line.find("req=0x35") != std::string::npos) continue;
+            last = line;
+            all += line + "\n";
+        }
+        return all;
+    };
+    const std::string cli_path = ::testing::TempDir() + "flash_cli_trace.txt";
+    const std::string engine_path = ::testing::TempDir() + "flash_engine_trace.txt";
+    std::remove(cli_path.c_str());
+    std::remove(engine_path.c_str());
+    {
+        auto usb = Bus("erase-ms=3");
+        Trace trace;
+        ASSERT_TRUE(trace.open(cli_path));
+        Captured c;
+        FlashArgs f = Args(image);
+        f.start = 77;
+        ASSERT_EQ(Flash_On(f, *usb, &trace, c.console), kExitOk) << c.Err();
+    }
+    {
+        auto usb = Bus("erase-ms=3");
+        Trace trace;
+        ASSERT_TRUE(trace.open(engine_path));
+        BridgeLink link(*usb, &trace);
+        link.Connect();
+        flash::FlashEngine engine(link);
+        engine.Choose_Size(1);
+        engine.Take_Image(flash::Read_Image(image));
+        engine.Check_Size();
+        ASSERT_EQ(engine.Auto(0, 77, true).outcome, flash::Outcome::Complete);
+    }
+    const std::string cli = trace_of(cli_path), window = trace_of(engine_path);
+    EXPECT_FALSE(cli.empty());
+    EXPECT_EQ(cli, window);
+    std::remove(cli_path.c_str());
+    std::remove(engine_path.c_str());
+}
+
+TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"5194,boards=3",
+         {"001/001  ZQ5194  firmware v1.3", "001/002  ZQ5194  firmware v1.3",
+          "001/003  ZQ5194  firmware v1.3"}},
+        {"busy", {"001/001  The bridge board on USB bus/device 001/001 is busy: another program is "
+                  "using it. Close that program and try again."}},
+        {"kernel-driver", {"001/001  ZQ5198  firmware v1.3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        auto usb = SimulatedUsb::With_Board(*sim::Parse_Options(c.options).options);
+        std::vector<std::string> lines;
+        for (const auto& b : List_Bridges(*usb, nullptr)) lines.push_back(Listing_Line(b));
+        EXPECT_EQ(lines, c.lines);
+    }
+    // Exit codes of the whole command.
+    struct Run {
+        std::vector<std::string> args;
+        int exit;
+    };
+    const Run runs[] = {
+        {{"--simulate=boards=3"}, kExitOk},
+        {{"--simulate=busy"}, kExitFailed},
+        {{"--simulate=no-access"}, kExitFailed},
+        {{"--simulate=9999"}, kExitUsage},
+        {{"--frob"}, kExitUsage},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.args[0]);
+        Captured c;
+        EXPECT_EQ(Run_List(r.args, c.console), r.exit) << c.Err();
+    }
+}
+
+}  // namespace
+}  // namespace zq::cli
