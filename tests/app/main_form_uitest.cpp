@@ -9,6 +9,7 @@
 #include "app/context.h"
 #include "app/main_form.h"
 #include "app/prompts.h"
+#include "app/window_fit.h"
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
@@ -111,10 +112,17 @@ private slots:
         QVERIFY(!set.main->Open_Window("TStatusForm1"));  // not a switched window
         QVERIFY(!set.main->Open_Window("TNoSuchForm1"));
         // Every switched window sits just below the main window, the status
-        // window beside it.
+        // window beside it, as far as the screen holds them; a window that
+        // would stick out is moved in.
+        const QRect area = Available_Area(set.main);
+        auto placed = [&area](QWidget* w, QPoint at) {
+            return Fit_Frame(QRect(at, w->frameGeometry().size()), area).topLeft();
+        };
+        QWidget* draw = Find_Window(set, "TDrawForm1");
         const int below = set.main->frameGeometry().height();
-        QCOMPARE(Find_Window(set, "TDrawForm1")->pos(), QPoint(0, below));
-        QCOMPARE(set.status->pos(), QPoint(set.main->frameGeometry().width(), 0));
+        QCOMPARE(draw->pos(), placed(draw, QPoint(0, below)));
+        QCOMPARE(set.status->pos(), placed(set.status, QPoint(set.main->frameGeometry().width(), 0)));
+        QVERIFY(area.contains(set.status->frameGeometry()));
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
     }
 };

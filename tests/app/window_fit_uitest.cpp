@@ -104,6 +104,10 @@ private slots:
         QWidget* draw = Find_Window(set, "TDrawForm1");
         QVERIFY(draw->findChild<QLineEdit*>("Edit1"));
         QVERIFY(draw->findChild<QWidget*>("Memo1"));
+        for (auto it = set.all.rbegin(); it != set.all.rend(); ++it)
+            if (*it != set.main) delete *it;
+        panel.setParent(nullptr);
+        delete set.main;
     }
 };
 
