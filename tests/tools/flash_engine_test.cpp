@@ -69,8 +69,7 @@ std::vector<uint8_t> Random_Bytes(size_t n, unsigned seed) {
     return v;
 }
 
-// A short erase time-out table, so a hanging erase ends within a test.
-// Long enough that a few status polls of a short erase finish on a loaded
+// Erase time-outs long enough that a few status polls of a short erase finish on a loaded
 // machine (each poll takes a real millisecond, more when the process waits
 // for a core), short enough that a hung erase costs little.
 constexpr EraseTimeouts kShortTimeouts = {400, 400, 400, 400, 400};
