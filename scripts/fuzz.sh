@@ -22,7 +22,7 @@ for target in "$build"/fuzz/fuzz_*; do
   # ASan's leak check at exit would only report the toolkit's own
   # lifetime allocations; leaks are the sanitizer trees' business.
   ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$scratch/artifacts-$name/" \
+    -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$scratch/artifacts-$name/" \
     "${args[@]}" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -221,6 +221,17 @@ Picture SimulatedBoard::canvas() const {
             canvas_depth()};
 }
 
+Rect SimulatedBoard::writable_part(const Picture& p, const Rect& r) const {
+    if (p.width <= 0 || p.start >= ram_.size()) return {};
+    const int64_t row_bytes = int64_t(p.width) * Bytes_Per_Pixel(p.depth);
+    const int64_t rows = int64_t(ram_.size() - p.start) / row_bytes + 1;
+    const int64_t x0 = std::max<int64_t>(r.x, 0), y0 = std::max<int64_t>(r.y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(r.x) + r.w, p.width);
+    const int64_t y1 = std::min<int64_t>(int64_t(r.y) + r.h, rows);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+}
+
 Rect SimulatedBoard::active_window() const {
     return {static_cast<int32_t>(reg16(reg::kActiveWindowX)),
             static_cast<int32_t>(reg16(reg::kActiveWindowY)),
@@ -412,8 +423,9 @@ int SimulatedBoard::execute(int code) {
             const Rect w = active_window();
             const Picture c = canvas();
             const uint32_t bg = background();
-            for (int32_t y = w.y; y < w.y + w.h; ++y)
-                for (int32_t x = w.x; x < w.x + w.w; ++x) put_pixel(c, w, x, y, bg);
+            const Rect part = writable_part(c, w);
+            for (int32_t y = part.y; y < part.y + part.h; ++y)
+                for (int32_t x = part.x; x < part.x + part.w; ++x) put_pixel(c, w, x, y, bg);
             display_changed = true;
             break;
         }

@@ -89,6 +89,10 @@ public:
     // RAM are dropped.
     void put_pixel(const Picture& p, const Rect& clip, int32_t x, int32_t y, uint32_t value);
     uint32_t get_pixel(const Picture& p, int32_t x, int32_t y) const;
+    // The part of r that can hold pixels of p: inside its width and above
+    // the end of the RAM. Loops over a window go through this, so a window
+    // of 65535 x 65535 costs what the RAM holds, not four billion drops.
+    Rect writable_part(const Picture& p, const Rect& r) const;
     // 24-bit 0xRRGGBB of a pixel value, widening by copying high bits down.
     static uint32_t To_Rgb888(uint32_t value, int depth);
     static uint32_t Pack(int depth, uint8_t r, uint8_t g, uint8_t b);
