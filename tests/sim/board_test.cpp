@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -313,6 +314,31 @@ TEST(SimulatedTrace, ConnectAndOneRefreshShowFourteenTransfersInOrder) {
     EXPECT_EQ(lines[10].substr(0, 34), "ctrl-out req=0x01 len=37 result=37");
     EXPECT_EQ(lines[13].substr(0, 34), "ctrl-out req=0x01 len=19 result=19");
     EXPECT_EQ(lines[15].substr(0, 34), "ctrl-in req=0x02 len=19 result=19 ");
+}
+
+}  // namespace
+}  // namespace zq::sim
+
+namespace zq::sim {
+namespace {
+
+// A window far larger than the RAM is cleared as far as the RAM reaches and
+// no further: every byte from the canvas start on, no fault, no hang.
+TEST(BoardWindows, ClearOfAHugeWindowStopsAtTheEndOfTheRam) {
+    SimulatedBoard board(Model::M5192);
+    board.set_reg32(reg::kCanvasStart, 0);
+    board.set_reg16(reg::kCanvasWidth, 800);
+    board.set_active_window(0, 0, 65535, 65535);
+    board.set_background(0xFFFF);
+    ASSERT_EQ(board.control_out(req::kClearDisplay, nullptr, 0), 0) << board.why();
+    const auto& ram = board.ram();
+    EXPECT_EQ(std::count(ram.begin(), ram.end(), 0xFF), std::ptrdiff_t(ram.size()));
+
+    const Picture c{0, 800, 1};
+    EXPECT_EQ(board.writable_part(c, {-5, -5, 10, 10}).w, 5);
+    EXPECT_EQ(board.writable_part(c, {790, 0, 100, 1}).w, 10);
+    EXPECT_EQ(board.writable_part(c, {0, 0, 1, 65535}).h, int32_t(ram.size() / 1600 + 1));
+    EXPECT_EQ(board.writable_part(Picture{uint32_t(ram.size()), 800, 1}, {0, 0, 1, 1}).w, 0);
 }
 
 }  // namespace
