@@ -514,12 +514,15 @@ int SimulatedBoard::control_in(int request, uint8_t* data, int len) {
     if (request != req::kReadBack) return fail(-32, "device-to-host request " + Hex2(request));
     if (reply_.empty()) return fail(-32, "read-back with no reply prepared");
     const int n = std::min<int>(len, static_cast<int>(reply_.size()));
+    if (n <= 0) return 0;  // a zero-length read takes nothing, and may carry no buffer
     std::memcpy(data, reply_.data(), static_cast<size_t>(n));
     return n;
 }
 
 int SimulatedBoard::bulk_out(uint8_t* data, int len) {
     if (!bulk_out_sink) return fail(-32, "bulk data with no request expecting it");
+    if (len < 0) return fail(-22, "bulk write of a negative length");
+    if (len == 0) return 0;  // an empty packet moves nothing
     // The engine behind the sink tells on_display_changed itself: flash
     // programming changes nothing the panel shows.
     return bulk_out_sink(data, len);
@@ -527,6 +530,8 @@ int SimulatedBoard::bulk_out(uint8_t* data, int len) {
 
 int SimulatedBoard::bulk_in(uint8_t* data, int len) {
     if (!bulk_in_source) return fail(-32, "bulk read with no request preparing data");
+    if (len < 0) return fail(-22, "bulk read of a negative length");
+    if (len == 0) return 0;  // an empty packet moves nothing
     return bulk_in_source(data, len);
 }
 

@@ -343,3 +343,22 @@ TEST(BoardWindows, ClearOfAHugeWindowStopsAtTheEndOfTheRam) {
 
 }  // namespace
 }  // namespace zq::sim
+
+namespace zq::sim {
+namespace {
+
+// A host may ask for nothing; the board answers 0 and touches no buffer
+// (there may be none), and a negative length is refused.
+TEST(BoardTransfers, EmptyAndNegativeTransfersMoveNothing) {
+    SimulatedBoard board(Model::M5198);
+    ASSERT_EQ(board.control_out(req::kIdentity, nullptr, 0), 0) << board.why();
+    EXPECT_EQ(board.control_in(req::kReadBack, nullptr, 0), 0);
+    const uint8_t address[4] = {0, 0, 0, 0};
+    ASSERT_EQ(board.control_out(req::kLoadBlock, address, 4), 4);
+    ASSERT_EQ(board.control_out(req::kFlashProgram, nullptr, 0), 0) << board.why();
+    EXPECT_EQ(board.bulk_out(nullptr, 0), 0);
+    EXPECT_LT(board.bulk_out(nullptr, -1), 0);
+}
+
+}  // namespace
+}  // namespace zq::sim
