@@ -19,10 +19,13 @@ for target in "$build"/fuzz/fuzz_*; do
   log="$scratch/$name.log"
   args=("$scratch/$name")
   [ -d "$seeds" ] && args+=("$seeds")
+  # One input may legitimately take many seconds (a fill of a window of
+  # 65535 x 65535 on a narrow canvas writes the whole RAM under ASan); only
+  # an input that runs for two minutes counts as a hang.
   # ASan's leak check at exit would only report the toolkit's own
   # lifetime allocations; leaks are the sanitizer trees' business.
   ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$scratch/artifacts-$name/" \
+    -timeout=120 -rss_limit_mb=4096 -artifact_prefix="$scratch/artifacts-$name/" \
     "${args[@]}" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
