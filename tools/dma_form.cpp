@@ -46,7 +46,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     map_pictures_->setMinimumContentsLength(16);
     map_pictures_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     map_pictures_->setEnabled(false);
-    connect(map_pictures_, &QComboBox::activated, this, &TDMAForm1::Choose_Picture);
+    connect(map_pictures_, &QComboBox::currentIndexChanged, this, &TDMAForm1::Choose_Picture);
     top->addWidget(map_pictures_);
     layout->addLayout(top);
 
@@ -156,18 +156,16 @@ void TDMAForm1::PictureMapClick() {
                                                              QString::fromStdString(map.error)));
         return;
     }
-    map_entries_ = std::move(map.entries);
     map_pictures_->clear();
+    map_entries_ = std::move(map.entries);
     for (const pack::Entry& e : map_entries_)
         map_pictures_->addItem(QString::fromStdString(e.name));
     map_pictures_->setEnabled(true);
-    Choose_Picture(0);
 }
 
 void TDMAForm1::Choose_Picture(int index) {
     if (index < 0 || size_t(index) >= map_entries_.size()) return;
     const pack::Entry& e = map_entries_[size_t(index)];
-    map_pictures_->setCurrentIndex(index);
     edits_[3]->setText(QString::number(e.address));
     edits_[4]->setText(QString::number(e.width));
     edits_[7]->setText(QString::number(e.width));

@@ -154,7 +154,6 @@ private slots:
         const int at_x[3] = {0, 40, 150};
         for (int i = 0; i < 3; ++i) {
             box->setCurrentIndex(i);
-            emit box->activated(i);
             get<QLineEdit>(&dma, "Edit5")->setText(QString::number(at_x[i]));
             get<QPushButton>(&dma, "Button3")->click();
         }
@@ -206,7 +205,7 @@ private slots:
         prompts().Queue_File(Prompts::FileChoice{Path("wide.csv"), 1});
         get<QPushButton>(&dma, "PictureMapButton")->click();
         QVERIFY(!get<QCheckBox>(&dma, "CheckBox1")->isChecked());
-        emit get<QComboBox>(&dma, "PictureMapBox")->activated(1);
+        get<QComboBox>(&dma, "PictureMapBox")->setCurrentIndex(1);
         QVERIFY(get<QCheckBox>(&dma, "CheckBox1")->isChecked());
         QCOMPARE(get<QLineEdit>(&dma, "Edit8")->text(), QString("33"));
     }
