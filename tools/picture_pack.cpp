@@ -137,7 +137,10 @@ std::vector<std::string> Dma_Lines(const Entry& e) {
     return dma::Listing(v);
 }
 
-std::string Csv_Field(const std::string& s) {
+std::string Csv_Field(std::string s) {
+    // A map is read a line at a time.
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -198,8 +201,10 @@ std::string Header_Text(const Layout& layout, const std::string& header_file) {
     for (const Entry& e : layout.entries) {
         const std::string n = Upper(e.name);
         std::string file = e.file;
-        // The file name goes into a comment, which it must not end.
-        for (size_t at; (at = file.find("*/")) != std::string::npos;) file.replace(at, 2, "*_");
+        // The file name goes into a comment, which it must neither end nor
+        // seem to open again (a warning, an error under -Werror).
+        for (const char* mark : {"/*", "*/"})
+            for (size_t at; (at = file.find(mark)) != std::string::npos;) file[at + 1] = '_';
         t += "\n/* " + file + " */\n";
         t += "#define " + n + "_ADDRESS " + Hex32(e.address) + "u\n";
         t += "#define " + n + "_WIDTH " + std::to_string(e.width) + "\n";

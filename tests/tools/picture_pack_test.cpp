@@ -127,7 +127,7 @@ TEST(PicturePack, ImageHoldsEachPictureEncodedAndErasedGaps) {
 
 Layout Sample_Layout() {
     Options o{16, 4096, 0xFFF000};
-    Planned p = Plan({{"pics/1 logo.png", 33, 17}, {"a*/odd, \"name\".bmp", 100, 50}}, o);
+    Planned p = Plan({{"pics/*/1 logo.png", 33, 17}, {"a*/odd, \"name\".bmp", 100, 50}}, o);
     return *p.layout;
 }
 
@@ -146,6 +146,7 @@ TEST(PicturePack, HeaderCarriesDefinesAndTheDmaLines) {
              "/* switch_24bits_to_32bits(1); */",
              "/* DMA_32bit(1,0,0,0,100,50,100,16777216); */",
              "/* a*_odd, \"name\".bmp */",
+             "/* pics/_/1 logo.png */",
          })
         EXPECT_NE(h.find(line), std::string::npos) << line << "\n" << h;
 }
@@ -169,7 +170,7 @@ TEST(PicturePack, MapReadsBackAsWritten) {
     const Layout layout = Sample_Layout();
     const std::string text = Map_Text(layout);
     EXPECT_EQ(text.substr(0, text.find('\n')), "name,file,address,width,height,depth,length");
-    EXPECT_NE(text.find("picture_1_logo,pics/1 logo.png,0x00FFF000,33,17,16,1122\n"),
+    EXPECT_NE(text.find("picture_1_logo,pics/*/1 logo.png,0x00FFF000,33,17,16,1122\n"),
               std::string::npos) << text;
     const ParsedMap back = Parse_Map(text);
     ASSERT_TRUE(back.error.empty()) << back.error;
