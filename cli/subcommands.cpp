@@ -2,6 +2,7 @@
 
 #include "cli/flash_command.h"
 #include "cli/list_command.h"
+#include "cli/pack_command.h"
 
 namespace zq::cli {
 
@@ -10,6 +11,7 @@ namespace {
 const Subcommand kSubcommands[] = {
     {"list", "list [--simulate[=MODEL][,OPTION...]] [--trace FILE]", Run_List},
     {"flash", kFlashUsage, Run_Flash},
+    {"pack", kPackUsage, Run_Pack},
 };
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QFile>
+
 #include "app/context.h"
+#include "app/prompts.h"
 #include "fields/value_field.h"
 #include "tools/dma_block.h"
 
@@ -34,6 +37,17 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* top = new QHBoxLayout;
     top->addWidget(chip_select_);
     top->addStretch();
+    auto* from_map = new QPushButton("From Picture Map...", this);
+    from_map->setObjectName("PictureMapButton");
+    connect(from_map, &QPushButton::clicked, this, &TDMAForm1::PictureMapClick);
+    top->addWidget(from_map);
+    map_pictures_ = new QComboBox(this);
+    map_pictures_->setObjectName("PictureMapBox");
+    map_pictures_->setMinimumContentsLength(16);
+    map_pictures_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    map_pictures_->setEnabled(false);
+    connect(map_pictures_, &QComboBox::currentIndexChanged, this, &TDMAForm1::Choose_Picture);
+    top->addWidget(map_pictures_);
     layout->addLayout(top);
 
     auto* pages = new QTabWidget(this);
@@ -126,6 +140,37 @@ void TDMAForm1::Button3Click() {
 
     memo_->clear();
     for (const std::string& line : dma::Listing(v)) memo_->appendPlainText(QString::fromStdString(line));
+}
+
+void TDMAForm1::PictureMapClick() {
+    const auto choice = prompts().Open_File(this, "Open", "Picture Map (*.csv);;All (*)");
+    if (!choice) return;
+    QFile file(choice->path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompts().Message("Warning!!", QString("Cannot read %1: %2.").arg(choice->path, file.errorString()));
+        return;
+    }
+    pack::ParsedMap map = pack::Parse_Map(file.read(1 << 20).toStdString());
+    if (!map.error.empty()) {
+        prompts().Message("Warning!!", QString("%1: %2.").arg(choice->path,
+                                                             QString::fromStdString(map.error)));
+        return;
+    }
+    map_pictures_->clear();
+    map_entries_ = std::move(map.entries);
+    for (const pack::Entry& e : map_entries_)
+        map_pictures_->addItem(QString::fromStdString(e.name));
+    map_pictures_->setEnabled(true);
+}
+
+void TDMAForm1::Choose_Picture(int index) {
+    if (index < 0 || size_t(index) >= map_entries_.size()) return;
+    const pack::Entry& e = map_entries_[size_t(index)];
+    edits_[3]->setText(QString::number(e.address));
+    edits_[4]->setText(QString::number(e.width));
+    edits_[7]->setText(QString::number(e.width));
+    edits_[8]->setText(QString::number(e.height));
+    wide_->setChecked(pack::Needs_32Bit(e.address, e.length));
 }
 
 }  // namespace zq

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
+
+#include "tools/picture_pack.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +26,10 @@ public:
 
 public slots:
     void Button3Click();  // "Run"
+    // "From Picture Map...": reads a pack's map and lists its pictures.
+    void PictureMapClick();
+    // Fills the source and block fields from the map's picture at index.
+    void Choose_Picture(int index);
 
 private:
     QLineEdit* New_Value_Field(int number, const char* text);
@@ -31,6 +38,8 @@ private:
     QComboBox* chip_select_ = nullptr;   // ComboBox1
     QCheckBox* wide_ = nullptr;          // CheckBox1
     QPlainTextEdit* memo_ = nullptr;     // Memo1
+    QComboBox* map_pictures_ = nullptr;  // the pictures of the chosen map
+    std::vector<pack::Entry> map_entries_;
 };
 
 }  // namespace zq

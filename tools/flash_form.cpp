@@ -16,6 +16,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "tools/flash_image.h"
+#include "tools/pack_dialog.h"
 
 namespace zq {
 
@@ -100,8 +101,10 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     Make_Label(this, "Binary File(Bytes)", {178, 90, 154, 18});
     image_size_ = Make_Label(this, "_", {190, 108, 142, 18}, "Label11");
 
-    load_ = Make_Button(this, "Button3", "Load *.bin File", {8, 148, 324, 28});
+    load_ = Make_Button(this, "Button3", "Load *.bin File", {8, 148, 158, 28});
     load_->setEnabled(false);
+    build_ = Make_Button(this, "PackButton", "Build From Pictures...", {172, 148, 160, 28});
+    build_->setEnabled(false);
 
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -138,6 +141,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     (new RedCircle(this))->setGeometry(484, 244, 16, 16);
 
     connect(load_, &QPushButton::clicked, this, &TFlashForm1::Button3Click);
+    connect(build_, &QPushButton::clicked, this, &TFlashForm1::BuildFromPicturesClick);
     connect(erase_, &QPushButton::clicked, this, &TFlashForm1::Button4Click);
     connect(program_, &QPushButton::clicked, this, &TFlashForm1::Button5Click);
     connect(verify_, &QPushButton::clicked, this, &TFlashForm1::Button6Click);
@@ -176,6 +180,7 @@ void TFlashForm1::Choose_Size(int index) {
     if (!engine_->Choose_Size(index)) return;
     rom_size_->setText(QString::number(engine_->rom_size));
     load_->setEnabled(true);
+    build_->setEnabled(true);
     Size_Check();
 }
 
@@ -193,12 +198,23 @@ void TFlashForm1::Size_Check() {
 void TFlashForm1::Button3Click() {
     if (engine_->busy()) return;
     const auto choice = prompts().Open_File(this, "Open", "Binary File (*.bin)");
-    if (choice) {
-        const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
-        engine_->Take_Image(flash::Read_Image(path));
-    }
+    if (choice) engine_->Take_Image(flash::Read_Image(QFile::encodeName(choice->path).toStdString()));
     image_size_->setText(QString::number(engine_->image_size));
     Size_Check();
+}
+
+void TFlashForm1::BuildFromPicturesClick() {
+    if (engine_->busy()) return;
+    auto* dialog = new TPackDialog(this, snapshot().canvas_depth_code, Start_Address());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The built image is taken as if chosen with "Load *.bin File".
+    connect(dialog, &TPackDialog::Built, this, [this](const QString& path) {
+        if (engine_->busy()) return;
+        engine_->Take_Image(flash::Read_Image(QFile::encodeName(path).toStdString()));
+        image_size_->setText(QString::number(engine_->image_size));
+        Size_Check();
+    });
+    dialog->show();
 }
 
 uint8_t TFlashForm1::Chip_Select() const {
@@ -214,7 +230,7 @@ void TFlashForm1::Run_Guarded(Step step) {
     std::vector<std::pair<QWidget*, bool>> saved;
     for (QWidget* w : std::initializer_list<QWidget*>{
              sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4], chip_select_, load_,
-             verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
+             build_, verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
              usb_disconnect_}) {
         saved.emplace_back(w, w->isEnabled());
         w->setEnabled(false);
@@ -248,7 +264,7 @@ void TFlashForm1::Button7Click() {
         engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked());
     });
     for (QWidget* w : std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3],
-                                                      sizes_[4], load_, auto_, usb_disconnect_,
+                                                      sizes_[4], load_, build_, auto_, usb_disconnect_,
                                                       verify_box_})
         w->setEnabled(true);
     usb_connect_->setEnabled(false);

@@ -42,6 +42,7 @@ public slots:
     void Button5Click();  // Program
     void Button6Click();  // Verify
     void Button7Click();  // Auto
+    void BuildFromPicturesClick();
     void Timer1Timer();
 
 
@@ -67,6 +68,7 @@ private:
     QLabel* rom_size_ = nullptr;        // Label10
     QLabel* image_size_ = nullptr;      // Label11
     QPushButton* load_ = nullptr;       // Button3
+    QPushButton* build_ = nullptr;      // "Build From Pictures..."
     QLabel* erase_status_ = nullptr;    // Label7
     QLabel* program_status_ = nullptr;  // Label4
     QLabel* verify_status_ = nullptr;   // Label5

@@ -90,6 +90,18 @@ std::optional<int> Bmp_Bit_Depth(std::span<const uint8_t> f) {
     return int(Le16(f, 28));
 }
 
+bool Picture_Complete(std::span<const uint8_t> f) {
+    static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (f.size() >= 2 && f[0] == 'B' && f[1] == 'M') return Bmp_Complete(f);
+    if (f.size() >= 2 && f[0] == 0xFF && f[1] == 0xD8) return Jpeg_Complete(f);
+    if (f.size() >= 8 && std::memcmp(f.data(), kPng, 8) == 0) {
+        // The last chunk is IEND: its length, name and check value.
+        static const uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+        return f.size() >= 20 && std::memcmp(f.data() + f.size() - 12, kEnd, 8) == 0;
+    }
+    return true;  // other kinds: the toolkit's reader is the judge
+}
+
 LoadResult Load_Picture(const QString& path, PictureKind kind) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);

@@ -35,6 +35,11 @@ LoadResult Load_Picture(const QString& path, PictureKind kind);
 // start a BMP file.
 std::optional<int> Bmp_Bit_Depth(std::span<const uint8_t> file);
 
+// Whether a BMP, JPEG or PNG file holds its whole picture: the toolkit's
+// readers fill in what a cut file lacks and report success. Files of other
+// kinds are taken as whole.
+bool Picture_Complete(std::span<const uint8_t> file);
+
 // The 24-bit or 1-bit picture as an image to show; a null image otherwise.
 QImage To_Image(const PixelBuffer& picture);
 

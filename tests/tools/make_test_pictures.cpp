@@ -43,5 +43,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_test_pictures: cannot write a JPEG\n");
         return 1;
     }
+    // For picture packs: odd sizes, and a PNG with every level of transparency.
+    QImage photo64(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) photo64.setPixel(x, y, zq::test::Pattern_Rgb(x, y));
+    QImage clear(33, 17, QImage::Format_ARGB32);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 33; ++x)
+            clear.setPixel(x, y, qRgba(x * 7, y * 15, 200, (x * 8 + y) & 0xFF));
+    if (!photo64.save(QString::fromStdString((dir / "photo_64x64.jpg").string()), "JPEG", 90) ||
+        !clear.save(QString::fromStdString((dir / "clear_33x17.png").string()), "PNG")) {
+        std::fprintf(stderr, "make_test_pictures: cannot write the pack pictures\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,81 @@
+#include "cli/pack_command.h"
+
+#include "cli/bus_setup.h"
+#include "tools/pack_pictures.h"
+
+namespace zq::cli {
+
+ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
+    PackArgs p;
+    bool have_depth = false;
+    auto refuse = [](std::string why) { return ParsedPackArgs{std::nullopt, std::move(why)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string value;
+        if (Take_Option(args, i, "--depth", value)) {
+            if (value != "8" && value != "16" && value != "24")
+                return refuse("--depth: '" + value + "' is not 8, 16 or 24");
+            p.options.bits_per_pixel = std::stoi(value);
+            have_depth = true;
+        } else if (Take_Option(args, i, "--align", value)) {
+            const auto n = sim::Parse_Number(value);
+            if (!n || *n == 0 || *n > pack::kFlashBytes)
+                return refuse("--align: '" + value + "' is not a number of bytes from 1 to 67108864");
+            p.options.alignment = *n;
+        } else if (Take_Option(args, i, "--start", value)) {
+            const auto n = sim::Parse_Number(value);
+            if (!n || *n >= pack::kFlashBytes)
+                return refuse("--start: '" + value + "' is not a decimal or 0x-hexadecimal address below 512 Mb");
+            p.options.start = *n;
+        } else if (Take_Option(args, i, "--background", value)) {
+            const auto colour = pack::Parse_Colour(value);
+            if (!colour) return refuse("--background: '" + value + "' is not a colour (#RRGGBB or a name)");
+            p.background = *colour;
+        } else if (Take_Option(args, i, "--out", value)) {
+            if (value.empty()) return refuse("--out needs a file name");
+            p.out = value;
+        } else if (Take_Option(args, i, "--header", value)) {
+            if (value.empty()) return refuse("--header needs a file name");
+            p.header = value;
+        } else if (Take_Option(args, i, "--map", value)) {
+            if (value.empty()) return refuse("--map needs a file name");
+            p.map = value;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return refuse("unknown option '" + a + "'");
+        } else {
+            p.pictures.push_back(a);
+        }
+    }
+    if (!have_depth) return refuse("--depth is needed (8, 16 or 24)");
+    if (p.out.empty()) return refuse("--out is needed (the image file)");
+    if (p.pictures.empty()) return refuse("no pictures named");
+    return {p, {}};
+}
+
+int Run_Pack(const std::vector<std::string>& args, Console& console) {
+    const ParsedPackArgs parsed = Parse_Pack_Args(args);
+    if (!parsed.args) {
+        std::fprintf(console.err, "zqtool pack: %s\nUsage: zqtool %s\n", parsed.error.c_str(),
+                     kPackUsage);
+        return kExitUsage;
+    }
+    const PackArgs& a = *parsed.args;
+    const pack::Packed packed = pack::Pack_Files(a.pictures, a.options, a.background);
+    const std::string problem = packed.layout
+                                    ? pack::Write_Pack(packed, a.out, a.header, a.map)
+                                    : packed.error + "; nothing written";
+    if (!problem.empty()) {
+        std::fprintf(console.err, "zqtool pack: %s\n", problem.c_str());
+        return kExitUsage;
+    }
+    for (const pack::Entry& e : packed.layout->entries)
+        std::fprintf(console.out, "%-24s 0x%08llX  %d x %d  %llu bytes\n", e.name.c_str(),
+                     static_cast<unsigned long long>(e.address), e.width, e.height,
+                     static_cast<unsigned long long>(e.length));
+    std::fprintf(console.out, "%s: %llu bytes from flash address 0x%08llX\n", a.out.c_str(),
+                 static_cast<unsigned long long>(packed.layout->image_size),
+                 static_cast<unsigned long long>(packed.layout->start));
+    return kExitOk;
+}
+
+}  // namespace zq::cli

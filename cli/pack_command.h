@@ -1,0 +1,34 @@
+// `zqtool pack`: pictures into a flash image for the SPI flash tool, with
+// a C header and a CSV map of where each picture lies.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/subcommands.h"
+#include "tools/picture_pack.h"
+
+namespace zq::cli {
+
+inline constexpr const char* kPackUsage =
+    "pack --depth 8|16|24 [--align BYTES] [--start ADDRESS] [--background COLOUR] "
+    "--out IMAGE.bin [--header FILE.h] [--map FILE.csv] PICTURE...";
+
+struct PackArgs {
+    pack::Options options;
+    uint32_t background = 0x000000;
+    std::string out, header, map;
+    std::vector<std::string> pictures;
+};
+
+struct ParsedPackArgs {
+    std::optional<PackArgs> args;
+    std::string error;
+};
+
+ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args);
+
+int Run_Pack(const std::vector<std::string>& args, Console& console);
+
+}  // namespace zq::cli

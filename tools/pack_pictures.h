@@ -1,0 +1,46 @@
+// Reads the pictures of a pack: PNG, BMP or JPEG by their content, each
+// made a 24-bit picture, with transparent pixels composed over a
+// background colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <vector>
+
+#include "tools/picture_pack.h"
+#include "tools/pixel_encoding.h"
+
+namespace zq::pack {
+
+struct ReadPicture {
+    std::optional<pixels::PixelBuffer> pixels;  // 24-bit
+    std::string error;                          // names the file
+};
+
+// background: 0xRRGGBB.
+ReadPicture Read_Picture(const std::string& path, uint32_t background);
+
+// "#RRGGBB", "RRGGBB", "0xRRGGBB" or a colour name ("white"); nothing when
+// the text names no colour.
+std::optional<uint32_t> Parse_Colour(const std::string& text);
+
+struct Packed {
+    std::optional<Layout> layout;
+    std::vector<uint8_t> image;
+    std::string error;  // names the file at fault
+};
+
+// Reads every picture, plans the pack and builds its image; nothing is
+// built unless every picture was read and the pack fits.
+Packed Pack_Files(const std::vector<std::string>& paths, const Options& options,
+                  uint32_t background);
+
+// Writes the image and, when named, the header and the map, each whole or
+// not at all; all texts are made before the first file is touched. Empty
+// when all were written, else why (naming the file).
+std::string Write_Pack(const Packed& pack, const std::string& image_path,
+                       const std::string& header_path, const std::string& map_path);
+
+}  // namespace zq::pack

@@ -1,0 +1,258 @@
+#include "tools/picture_pack.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "tools/dma_block.h"
+
+namespace zq::pack {
+
+namespace {
+
+std::string Hex32(uint64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "0x%08llX", static_cast<unsigned long long>(v));
+    return b;
+}
+
+}  // namespace
+
+std::optional<int> Depth_Code(int bits_per_pixel) {
+    switch (bits_per_pixel) {
+        case 8: return 0;
+        case 16: return 1;
+        case 24: return 2;
+        default: return std::nullopt;
+    }
+}
+
+Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
+    if (!Depth_Code(o.bits_per_pixel))
+        return {std::nullopt, "the depth must be 8, 16 or 24 bits per pixel"};
+    if (o.alignment == 0 || o.alignment > kFlashBytes)
+        return {std::nullopt, "the alignment must be from 1 to 67108864 bytes"};
+    if (o.start >= kFlashBytes) return {std::nullopt, "the start address lies beyond 512 Mb"};
+    if (pictures.empty()) return {std::nullopt, "no pictures to pack"};
+
+    std::vector<std::string> files;
+    for (const PictureSize& p : pictures) files.push_back(p.file);
+    const std::vector<std::string> names = C_Names(files);
+    const uint64_t bytes_per_pixel = uint64_t(o.bits_per_pixel / 8);
+
+    Layout layout;
+    layout.start = o.start;
+    uint64_t next = o.start;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const PictureSize& p = pictures[i];
+        Entry e;
+        e.name = names[i];
+        e.file = p.file;
+        e.address = (next + o.alignment - 1) / o.alignment * o.alignment;
+        e.width = p.width;
+        e.height = p.height;
+        e.bits_per_pixel = o.bits_per_pixel;
+        e.length = uint64_t(p.width) * uint64_t(p.height) * bytes_per_pixel;
+        next = e.address + e.length;
+        if (next > kFlashBytes)
+            return {std::nullopt, p.file + " ends at flash address " + Hex32(next) +
+                                      ", past the end of a 512 Mb flash"};
+        layout.entries.push_back(std::move(e));
+    }
+    layout.image_size = next - o.start;
+    return {std::move(layout), {}};
+}
+
+std::vector<std::string> C_Names(const std::vector<std::string>& files) {
+    auto clean = [](const std::string& text) {
+        std::string s;
+        for (unsigned char c : text)
+            s += std::isalnum(c) != 0 ? char(std::tolower(c)) : '_';
+        return s;
+    };
+    std::vector<std::string> stems, extensions;
+    for (const std::string& f : files) {
+        const std::filesystem::path p(f);
+        std::string stem = clean(p.stem().string());
+        if (stem.empty()) stem = "picture";
+        // A leading underscore and capital would be a name C keeps for itself.
+        if (stem[0] == '_') stem = "picture" + stem;
+        if (std::isdigit(static_cast<unsigned char>(stem[0])) != 0) stem = "picture_" + stem;
+        stems.push_back(stem);
+        std::string ext = p.extension().string();
+        extensions.push_back(ext.empty() ? std::string() : clean(ext.substr(1)));
+    }
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string name = stems[i];
+        bool shared = false;
+        for (size_t j = 0; j < files.size(); ++j)
+            if (j != i && stems[j] == stems[i]) shared = true;
+        if (shared && !extensions[i].empty()) name += "_" + extensions[i];
+        const std::string base = name;
+        for (int n = 2; taken.count(name) != 0; ++n) name = base + "_" + std::to_string(n);
+        taken.insert(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool Needs_32Bit(uint64_t address, uint64_t length) { return address + length > k24BitLimit; }
+
+std::vector<uint8_t> Build_Image(const Layout& layout,
+                                 const std::vector<const pixels::PixelBuffer*>& pictures) {
+    std::vector<uint8_t> image(layout.image_size, 0xFF);
+    for (size_t i = 0; i < layout.entries.size() && i < pictures.size(); ++i) {
+        const Entry& e = layout.entries[i];
+        const pixels::PixelBuffer& p = *pictures[i];
+        if (p.depth != 24 || p.width != e.width || p.height != e.height) continue;
+        pixels::Encode_Row(p.bytes.data(), size_t(p.width) * size_t(p.height),
+                           *Depth_Code(e.bits_per_pixel),
+                           image.data() + (e.address - layout.start));
+    }
+    return image;
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The listing a DMA window run shows for this picture at (0, 0) with chip
+// select 1.
+std::vector<std::string> Dma_Lines(const Entry& e) {
+    dma::DmaValues v;
+    v.chip_select_index = 1;
+    v.x = v.y = 0;
+    v.width = e.width;
+    v.height = e.height;
+    v.source_width = e.width;
+    v.source_address = int32_t(uint32_t(e.address));
+    v.wide_addresses = Needs_32Bit(e.address, e.length);
+    return dma::Listing(v);
+}
+
+std::string Csv_Field(std::string s) {
+    // A map is read a line at a time.
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// Splits one CSV line; false when a quote is left open.
+bool Csv_Split(const std::string& line, std::vector<std::string>& fields) {
+    fields.assign(1, {});
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c != '"') fields.back() += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+            else quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return !quoted;
+}
+
+bool Number(const std::string& s, uint64_t& out) {
+    if (s.empty()) return false;
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const std::string digits = hex ? s.substr(2) : s;
+    if (digits.empty() || digits.size() > 16) return false;
+    uint64_t v = 0;
+    for (char c : digits) {
+        const int d = std::isdigit(static_cast<unsigned char>(c)) != 0 ? c - '0'
+                      : hex && std::isxdigit(static_cast<unsigned char>(c)) != 0
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : -1;
+        if (d < 0) return false;
+        v = v * (hex ? 16 : 10) + uint64_t(d);
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string Header_Text(const Layout& layout, const std::string& header_file) {
+    std::string guard = Upper(std::filesystem::path(header_file).filename().string());
+    for (char& c : guard)
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+    if (guard.empty() || std::isdigit(static_cast<unsigned char>(guard[0])) != 0)
+        guard = "PICTURES_" + guard;
+    std::string t = "/* Pictures in the serial flash, written by zqtool pack. */\n";
+    t += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    t += "#define PACK_START " + Hex32(layout.start) + "u\n";
+    t += "#define PACK_TOTAL_SIZE " + std::to_string(layout.image_size) + "u\n";
+    for (const Entry& e : layout.entries) {
+        const std::string n = Upper(e.name);
+        std::string file = e.file;
+        // The file name goes into a comment, which it must neither end nor
+        // seem to open again (a warning, an error under -Werror).
+        for (const char* mark : {"/*", "*/"})
+            for (size_t at; (at = file.find(mark)) != std::string::npos;) file[at + 1] = '_';
+        t += "\n/* " + file + " */\n";
+        t += "#define " + n + "_ADDRESS " + Hex32(e.address) + "u\n";
+        t += "#define " + n + "_WIDTH " + std::to_string(e.width) + "\n";
+        t += "#define " + n + "_HEIGHT " + std::to_string(e.height) + "\n";
+        t += "#define " + n + "_DEPTH " + std::to_string(e.bits_per_pixel) + "\n";
+        t += "#define " + n + "_LENGTH " + std::to_string(e.length) + "u\n";
+        for (const std::string& line : Dma_Lines(e)) t += "/* " + line + " */\n";
+    }
+    t += "\n#endif\n";
+    return t;
+}
+
+std::string Map_Text(const Layout& layout) {
+    std::string t = "name,file,address,width,height,depth,length\n";
+    for (const Entry& e : layout.entries)
+        t += e.name + "," + Csv_Field(e.file) + "," + Hex32(e.address) + "," +
+             std::to_string(e.width) + "," + std::to_string(e.height) + "," +
+             std::to_string(e.bits_per_pixel) + "," + std::to_string(e.length) + "\n";
+    return t;
+}
+
+ParsedMap Parse_Map(const std::string& text) {
+    ParsedMap map;
+    size_t at = 0;
+    int number = 0;
+    std::vector<std::string> f;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 || line.empty()) continue;  // the column names
+        uint64_t address, width, height, depth, length;
+        if (!Csv_Split(line, f) || f.size() != 7 || !Number(f[2], address) ||
+            !Number(f[3], width) || !Number(f[4], height) || !Number(f[5], depth) ||
+            !Number(f[6], length) || width == 0 || width > 0xFFFF || height == 0 ||
+            height > 0xFFFF || !Depth_Code(int(depth)) || address >= kFlashBytes) {
+            map.entries.clear();
+            map.error = "line " + std::to_string(number) + " is not a picture of a map";
+            return map;
+        }
+        map.entries.push_back(Entry{f[0], f[1], address, int(width), int(height), int(depth),
+                                    length});
+    }
+    if (map.entries.empty()) map.error = "the map lists no pictures";
+    return map;
+}
+
+}  // namespace zq::pack
