@@ -14,7 +14,7 @@ namespace zq::sim {
 
 struct SimulatedUsb::Handle {
     SimulatedBoard* board = nullptr;
-    DeviceSpec* spec = nullptr;
+    BusDevice* device = nullptr;
     bool open = true;
 };
 
@@ -63,10 +63,10 @@ SimulatedUsb::~SimulatedUsb() = default;
 
 std::unique_ptr<SimulatedUsb> SimulatedUsb::With_Board(const Options& options) {
     auto usb = std::make_unique<SimulatedUsb>();
-    std::vector<DeviceSpec> bus;
+    std::vector<BusDevice> bus;
     for (int i = 0; i < options.boards; ++i) {
         usb->owned_boards_.push_back(std::make_unique<SimulatedBoard>(options.model));
-        DeviceSpec d{kBridgeVendorId, kBridgeProductId, usb->owned_boards_.back().get()};
+        BusDevice d{kBridgeVendorId, kBridgeProductId, usb->owned_boards_.back().get()};
         d.no_access = options.fault_no_access;
         d.kernel_driver = options.fault_kernel_driver;
         d.busy = options.fault_busy;
@@ -91,7 +91,7 @@ void SimulatedUsb::apply(const Options& o) {
     }
 }
 
-void SimulatedUsb::set_layout(std::vector<std::vector<DeviceSpec>> busses) {
+void SimulatedUsb::set_layout(std::vector<std::vector<BusDevice>> busses) {
     layout_ = std::move(busses);
     // Device numbers start by position on each bus; a board that comes back
     // is numbered after every device seen so far.
@@ -110,7 +110,7 @@ void SimulatedUsb::rebuild() {
     busses_.clear();
     devices_.clear();
     descriptors_.clear();
-    device_specs_.clear();
+    bus_devices_.clear();
     usb_bus* prev_bus = nullptr;
     int bus_number = 1;
     for (auto& bus_devices : layout_) {
@@ -135,8 +135,8 @@ void SimulatedUsb::rebuild() {
             dev.descriptor.idProduct = entry.product;
             dev.descriptor.bNumConfigurations = 1;
             dev.config = &descriptors_.emplace_back(entry.board != nullptr).config;
-            dev.dev = reinterpret_cast<void*>(device_specs_.size());
-            device_specs_.push_back(&entry);
+            dev.dev = reinterpret_cast<void*>(bus_devices_.size());
+            bus_devices_.push_back(&entry);
             if (prev_dev) {
                 prev_dev->next = &dev;
                 dev.prev = prev_dev;
@@ -160,17 +160,17 @@ usb_bus* SimulatedUsb::get_busses() { return busses_.empty() ? nullptr : &busses
 
 usb_dev_handle* SimulatedUsb::open(struct usb_device* dev) {
     const auto index = reinterpret_cast<size_t>(dev->dev);
-    if (index >= device_specs_.size()) return nullptr;
-    DeviceSpec* spec = device_specs_[index];
-    if (spec->no_access) {
+    if (index >= bus_devices_.size()) return nullptr;
+    BusDevice* device = bus_devices_[index];
+    if (device->no_access) {
         open_errno_ = EACCES;
         why_ = "access denied (insufficient permissions)";
         return nullptr;
     }
     open_errno_ = 0;
     auto handle = std::make_unique<Handle>();
-    handle->board = spec->board;
-    handle->spec = spec;
+    handle->board = device->board;
+    handle->device = device;
     handles_.push_back(std::move(handle));
     return reinterpret_cast<usb_dev_handle*>(handles_.back().get());
 }
@@ -207,8 +207,8 @@ int SimulatedUsb::claim_interface(usb_dev_handle* h, int interface) {
     Handle* handle = handle_of(h);
     if (handle->board && !plugged_) return fail(-ENODEV, "no such device (the board left the bus)");
     if (interface != kBridgeInterface) return fail(-EINVAL, "no such interface");
-    if (handle->spec->busy) return fail(-EBUSY, "device or resource busy (claimed by another program)");
-    if (handle->spec->kernel_driver)
+    if (handle->device->busy) return fail(-EBUSY, "device or resource busy (claimed by another program)");
+    if (handle->device->kernel_driver)
         return fail(-EBUSY, "device or resource busy (a kernel driver holds the interface)");
     return 0;
 }
@@ -226,7 +226,7 @@ int SimulatedUsb::get_driver_np(usb_dev_handle* h, int interface, char* name,
     Handle* handle = handle_of(h);
     if (!handle || !handle->open) return fail(-EBADF, "no open device");
     // A claim by another program is not a kernel driver: nothing to report.
-    if (interface != kBridgeInterface || !handle->spec->kernel_driver)
+    if (interface != kBridgeInterface || !handle->device->kernel_driver)
         return fail(-ENODATA, "no kernel driver");
     if (name && namelen > 0) std::snprintf(name, namelen, "%s", "cdc_acm");
     return 0;
@@ -235,9 +235,9 @@ int SimulatedUsb::get_driver_np(usb_dev_handle* h, int interface, char* name,
 int SimulatedUsb::detach_kernel_driver_np(usb_dev_handle* h, int interface) {
     Handle* handle = handle_of(h);
     if (!handle || !handle->open) return fail(-EBADF, "no open device");
-    if (interface != kBridgeInterface || !handle->spec->kernel_driver)
+    if (interface != kBridgeInterface || !handle->device->kernel_driver)
         return fail(-ENODATA, "no kernel driver");
-    handle->spec->kernel_driver = false;
+    handle->device->kernel_driver = false;
     return 0;
 }
 

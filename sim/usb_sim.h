@@ -23,7 +23,7 @@ public:
     // A device with a board answers requests; one without is a decoy.
     // A device with the bridge's ids but no board is serial-port firmware:
     // its interface has no bulk endpoints 0x03/0x81.
-    struct DeviceSpec {
+    struct BusDevice {
         uint16_t vendor = 0x0483;
         uint16_t product = 0x5740;
         SimulatedBoard* board = nullptr;
@@ -32,7 +32,7 @@ public:
         bool busy = false;           // another program has claimed interface 0
         int address = 0;             // device number on its bus; 0: by position
     };
-    void set_layout(std::vector<std::vector<DeviceSpec>> busses);
+    void set_layout(std::vector<std::vector<BusDevice>> busses);
 
     // The usual case: one bus, one bridge with a board of the options' model.
     static std::unique_ptr<SimulatedUsb> With_Board(const Options& options);
@@ -93,12 +93,12 @@ private:
     int bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* bytes, int size, int timeout,
              int (SimulatedBoard::*transfer)(uint8_t*, int));
 
-    std::vector<std::vector<DeviceSpec>> layout_;
+    std::vector<std::vector<BusDevice>> layout_;
     std::deque<usb_bus> busses_;
     struct Descriptors;
     std::deque<struct usb_device> devices_;
     std::deque<Descriptors> descriptors_;    // parallel to devices_
-    std::vector<DeviceSpec*> device_specs_;  // parallel to devices_, into layout_
+    std::vector<BusDevice*> bus_devices_;  // parallel to devices_, into layout_
     std::vector<std::unique_ptr<Handle>> handles_;
     std::vector<std::unique_ptr<SimulatedBoard>> owned_boards_;
     int next_address_ = 1;

@@ -208,7 +208,7 @@ TEST(BridgeLinkBusWalk, OpensTheFirstBridgeInBusThenDeviceOrder) {
     SimulatedBoard first(Model::M5192), second(Model::M5194), third(Model::M5199);
     struct Case {
         const char* name;
-        std::vector<std::vector<SimulatedUsb::DeviceSpec>> layout;
+        std::vector<std::vector<SimulatedUsb::BusDevice>> layout;
         const char* expected_model;  // nullptr: nothing found
     };
     const std::vector<Case> cases = {

@@ -47,21 +47,21 @@ TEST_F(TracedConnect, KernelDriverIsDetachedOnlyFromABridge) {
     SimulatedBoard board(Model::M5198);
     struct Case {
         const char* name;
-        SimulatedUsb::DeviceSpec device;
+        SimulatedUsb::BusDevice device;
         ConnectProblem problem;
         bool driver_still_attached;
         const char* trace_has;
         const char* text_has;  // nullptr: no text for the user
     };
-    SimulatedUsb::DeviceSpec bridge{0x0483, 0x5740, &board};
-    SimulatedUsb::DeviceSpec held_bridge = bridge;
+    SimulatedUsb::BusDevice bridge{0x0483, 0x5740, &board};
+    SimulatedUsb::BusDevice held_bridge = bridge;
     held_bridge.kernel_driver = true;
     // Serial-port firmware with the bridge's ids, claimed by cdc_acm.
-    SimulatedUsb::DeviceSpec serial_port{0x0483, 0x5740, nullptr};
+    SimulatedUsb::BusDevice serial_port{0x0483, 0x5740, nullptr};
     serial_port.kernel_driver = true;
-    SimulatedUsb::DeviceSpec busy = bridge;
+    SimulatedUsb::BusDevice busy = bridge;
     busy.busy = true;
-    SimulatedUsb::DeviceSpec denied = bridge;
+    SimulatedUsb::BusDevice denied = bridge;
     denied.no_access = true;
     const Case cases[] = {
         {"plain bridge", bridge, ConnectProblem::kNone, false, "claim result=0", nullptr},
