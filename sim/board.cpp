@@ -140,7 +140,8 @@ void SimulatedBoard::reset() {
             start = kLayer1Address5192;
             break;
     }
-    ram_.assign(ram_size, 0);
+    // A fresh zeroed block rather than writing zeros over the old one.
+    ram_ = DisplayRam(ram_size);
     set_reg(reg::kPanelWidthCoarse, static_cast<uint8_t>((width - 8) / 8));
     set_reg(reg::kPanelWidthFine, static_cast<uint8_t>((width - 8) % 8));
     set_reg16(reg::kPanelHeight, static_cast<uint32_t>(height - 1));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/display_ram.h"
 #include "sim/options.h"
 #include "sim/registers.h"
 
@@ -83,8 +84,8 @@ public:
     void set_active_window(int32_t x, int32_t y, int32_t w, int32_t h);
 
     // --- display RAM ------------------------------------------------------
-    std::vector<uint8_t>& ram() { return ram_; }
-    const std::vector<uint8_t>& ram() const { return ram_; }
+    DisplayRam& ram() { return ram_; }
+    const DisplayRam& ram() const { return ram_; }
     // Pixels outside the picture's width, outside the clip or outside the
     // RAM are dropped.
     void put_pixel(const Picture& p, const Rect& clip, int32_t x, int32_t y, uint32_t value);
@@ -137,7 +138,7 @@ private:
     Model model_;
     std::array<uint8_t, 256> regs_{};
     std::array<std::array<uint8_t, 18>, 2> pip_bank_{};
-    std::vector<uint8_t> ram_;
+    DisplayRam ram_;
     std::array<SerialFlash, 2> flash_;
     std::vector<uint8_t> block_;
     bool block_loaded_ = false;

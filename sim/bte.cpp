@@ -66,7 +66,7 @@ struct Row {
     int64_t usable = 0;
 };
 
-Row Row_Of(std::vector<uint8_t>& ram, const Area& a, int64_t row, int64_t count, int bpp) {
+Row Row_Of(DisplayRam& ram, const Area& a, int64_t row, int64_t count, int bpp) {
     const Picture& p = a.picture;
     const int64_t y = a.y + row;
     if (p.width <= 0 || a.x >= p.width) return {};
@@ -153,7 +153,7 @@ bool Overlaps(const Row& a, const Row& b, int bpp) {
 // bytes with one of its sources, the sources are all read before the row
 // is written, so an area copied onto itself still reads the original pixels.
 template <int B, typename Pixel>
-void Each_Row(std::vector<uint8_t>& ram, const Job& job, int64_t s0_count, Pixel pixel) {
+void Each_Row(DisplayRam& ram, const Job& job, int64_t s0_count, Pixel pixel) {
     std::vector<uint32_t> values;
     std::vector<uint8_t> keep;
     for (int64_t row = 0; row < job.height; ++row) {
@@ -180,7 +180,7 @@ void Each_Row(std::vector<uint8_t>& ram, const Job& job, int64_t s0_count, Pixel
 // through byte pointers, which could alias the job, so a reference would be
 // read again after every store.
 template <int B>
-void Run_Rows(std::vector<uint8_t>& ram, const Job& j) {
+void Run_Rows(DisplayRam& ram, const Job& j) {
     constexpr uint32_t kMask = B == 3 ? 0xFFFFFFu : (1u << (8 * B)) - 1;
     constexpr int64_t kBits = 8 * B;
     switch (j.operation) {

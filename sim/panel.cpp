@@ -50,7 +50,7 @@ void Widen_Row(const uint8_t* d, int depth, uint32_t* out, int32_t n) {
 // reads them; pixels beyond the panel are dropped.
 void Blit(const SimulatedBoard& board, PanelImage& out, const Picture& src, int32_t src_x,
           int32_t src_y, int32_t w, int32_t h, int32_t dst_x, int32_t dst_y) {
-    const std::vector<uint8_t>& ram = board.ram();
+    const DisplayRam& ram = board.ram();
     const int64_t bpp = Bytes_Per_Pixel(src.depth);
     const int64_t x_begin = std::max<int64_t>(0, -int64_t(dst_x));
     const int64_t x_end = std::min<int64_t>(w, int64_t(out.width) - dst_x);

@@ -5,7 +5,7 @@
 
 namespace zq::sim {
 
-Pixel_Writer::Pixel_Writer(std::vector<uint8_t>& ram, const Picture& picture, const Rect& clip,
+Pixel_Writer::Pixel_Writer(DisplayRam& ram, const Picture& picture, const Rect& clip,
                            uint32_t value)
     : ram_(&ram),
       start_(picture.start),

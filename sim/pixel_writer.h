@@ -13,7 +13,7 @@ namespace zq::sim {
 
 class Pixel_Writer {
 public:
-    Pixel_Writer(std::vector<uint8_t>& ram, const Picture& picture, const Rect& clip,
+    Pixel_Writer(DisplayRam& ram, const Picture& picture, const Rect& clip,
                  uint32_t value);
 
     // The pixels that can still be written: columns left..right, rows
@@ -32,7 +32,7 @@ public:
     Pixel_Writer Narrowed(int64_t left, int64_t right, int64_t top, int64_t bottom) const;
 
 private:
-    std::vector<uint8_t>* ram_;
+    DisplayRam* ram_;
     uint64_t start_;
     int64_t width_;
     int bytes_per_pixel_;

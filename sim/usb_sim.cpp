@@ -181,13 +181,13 @@ SimulatedUsb::Handle* SimulatedUsb::handle_of(usb_dev_handle* h) {
     return nullptr;
 }
 
-void SimulatedUsb::require_open(usb_dev_handle* h, const std::string& call) {
+void SimulatedUsb::require_open(usb_dev_handle* h, const std::function<std::string()>& call) {
     // On hardware the library follows the handle without a check: a null or
     // closed one crashes the tool or touches freed memory. Stop the run here
     // instead, naming the call, so a test that reaches this fails.
     const Handle* handle = handle_of(h);
     if (handle && handle->open) return;
-    throw std::logic_error(call + (h ? " on a closed USB handle" : " on a null USB handle"));
+    throw std::logic_error(call() + (h ? " on a closed USB handle" : " on a null USB handle"));
 }
 
 std::string SimulatedUsb::Request_Name(int requesttype, int request) {
@@ -203,7 +203,7 @@ int SimulatedUsb::fail(int code, std::string why) {
 }
 
 int SimulatedUsb::claim_interface(usb_dev_handle* h, int interface) {
-    require_open(h, "claim/release of interface " + std::to_string(interface));
+    require_open(h, [&] { return "claim/release of interface " + std::to_string(interface); });
     Handle* handle = handle_of(h);
     if (handle->board && !plugged_) return fail(-ENODEV, "no such device (the board left the bus)");
     if (interface != kBridgeInterface) return fail(-EINVAL, "no such interface");
@@ -242,7 +242,7 @@ int SimulatedUsb::detach_kernel_driver_np(usb_dev_handle* h, int interface) {
 }
 
 int SimulatedUsb::close(usb_dev_handle* h) {
-    require_open(h, "close");
+    require_open(h, [] { return std::string("close"); });
     Handle* handle = handle_of(h);
     handle->open = false;
     return 0;
@@ -286,7 +286,7 @@ int SimulatedUsb::begin_transfer(Handle*& handle, usb_dev_handle* h, int timeout
 
 int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, int value,
                               int index, char* bytes, int size, int timeout) {
-    require_open(h, Request_Name(requesttype, request));
+    require_open(h, [&] { return Request_Name(requesttype, request); });
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
     if (value != 0 || index != 0) return fail(-EPIPE, "wValue and wIndex must be 0");
@@ -306,10 +306,13 @@ int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, i
 
 int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* bytes, int size,
                        int timeout, int (SimulatedBoard::*transfer)(uint8_t*, int)) {
-    char call[48];
-    std::snprintf(call, sizeof call, "bulk %s endpoint 0x%02x",
-                  expected_ep == kBulkOutEndpoint ? "write to" : "read from", ep & 0xFF);
-    require_open(h, call);
+    // Named only when it fails: every transfer of a flash run passes here.
+    require_open(h, [&] {
+        char call[48];
+        std::snprintf(call, sizeof call, "bulk %s endpoint 0x%02x",
+                      expected_ep == kBulkOutEndpoint ? "write to" : "read from", ep & 0xFF);
+        return std::string(call);
+    });
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
     if (ep != expected_ep)

@@ -83,7 +83,7 @@ private:
     struct Handle;
     Handle* handle_of(usb_dev_handle* h);
     // Throws std::logic_error naming the call when h is not an open handle.
-    void require_open(usb_dev_handle* h, const std::string& call);
+    void require_open(usb_dev_handle* h, const std::function<std::string()>& call);
     static std::string Request_Name(int requesttype, int request);
     int fail(int code, std::string why);
     // Common start of every transfer: the handle, the unplug countdown, the

@@ -338,7 +338,7 @@ TEST_F(BlockTransfer, AlphaBlendsEachChannel) {
 TEST_F(BlockTransfer, RegistersReadBackAsSentAndOtherCodesChangeNothingElse) {
     Depth(1);
     Mark_Destination();
-    const std::vector<uint8_t> ram_before = board.ram();
+    const DisplayRam ram_before = board.ram();
     Transfer t{.operation = 9,
                .rop = 6,
                .alpha = 20,

@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!get<QCheckBox>(&dma, "CheckBox1")->isChecked());
         dma.grab().save(QDir::temp().filePath("zq_dma_form_map.png"));
 
-        const std::vector<uint8_t>& ram = usb_->board()->ram();
+        const auto& ram = usb_->board()->ram();
         auto shown = [&](int x0, int w, int h) {
             std::vector<uint8_t> v;
             for (int y = 0; y < h; ++y) {
