@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,9 +30,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        p.drawImage(0, 0, panel_.Shown_Image());
+        const QRect r = event->rect();
+        p.drawImage(r.topLeft(), panel_.Shown_Picture(), r);
     }
 
 private:
@@ -49,6 +51,7 @@ PanelWindow::PanelWindow(sim::SimulatedBoard& board, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setBackgroundRole(QPalette::Dark);
     canvas_ = new PanelCanvas(*this);
+    canvas_->setObjectName("PanelCanvas");
     scroll_->setWidget(canvas_);
     scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
@@ -57,25 +60,55 @@ PanelWindow::PanelWindow(sim::SimulatedBoard& board, QWidget* parent)
     Set_Zoom(100);
 }
 
-QImage PanelWindow::Panel_Image() const {
-    if (stale_) {
-        const sim::PanelImage p = sim::Compose_Panel(board_);
-        QImage img(p.width, p.height, QImage::Format_RGB32);
-        for (int y = 0; y < p.height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-            for (int x = 0; x < p.width; ++x) row[x] = 0xFF000000u | p.rgb[size_t(y) * p.width + x];
-        }
-        image_ = img;
-        stale_ = false;
-        shown_zoom_ = 0;
+void PanelWindow::Copy_Area(const sim::Rect& area) const {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const uint32_t* from = composed_.rgb.data() + size_t(y) * size_t(composed_.width) + area.x;
+        auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y)) + area.x;
+        for (int x = 0; x < area.w; ++x) row[x] = 0xFF000000u | from[x];
     }
+}
+
+void PanelWindow::Catch_Up() const {
+    if (!stale_) return;
+    stale_ = false;
+    const sim::PanelLayout now = sim::Panel_Layout(board_);
+    if (!composed_once_ || now.width != layout_.width || now.height != layout_.height) {
+        composed_ = sim::Compose_Panel(board_);
+        layout_ = now;
+        composed_once_ = true;
+        image_ = QImage(composed_.width, composed_.height, QImage::Format_RGB32);
+        Copy_Area({0, 0, composed_.width, composed_.height});
+        shown_zoom_ = 0;
+        pending_whole_ = true;
+        return;
+    }
+    // The zoomed picture follows along only when it is the one on screen;
+    // any other is made again whole when next shown.
+    const bool zoomed_kept = zoom_ != 100 && shown_zoom_ == zoom_;
+    const std::vector<sim::Rect> areas = sim::Changed_Areas(layout_, now);
+    for (const sim::Rect& area : areas) {
+        sim::Compose_Panel_Area(board_, now, composed_, area);
+        Copy_Area(area);
+        const QRect changed(area.x, area.y, area.w, area.h);
+        pending_ += zoomed_kept ? Zoom_Area(image_, zoom_, changed, shown_) : changed;
+    }
+    if (!areas.empty() && !zoomed_kept) {
+        shown_zoom_ = 0;
+        if (zoom_ != 100) pending_whole_ = true;
+    }
+    layout_ = now;
+}
+
+QImage PanelWindow::Panel_Image() const {
+    Catch_Up();
     return image_;
 }
 
-QImage PanelWindow::Shown_Image() const {
-    const QImage picture = Panel_Image();
+const QImage& PanelWindow::Shown_Picture() const {
+    Catch_Up();
+    if (zoom_ == 100) return image_;
     if (shown_zoom_ != zoom_) {
-        shown_ = Zoom_Picture(picture, zoom_);
+        shown_ = Zoom_Picture(image_, zoom_);
         shown_zoom_ = zoom_;
     }
     return shown_;
@@ -102,17 +135,26 @@ bool PanelWindow::Save_Png(const QString& path) {
 
 void PanelWindow::Display_Changed() {
     stale_ = true;
-    canvas_->update();
-    // A panel whose size changed gets a canvas of the new size, checked once
-    // after the burst of changes rather than composing for every one.
-    if (size_check_pending_) return;
-    size_check_pending_ = true;
+    if (catch_up_pending_) return;
+    catch_up_pending_ = true;
+    // Once after the burst of changes: compose what changed, give a panel
+    // whose size changed a canvas of the new size, repaint what changed.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            size_check_pending_ = false;
-            const QSize size = Zoomed_Size(Panel_Image().size(), zoom_);
-            if (canvas_->size() != size) canvas_->setFixedSize(size);
+            catch_up_pending_ = false;
+            Catch_Up();
+            const QSize size = Zoomed_Size(image_.size(), zoom_);
+            if (canvas_->size() != size) {
+                canvas_->setFixedSize(size);
+                pending_whole_ = true;
+            }
+            if (pending_whole_)
+                canvas_->update();
+            else if (!pending_.isEmpty())
+                canvas_->update(pending_);
+            pending_ = QRegion();
+            pending_whole_ = false;
         },
         Qt::QueuedConnection);
 }

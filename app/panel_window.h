@@ -6,13 +6,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
-class QScrollArea;
+#include "sim/panel.h"
 
-namespace zq::sim {
-class SimulatedBoard;
-}
+class QScrollArea;
 
 namespace zq {
 
@@ -38,11 +37,12 @@ public:
     // places the window at area's top-left corner.
     void Fit_Into(const QRect& area);
     // The picture as it is on screen at the current zoom.
-    QImage Shown_Image() const;
+    QImage Shown_Image() const { return Shown_Picture(); }
 
 public slots:
-    // Marks the picture stale; it is composed again once, before the next
-    // paint, however many requests changed it in between.
+    // Marks the picture stale; it is brought up to date once, before the
+    // next paint, however many requests changed it in between. A moved PIP
+    // costs only the places it left and took, so dragging one stays smooth.
     void Display_Changed();
 
 protected:
@@ -52,14 +52,24 @@ protected:
 
 private:
     QSize Window_Size_For(int percent) const;
+    // Composes what changed since the last time; records the screen pixels
+    // that changed in pending_.
+    void Catch_Up() const;
+    void Copy_Area(const sim::Rect& area) const;
+    const QImage& Shown_Picture() const;
 
     sim::SimulatedBoard& board_;
-    mutable QImage image_;
+    mutable sim::PanelImage composed_;
+    mutable sim::PanelLayout layout_;
+    mutable bool composed_once_ = false;
+    mutable QImage image_;  // composed_, as the RGB32 picture Qt paints
     mutable bool stale_ = true;
-    mutable QImage shown_;
+    mutable QImage shown_;  // image_ at zoom_, unless that is 100 %
     mutable int shown_zoom_ = 0;
+    mutable QRegion pending_;
+    mutable bool pending_whole_ = false;
     int zoom_ = 100;
-    bool size_check_pending_ = false;
+    bool catch_up_pending_ = false;
     QScrollArea* scroll_ = nullptr;
     PanelCanvas* canvas_ = nullptr;
     QString why_;

@@ -39,18 +39,38 @@ int Next_Zoom(int percent, int direction) {
 QImage Zoom_Picture(const QImage& picture, int percent) {
     if (picture.isNull() || percent == 100) return picture;
     const QImage in = picture.convertToFormat(QImage::Format_RGB32);
+    QImage out(Zoomed_Size(in.size(), percent), QImage::Format_RGB32);
+    Zoom_Area(in, percent, in.rect(), out);
+    return out;
+}
+
+QRect Zoom_Area(const QImage& in, int percent, const QRect& area, QImage& out) {
+    const QRect part = area & in.rect();
+    if (part.isEmpty()) return {};
+    if (percent == 100) {
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const uint32_t*>(in.constScanLine(y)) + part.left(),
+                        part.width(), reinterpret_cast<uint32_t*>(out.scanLine(y)) + part.left());
+        return part;
+    }
     if (percent > 100) {
         const int n = percent / 100;
-        return in.scaled(in.width() * n, in.height() * n, Qt::IgnoreAspectRatio,
-                         Qt::FastTransformation);
+        const QRect shown(part.topLeft() * n, part.size() * n);
+        for (int oy = shown.top(); oy <= shown.bottom(); ++oy) {
+            const auto* src = reinterpret_cast<const uint32_t*>(in.constScanLine(oy / n));
+            auto* dest = reinterpret_cast<uint32_t*>(out.scanLine(oy));
+            for (int ox = shown.left(); ox <= shown.right(); ++ox) dest[ox] = src[ox / n];
+        }
+        return shown;
     }
+    // Every screen pixel whose block touches the area, averaged whole.
     const int factor = 100 / percent;
-    const QSize size = Zoomed_Size(in.size(), percent);
-    QImage out(size, QImage::Format_RGB32);
-    for (int oy = 0; oy < size.height(); ++oy) {
+    const QRect shown = QRect(QPoint(part.left() / factor, part.top() / factor),
+                              QPoint(part.right() / factor, part.bottom() / factor));
+    for (int oy = shown.top(); oy <= shown.bottom(); ++oy) {
         auto* dest = reinterpret_cast<uint32_t*>(out.scanLine(oy));
         const int y0 = oy * factor, y1 = std::min(y0 + factor, in.height());
-        for (int ox = 0; ox < size.width(); ++ox) {
+        for (int ox = shown.left(); ox <= shown.right(); ++ox) {
             const int x0 = ox * factor, x1 = std::min(x0 + factor, in.width());
             uint32_t r = 0, g = 0, b = 0;
             for (int y = y0; y < y1; ++y) {
@@ -65,7 +85,7 @@ QImage Zoom_Picture(const QImage& picture, int percent) {
             dest[ox] = 0xFF000000u | ((r / count) << 16) | ((g / count) << 8) | (b / count);
         }
     }
-    return out;
+    return shown;
 }
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <span>
@@ -25,5 +26,9 @@ QSize Zoomed_Size(QSize picture, int percent);
 
 // The picture at percent: box-averaged below 100, pixel-repeated above.
 QImage Zoom_Picture(const QImage& picture, int percent);
+
+// Brings the part of out (the RGB32 picture at percent) that shows area of
+// picture up to date with picture; returns that part of out.
+QRect Zoom_Area(const QImage& picture, int percent, const QRect& area, QImage& out);
 
 }  // namespace zq

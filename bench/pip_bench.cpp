@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 
 #include "app/context.h"
@@ -18,14 +19,24 @@
 
 namespace {
 
+// Counts the paints of the panel's picture.
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
 struct Dragging {
     std::unique_ptr<zq::sim::SimulatedUsb> usb = zq::sim::SimulatedUsb::With_Board({});
     zq::BridgeLink link{*usb};
     zq::PanelWindow panel{*usb->board()};
     std::unique_ptr<zq::TPIPForm1> form;
     int panel_updates = 0;
+    Paints paints;
 
-    explicit Dragging(bool with_panel) {
+    explicit Dragging(bool with_panel, int zoom = 100) {
         link.Connect();
         zq::context().link = &link;
         zq::context().refresh = [this] { zq::Get_ZQ5198_Settings(link, zq::snapshot()); };
@@ -35,7 +46,9 @@ struct Dragging {
                 ++panel_updates;
                 panel.Display_Changed();
             };
+            panel.Set_Zoom(zoom);
             panel.show();
+            panel.findChild<QWidget*>("PanelCanvas")->installEventFilter(&paints);
         }
         form = std::make_unique<zq::TPIPForm1>();
         form->show();
@@ -51,9 +64,13 @@ struct Dragging {
         zq::context() = zq::Context{};
     }
 
+    // The mouse move, then the event loop until the panel has composed what
+    // changed (first turn) and painted it (the repaint it asked for, next turn).
     void Step(int i, bool with_panel) {
         form->Panel1MouseMove(i % 192, i % 144);
-        if (with_panel) panel.repaint();
+        if (!with_panel) return;
+        QApplication::processEvents();
+        QApplication::processEvents();
     }
 };
 
@@ -66,13 +83,16 @@ void BM_PipDragStep(benchmark::State& state) {
 BENCHMARK(BM_PipDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PipDragStepWithPanel(benchmark::State& state) {
-    Dragging d(true);
+    Dragging d(true, int(state.range(0)));
     int i = 0;
     for (auto _ : state) d.Step(i++, true);
     state.counters["panel updates/step"] =
         benchmark::Counter(d.panel_updates, benchmark::Counter::kAvgIterations);
+    state.counters["paints/step"] = benchmark::Counter(d.paints.count, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PipDragStepWithPanel)->Unit(benchmark::kMicrosecond);
+// At 1:1 and at 50 %, where the panel window usually sits beside the
+// status window on a laptop screen (each screen pixel averages four).
+BENCHMARK(BM_PipDragStepWithPanel)->ArgName("zoom%")->Arg(100)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The panel's share of a step on its own: composing 1024 x 768 pixels.
 void BM_PanelCompose(benchmark::State& state) {

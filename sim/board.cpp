@@ -142,6 +142,7 @@ void SimulatedBoard::reset() {
     }
     // A fresh zeroed block rather than writing zeros over the old one.
     ram_ = DisplayRam(ram_size);
+    ++ram_generation_;
     set_reg(reg::kPanelWidthCoarse, static_cast<uint8_t>((width - 8) / 8));
     set_reg(reg::kPanelWidthFine, static_cast<uint8_t>((width - 8) % 8));
     set_reg16(reg::kPanelHeight, static_cast<uint32_t>(height - 1));
@@ -329,6 +330,7 @@ void SimulatedBoard::put_pixel(const Picture& p, const Rect& clip, int32_t x, in
     const int bpp = Bytes_Per_Pixel(p.depth);
     const uint64_t at = p.start + (uint64_t(y) * uint64_t(p.width) + uint64_t(x)) * bpp;
     if (at + bpp > ram_.size()) return;
+    ++ram_generation_;
     uint8_t* d = ram_.data() + at;
     switch (bpp) {
         case 1: d[0] = static_cast<uint8_t>(value); break;

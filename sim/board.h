@@ -84,8 +84,15 @@ public:
     void set_active_window(int32_t x, int32_t y, int32_t w, int32_t h);
 
     // --- display RAM ------------------------------------------------------
-    DisplayRam& ram() { return ram_; }
+    // Handing out the RAM for writing counts as a change of it.
+    DisplayRam& ram() {
+        ++ram_generation_;
+        return ram_;
+    }
     const DisplayRam& ram() const { return ram_; }
+    // Moves on with every change of display RAM (or chance of one), so the
+    // panel can tell a moved window over the same pixels from new pixels.
+    uint64_t ram_generation() const { return ram_generation_; }
     // Pixels outside the picture's width, outside the clip or outside the
     // RAM are dropped.
     void put_pixel(const Picture& p, const Rect& clip, int32_t x, int32_t y, uint32_t value);
@@ -139,6 +146,7 @@ private:
     std::array<uint8_t, 256> regs_{};
     std::array<std::array<uint8_t, 18>, 2> pip_bank_{};
     DisplayRam ram_;
+    uint64_t ram_generation_ = 0;
     std::array<SerialFlash, 2> flash_;
     std::vector<uint8_t> block_;
     bool block_loaded_ = false;

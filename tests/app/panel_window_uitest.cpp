@@ -2,6 +2,7 @@
 // RGB PNG of exactly the panel's size whatever the zoom.
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -132,6 +133,63 @@ private slots:
         QCOMPARE(panel.Zoom(), 100);
         wheel(120, Qt::ControlModifier);
         QCOMPARE(panel.Zoom(), 200);
+    }
+
+    // A dragged PIP repaints only the places it left and took; what the
+    // window shows must still be, at every zoom, the whole panel composed
+    // afresh. Zoom changes in between catch a zoomed picture left stale.
+    void aDraggedPipShowsWhatAFreshPanelShows_data() {
+        QTest::addColumn<QList<int>>("zooms");
+        QTest::newRow("1:1") << QList<int>{100};
+        QTest::newRow("50 %") << QList<int>{50};
+        QTest::newRow("25 %, odd places") << QList<int>{25};
+        QTest::newRow("200 %") << QList<int>{200};
+        QTest::newRow("50 %, then 1:1, then 50 % again") << QList<int>{50, 100, 50};
+    }
+    void aDraggedPipShowsWhatAFreshPanelShows() {
+        QFETCH(QList<int>, zooms);
+        sim::SimulatedBoard board(sim::Model::M5198);
+        const sim::Rect all{0, 0, 1024, 768};
+        for (int y = 0; y < 768; y += 2)
+            for (int x = 0; x < 1024; x += 3) board.put_pixel(board.canvas(), all, x, y, uint32_t(x * 37 + y * 11));
+        PanelWindow panel(board);
+        board.on_display_changed = [&panel] { panel.Display_Changed(); };
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* canvas = panel.findChild<QWidget*>("PanelCanvas");
+        QVERIFY(canvas);
+        for (int zoom : zooms) {
+            panel.Set_Zoom(zoom);
+            for (int step = 0; step < 12; ++step) {
+                uint8_t block[20] = {1, 1};
+                auto be16 = [&block](int at, int v) {
+                    block[at] = uint8_t(v >> 8);
+                    block[at + 1] = uint8_t(v);
+                };
+                be16(10, 1024);                    // image width
+                be16(6, 13 * step);                // image x
+                be16(12, 7 + 61 * step);           // display x, past the edge at the end
+                be16(14, 3 + 37 * step);           // display y
+                be16(16, 101);                     // window width
+                be16(18, 77);                      // window height
+                sim::Run_Pip(board, block);
+                panel.Display_Changed();
+                QApplication::processEvents();
+                QApplication::processEvents();
+                const QImage fresh = Zoom_Picture(PanelWindow(board).Panel_Image(), zoom);
+                QCOMPARE(panel.Shown_Image(), fresh);
+                // And on the screen as the repaints of the changed places
+                // left it: the window's backing store, not a fresh paint.
+                const QRect seen = canvas->visibleRegion().boundingRect();
+                QVERIFY(!seen.isEmpty());
+                const QPoint at = canvas->mapTo(&panel, seen.topLeft());
+                const QImage screen = panel.screen()
+                                          ->grabWindow(panel.winId(), at.x(), at.y(), seen.width(), seen.height())
+                                          .toImage()
+                                          .convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(screen, fresh.copy(seen));
+            }
+        }
     }
 
     void refusesAnUnwritablePath() {

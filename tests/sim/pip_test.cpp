@@ -2,6 +2,9 @@
 // reads back, and what the panel then shows.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "graphics/pip_block.h"
 #include "link/bridge_link.h"
 #include "link/requests.h"
@@ -151,6 +154,78 @@ TEST_F(SimulatedPip, PartsOfThePipWindowOutsideThePictureShowBlack) {
         Send(true, 1, r.s);
         const PanelImage panel = Compose_Panel(board());
         EXPECT_EQ(panel.rgb[size_t(r.probe_y) * size_t(panel.width) + size_t(r.probe_x)], r.rgb);
+    }
+}
+
+// What a change of the registers costs the panel: only the places a PIP left
+// and took, unless something under every pixel changed.
+TEST(PanelChangedAreas, OnlyThePlacesAPipLeftAndTookUnlessMoreChanged) {
+    PanelLayout before;
+    before.width = 1024;
+    before.height = 768;
+    before.pip[0] = {true, 0x1000, 1024, 0, 0, 100, 50, 320, 240};
+    before.pip[1] = {false, 0x2000, 1024, 0, 0, 600, 400, 64, 32};
+    struct Case {
+        const char* name;
+        std::function<void(PanelLayout&)> change;
+        std::vector<Rect> areas;
+    };
+    const Rect whole{0, 0, 1024, 768};
+    const Case cases[] = {
+        {"nothing", [](PanelLayout&) {}, {}},
+        {"moved by a pixel: one merged area",
+         [](PanelLayout& l) { l.pip[0].display_x = 101; }, {{100, 50, 321, 240}}},
+        {"moved far: the two places",
+         [](PanelLayout& l) { l.pip[0].display_y = 500; },
+         {{100, 50, 320, 240}, {100, 500, 320, 240}}},
+        {"other part of the picture: the same place",
+         [](PanelLayout& l) { l.pip[0].image_x = 8; }, {{100, 50, 320, 240}}},
+        {"switched off: the place it left", [](PanelLayout& l) { l.pip[0].on = false; },
+         {{100, 50, 320, 240}}},
+        {"an off PIP's registers: nothing", [](PanelLayout& l) { l.pip[1].display_x = 0; }, {}},
+        {"switched on past the panel's corner: the part on the panel",
+         [](PanelLayout& l) { l.pip[1] = {true, 0, 64, 0, 0, 1000, 760, 64, 32}; },
+         {{1000, 760, 24, 8}}},
+        {"main window moved: all", [](PanelLayout& l) { l.main_x = 8; }, {whole}},
+        {"main window depth: all", [](PanelLayout& l) { l.depth = 2; }, {whole}},
+        {"display RAM written: all", [](PanelLayout& l) { ++l.ram_generation; }, {whole}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelLayout after = before;
+        c.change(after);
+        const std::vector<Rect> areas = Changed_Areas(before, after);
+        ASSERT_EQ(areas.size(), c.areas.size());
+        for (size_t i = 0; i < areas.size(); ++i) {
+            EXPECT_EQ(areas[i].x, c.areas[i].x);
+            EXPECT_EQ(areas[i].y, c.areas[i].y);
+            EXPECT_EQ(areas[i].w, c.areas[i].w);
+            EXPECT_EQ(areas[i].h, c.areas[i].h);
+        }
+    }
+}
+
+// Composing only the changed areas after each move must give, pixel for
+// pixel, what composing the whole panel gives: the two PIPs dragged over each
+// other, past the panel's edges, switched off and on, over a busy picture.
+TEST_F(SimulatedPip, ComposingTheChangedAreasEqualsComposingAll) {
+    const Rect all{0, 0, 1024, 768};
+    for (int y = 0; y < 768; y += 3)
+        for (int x = 0; x < 1024; x += 5) board().put_pixel(board().canvas(), all, x, y, uint32_t(x * 31 + y));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) board().put_pixel(kImage, {0, 0, 64, 32}, x, y, uint32_t(y << 8 | x));
+    PanelImage kept = Compose_Panel(board());
+    PanelLayout layout = Panel_Layout(board());
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return uint32_t(std::uniform_int_distribution<int>(0, n)(random)); };
+    for (int step = 0; step < 200; ++step) {
+        const int pip = step % 3 == 0 ? 2 : 1;
+        const bool on = pick(9) != 0;
+        Send(on, pip, {kImage.start, 64, 1 + pick(80), 1 + pick(60), pick(63), pick(31), pick(1100), pick(800)});
+        const PanelLayout now = Panel_Layout(board());
+        for (const Rect& area : Changed_Areas(layout, now)) Compose_Panel_Area(board(), now, kept, area);
+        layout = now;
+        ASSERT_EQ(kept.rgb, Compose_Panel(board()).rgb) << "step " << step;
     }
 }
 
