@@ -29,7 +29,9 @@ void Encode_Set(benchmark::State& state) {
     const double mb = double(text.size() * sizeof(char16_t)) / (1 << 20);
     state.counters["MB/s"] =
         benchmark::Counter(mb * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(zq::text::Charsets()[size_t(item)].item_text);
+    // Several items show "_" in the list: the converter names them apart.
+    const zq::text::Charset& set = zq::text::Charsets()[size_t(item)];
+    state.SetLabel(std::string(set.item_text) + (set.converter ? std::string(" (") + set.converter + ")" : ""));
 }
 
 void Items(benchmark::internal::Benchmark* b) {

@@ -2,7 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace zq::text {
@@ -53,12 +58,7 @@ public:
     // Converts one run of well-formed code units, substituting characters
     // the set lacks one at a time.
     void Run(const char16_t* units, size_t count, std::vector<uint8_t>& out) {
-        std::string in;
-        in.reserve(count * 2);
-        for (size_t i = 0; i < count; ++i) {
-            in.push_back(char(units[i] & 0xFF));
-            in.push_back(char(units[i] >> 8));
-        }
+        std::string in = Little_Endian(units, count);
         char* src = in.data();
         size_t src_left = in.size();
         // Room for the worst case up front: a substitution must not cost a
@@ -84,7 +84,40 @@ public:
             src_left -= skip;
         }
         out.resize(used);
-        // Flush any shift state; none of our sets has one, but it is cheap.
+        Flush(out);
+    }
+
+    // One character (a unit, or a surrogate pair) on its own: its bytes, or
+    // nothing when the set lacks it. Only for sets without shift states.
+    bool Character(const char16_t* units, size_t count, std::vector<uint8_t>& bytes) {
+        std::string in = Little_Endian(units, count);
+        char* src = in.data();
+        size_t src_left = in.size();
+        char buffer[16];
+        char* dst = buffer;
+        size_t dst_left = sizeof buffer;
+        const bool converted = iconv(cd_, &src, &src_left, &dst, &dst_left) != size_t(-1);
+        // Back to the initial state, whatever the call left behind.
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (!converted) return false;
+        bytes.assign(buffer, dst);
+        return true;
+    }
+
+private:
+    static std::string Little_Endian(const char16_t* units, size_t count) {
+        std::string in;
+        in.reserve(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            in.push_back(char(units[i] & 0xFF));
+            in.push_back(char(units[i] >> 8));
+        }
+        return in;
+    }
+
+    // Writes any shift state back to the initial one; none of our sets has
+    // one, but a converter named by a caller may.
+    void Flush(std::vector<uint8_t>& out) {
         char tail[8];
         char* dst = tail;
         size_t dst_left = sizeof tail;
@@ -92,9 +125,98 @@ public:
         out.insert(out.end(), tail, dst);
     }
 
-private:
     iconv_t cd_;
 };
+
+// The bytes of every character of the basic plane a set has been asked for,
+// looked up once through the converter and kept. Texts repeat their
+// characters, and the converter's way of saying that a set lacks a
+// character costs microseconds each time; a table lookup costs nothing.
+class UnitTable {
+public:
+    explicit UnitTable(const char* name) : converter_(name) {
+        if (converter_.ok()) entries_ = std::make_unique<Entry[]>(0x10000);
+    }
+    bool ok() const { return converter_.ok(); }
+
+    void Append(char16_t unit, std::vector<uint8_t>& out) {
+        Entry& entry = entries_[unit];
+        if (entry.state == kUnknown) Look_Up(unit, entry);
+        if (entry.state == kLacks)
+            out.push_back(kSubstitute);
+        else
+            out.insert(out.end(), entry.bytes, entry.bytes + entry.length);
+    }
+
+    void Append_Pair(const char16_t* pair, std::vector<uint8_t>& out) {
+        if (converter_.Character(pair, 2, scratch_))
+            out.insert(out.end(), scratch_.begin(), scratch_.end());
+        else
+            out.push_back(kSubstitute);
+    }
+
+private:
+    enum : uint8_t { kUnknown, kLacks, kHas };
+    struct Entry {
+        uint8_t state;
+        uint8_t length;
+        uint8_t bytes[6];
+    };
+
+    void Look_Up(char16_t unit, Entry& entry) {
+        // No set of ours writes more than four bytes for a character; one
+        // that did would be substituted here rather than cut short.
+        if (!converter_.Character(&unit, 1, scratch_) || scratch_.size() > sizeof entry.bytes) {
+            entry.state = kLacks;
+            return;
+        }
+        std::copy(scratch_.begin(), scratch_.end(), entry.bytes);
+        entry.length = uint8_t(scratch_.size());
+        entry.state = kHas;
+    }
+
+    Converter converter_;
+    std::unique_ptr<Entry[]> entries_;
+    std::vector<uint8_t> scratch_;
+};
+
+// The converters of the window's sets: none has shift states, so a
+// character's bytes do not depend on the text around it.
+bool Is_Window_Set(const char* converter) {
+    for (const Charset& set : kCharsets)
+        if (set.converter && std::strcmp(set.converter, converter) == 0) return true;
+    return false;
+}
+
+// One table per set, kept for the life of the process. The tool converts
+// from its one UI thread, tests may not: the lock keeps a table whole.
+std::mutex tables_lock;
+std::map<std::string, std::unique_ptr<UnitTable>, std::less<>> tables;
+
+UnitTable* Table_For(const char* converter) {
+    auto found = tables.find(std::string_view(converter));
+    if (found != tables.end()) return found->second.get();
+    auto table = std::make_unique<UnitTable>(converter);
+    if (!table->ok()) return nullptr;
+    return tables.emplace(converter, std::move(table)).first->second.get();
+}
+
+std::vector<uint8_t> Encode_By_Table(UnitTable& table, std::u16string_view text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (Is_High_Surrogate(u) && i + 1 < text.size() && Is_Low_Surrogate(text[i + 1])) {
+            table.Append_Pair(text.data() + i, out);
+            ++i;
+        } else if (Is_High_Surrogate(u) || Is_Low_Surrogate(u)) {
+            out.push_back(kSubstitute);  // unpaired: no character in any set
+        } else {
+            table.Append(u, out);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -111,6 +233,12 @@ int Item_For_Code(int code) {
 }
 
 std::optional<std::vector<uint8_t>> Encode_With(const char* converter, std::u16string_view text) {
+    if (Is_Window_Set(converter)) {
+        std::lock_guard<std::mutex> hold(tables_lock);
+        UnitTable* table = Table_For(converter);
+        if (!table) return std::nullopt;
+        return Encode_By_Table(*table, text);
+    }
     Converter conv(converter);
     if (!conv.ok()) return std::nullopt;
     std::vector<uint8_t> out;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -77,6 +81,66 @@ TEST(TextEncoding, LongTextThroughTheConverterKeepsEveryByte) {
         want += "d6d0413f";
     }
     EXPECT_EQ(Hex(*Encode_Font_Rom(0, text)), want);
+}
+
+// The text through the platform converter a stretch at a time, a
+// substitute for each character it refuses: what every set must give,
+// however its characters are looked up. (Stretches, not the whole text in
+// one call: the converter rereads the rest of its input after each refusal.)
+std::vector<uint8_t> Reference(const char* converter, const std::u16string& text) {
+    iconv_t cd = iconv_open(converter, "UTF-16LE");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << converter;
+    std::vector<uint8_t> out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.size(), at + 64);
+        if (end < text.size() && text[end - 1] >= 0xD800 && text[end - 1] < 0xDC00) ++end;
+        std::string in;
+        for (size_t i = at; i < end; ++i) {
+            in.push_back(char(text[i] & 0xFF));
+            in.push_back(char(text[i] >> 8));
+        }
+        at = end;
+        std::vector<char> chunk(in.size() * 2 + 16);
+        char* src = in.data();
+        size_t src_left = in.size();
+        char* dst = chunk.data();
+        size_t dst_left = chunk.size();
+        while (src_left > 0) {
+            if (iconv(cd, &src, &src_left, &dst, &dst_left) != size_t(-1)) continue;
+            EXPECT_EQ(errno, EILSEQ) << converter;
+            *dst++ = char(kSubstitute);
+            --dst_left;
+            const unsigned unit = uint8_t(src[0]) | uint8_t(src[1]) << 8;
+            const size_t skip = unit >= 0xD800 && unit < 0xDC00 ? 4 : 2;
+            src += skip;
+            src_left -= skip;
+        }
+        out.insert(out.end(), chunk.data(), dst);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// Every character of the basic plane, and some beyond it, in every set the
+// window converts: twice, so that the second pass reads what the first one
+// looked up.
+TEST(TextEncoding, EveryCharacterAsTheConverterGivesIt) {
+    std::u16string text;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (c < 0xD800 || c >= 0xE000) text += char16_t(c);
+    for (const char32_t c : {0x10000u, 0x1F600u, 0x20000u, 0x2A6D6u, 0x10FFFFu}) {
+        text += char16_t(0xD800 + ((c - 0x10000) >> 10));
+        text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    for (const Charset& set : Charsets()) {
+        if (set.form != Form::CodePage) continue;
+        const std::vector<uint8_t> want = Reference(set.converter, text);
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto bytes = Encode_With(set.converter, text);
+            ASSERT_TRUE(bytes) << set.converter;
+            EXPECT_TRUE(*bytes == want) << set.converter << " pass " << pass;
+        }
+    }
 }
 
 TEST(TextEncoding, CodesAndTheReverseRule) {
