@@ -51,6 +51,7 @@ constexpr std::array kActions{
     ActionInfo{"expect-state", ScriptAction::ExpectState, Target::FormOrControl, Argument::State},
     ActionInfo{"expect-message", ScriptAction::ExpectMessage, Target::None, Argument::Text},
     ActionInfo{"wait", ScriptAction::Wait, Target::None, Argument::Wait},
+    ActionInfo{"patience", ScriptAction::Patience, Target::None, Argument::Wait},
     ActionInfo{"sim", ScriptAction::Sim, Target::None, Argument::Sim},
 };
 
@@ -165,7 +166,7 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
             bool ok = false;
             const int ms = argument.toInt(&ok, 10);
             if (!ok || ms < 0)
-                return QString("'wait' takes milliseconds, found '%1'").arg(argument);
+                return QString("'%1' takes milliseconds, found '%2'").arg(word, argument);
             return {};
         }
         case Argument::Sim: {

@@ -30,6 +30,7 @@ enum class ScriptAction {
     ExpectState,
     ExpectMessage,
     Wait,
+    Patience,
     Sim
 };
 

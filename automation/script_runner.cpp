@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -138,7 +139,7 @@ int ScriptRunner::Run() {
 
     for (size_t i = 0; i < script.steps.size(); ++i) {
         const ScriptStep& step = script.steps[i];
-        const QString error = Run_Step(step);
+        const QString error = Run_Patiently(step);
         if (!error.isEmpty()) {
             Report(step.line, error);
             return 1;
@@ -152,6 +153,23 @@ int ScriptRunner::Run() {
         }
     }
     return 0;
+}
+
+QString ScriptRunner::Run_Patiently(const ScriptStep& step) {
+    QString error = Run_Step(step);
+    const bool expectation = step.action == ScriptAction::Expect ||
+                             step.action == ScriptAction::ExpectState ||
+                             step.action == ScriptAction::ExpectMessage;
+    if (error.isEmpty() || !expectation || patience_ms_ == 0) return error;
+    QElapsedTimer waited;
+    waited.start();
+    while (!error.isEmpty() && waited.elapsed() < patience_ms_) {
+        Run_Event_Loop_For(10);
+        Settle();
+        error = Run_Step(step);
+    }
+    if (!error.isEmpty()) error += QString(" (still after %1 ms)").arg(patience_ms_);
+    return error;
 }
 
 QString ScriptRunner::Run_Step(const ScriptStep& step) {
@@ -191,6 +209,9 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
         }
         case ScriptAction::Wait:
             Run_Event_Loop_For(step.argument.toInt());
+            return {};
+        case ScriptAction::Patience:
+            patience_ms_ = step.argument.toInt();
             return {};
         case ScriptAction::Sim:
             return hooks_.sim_command(*Parse_Sim_Command(step.argument, &error));

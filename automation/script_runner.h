@@ -41,11 +41,15 @@ public:
 
 private:
     QString Run_Step(const ScriptStep& step);
+    // Runs the step; an expectation that does not hold yet is tried again,
+    // the event loop running in between, until patience_ms_ has passed.
+    QString Run_Patiently(const ScriptStep& step);
     QWidget* Form(const QString& cls, QString* error) const;
     void Report(int line, const QString& what) const;
 
     QString path_;
     ScriptHooks hooks_;
+    int patience_ms_ = 0;  // set by "patience MS"; 0 judges expectations at once
 };
 
 }  // namespace zq

@@ -111,6 +111,7 @@ private slots:
         row("colour #ff00", "#rrggbb or cancel");
         row("wait soon", "takes milliseconds");
         row("wait -5", "takes milliseconds");
+        row("patience long", "'patience' takes milliseconds, found 'long'");
         row("expect-state TDrawForm1.Edit5 shiny", "unknown state 'shiny'");
         row("expect-state TStatusForm1 checked", "name a control");
     }

@@ -278,6 +278,17 @@ private slots:
            "mouse TTestForm1.Panel1 click 5 6\nexpect TTestForm1.Label1 press 5 6 release 5 6\n");
         ok("wait lets timers run",
            "click TTestForm1.Button3\nwait 120\nexpect TTestForm1.Label1 timer\n");
+        ok("patience waits for what is still to come",
+           "click TTestForm1.Button3\npatience 5000\nexpect TTestForm1.Label1 timer\n"
+           "close TTestForm1\nexpect-state TTestForm1 hidden\n");
+        fails("without patience an expectation is judged at once",
+              "click TTestForm1.Button3\nexpect TTestForm1.Label1 timer\n",
+              "test.zqs:3: TTestForm1.Label1 is \"\", expected \"timer\"\n");
+        fails("patience runs out", "patience 100\nexpect-state TTestForm1.Button2 enabled\n",
+              "test.zqs:3: TTestForm1.Button2 is not enabled (still after 100 ms)");
+        fails("patience 0 judges at once again",
+              "patience 5000\npatience 0\nclick TTestForm1.Button3\nexpect TTestForm1.Label1 timer\n",
+              "test.zqs:5: TTestForm1.Label1 is \"\", expected \"timer\"\n");
         ok("window states",
            "expect-state TTestForm1 visible\nexpect-state TTestForm1.Button2 disabled\n"
            "close TTestForm1\nexpect-state TTestForm1 hidden\n");
