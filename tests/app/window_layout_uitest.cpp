@@ -1,6 +1,8 @@
 // The windows as a person at the keyboard meets them: Tab walks each form's
-// fields in the order they are read.
+// fields in the order they are read, and every tab page's caption is in
+// view without scrolling the tab row.
 #include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -27,6 +29,14 @@ class WindowLayoutTest : public QObject {
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
         return w;
+    }
+
+    // The window's own, not those of the windows it owns.
+    static QList<QTabWidget*> Own_Tab_Widgets(QWidget* w) {
+        QList<QTabWidget*> own;
+        for (QTabWidget* pages : w->findChildren<QTabWidget*>())
+            if (pages->window() == w) own << pages;
+        return own;
     }
 
 private slots:
@@ -88,6 +98,26 @@ private slots:
         for (qsizetype i = order.size() - 1; i > 0; --i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+        w->hide();
+    }
+
+    void everyTabCaptionInView_data() {
+        QTest::addColumn<QString>("window");
+        for (QWidget* w : set_.all)
+            if (!Own_Tab_Widgets(w).isEmpty())
+                QTest::newRow(qPrintable(Class_Name(w))) << Class_Name(w);
+    }
+    void everyTabCaptionInView() {
+        QFETCH(QString, window);
+        QWidget* w = Shown_Window(window);
+        QVERIFY(w);
+        for (QTabWidget* pages : Own_Tab_Widgets(w)) {
+            const QTabBar* bar = pages->tabBar();
+            for (int i = 0; i < bar->count(); ++i)
+                QVERIFY2(bar->rect().contains(bar->tabRect(i)),
+                         qPrintable(QString("\"%1\" lies outside the tab row, %2 wide")
+                                        .arg(bar->tabText(i)).arg(bar->width())));
+        }
         w->hide();
     }
 };
