@@ -68,7 +68,8 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
-    pages_->setUsesScrollButtons(true);
+    // Every figure's tab in view at once: the window is as wide as its tabs.
+    pages_->setUsesScrollButtons(false);
     pages_->setElideMode(Qt::ElideNone);
     for (const draw::FigureInfo& info : draw::Figures())
         pages_->addTab(Build_Page(info), info.caption);
@@ -94,6 +95,7 @@ void TDrawForm1::Build_Top(QVBoxLayout* layout) {
     auto* first_row = new QHBoxLayout;
     layout->addLayout(first_row);
     auto* box = new QGroupBox("Active Window", this);
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);  // its fields stay together
     first_row->addWidget(box);
     auto* window_row = new QHBoxLayout(box);
     const std::pair<int, const char*> window_fields[] = {

@@ -329,18 +329,19 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
     QWidget* g = page.group;
     auto* grid = new QGridLayout(g);
 
+    // Made in the order of the rows below, which is the order Tab visits.
     ComboBox16 = List("ComboBox16", {"Block mode (X-Y coordination addressing)", "Linear mode"},
                       0, g);
-    ComboBox17 = List("ComboBox17", kDepths, 1, g);
-    ComboBox18 = List("ComboBox18", kDepths, 1, g);
     Edit5 = Edit("Edit5", "0", g, 10);
-    Edit6 = Edit("Edit6", "0", g, 10);
     Edit13 = Edit("Edit13", "1024", g, 10);
-    Edit14 = Edit("Edit14", "1024", g, 10);
+    ComboBox17 = List("ComboBox17", kDepths, 1, g);
     Edit7 = Edit("Edit7", "0", g, 5);
     Edit8 = Edit("Edit8", "0", g, 5);
     Edit11 = Edit("Edit11", "1024", g, 5);
     Edit12 = Edit("Edit12", "768", g, 5);
+    Edit6 = Edit("Edit6", "0", g, 10);
+    Edit14 = Edit("Edit14", "1024", g, 10);
+    ComboBox18 = List("ComboBox18", kDepths, 1, g);
     Edit9 = Edit("Edit9", "0", g, 5);
     Edit10 = Edit("Edit10", "0", g, 5);
     for (QLineEdit* e : {Edit5, Edit6})

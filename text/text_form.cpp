@@ -225,6 +225,8 @@ QWidget* TTextForm1::Build_Character_Control() {
     const std::pair<int, const char*> colours[] = {{1, "Palette Tool (Foreground Color)"},
                                                    {2, "Palette Tool (Background Color)"}};
     for (const auto& [n, hint] : colours) {
+        // The field before its Palette Tool button, so Tab reaches it first.
+        QLineEdit* field = New_Value_Field(n, "0x00", box);
         auto* button = new QPushButton(box);
         button->setObjectName(QString("BitBtn%1").arg(n));
         button->setIcon(Palette_Icon());
@@ -232,9 +234,8 @@ QWidget* TTextForm1::Build_Character_Control() {
         button->setFixedSize(26, 24);
         connect(button, &QPushButton::clicked, this,
                 n == 1 ? &TTextForm1::BitBtn1Click : &TTextForm1::BitBtn2Click);
-        add(n == 1 ? "Foreground Color" : "Background Color",
-            New_Value_Field(n, "0x00", box), button);
-        edits_[size_t(n)]->setFixedWidth(80);
+        add(n == 1 ? "Foreground Color" : "Background Color", field, button);
+        field->setFixedWidth(80);
     }
     height_ = New_List("ComboBox1", Items(text::kHeights), box);
     add("Character Height Size", height_);

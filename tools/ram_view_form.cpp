@@ -142,10 +142,16 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Button2, &QPushButton::clicked, this, &TRAMViewForm1::Button2Click);
     connect(Timer1, &QTimer::timeout, this, &TRAMViewForm1::Timer1Timer);
 
-    setTabOrder(Edit3, Edit1);
+    // Reading order: each position, its slider, the slider's maximum.
+    setTabOrder(Edit3, TrackBar1);
+    setTabOrder(TrackBar1, Edit1);
     setTabOrder(Edit1, Edit4);
-    setTabOrder(Edit4, Edit2);
+    setTabOrder(Edit4, TrackBar2);
+    setTabOrder(TrackBar2, Edit2);
     setTabOrder(Edit2, CheckBox1);
+    // The window opens on the X slider, as it always has, not in Edit3,
+    // whose exit would move the view when the focus first moves on.
+    TrackBar1->setFocus();
     Place_Below_Main(this);  // FormCreate
 }
 

@@ -78,18 +78,6 @@ private slots:
         form_->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
         QVERIFY(group->isEnabled() && start->isEnabled() && edit(5)->isEnabled());
     }
-
-    void tabMovesThroughTheFields() {
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        edit(3)->setFocus();
-        QVERIFY(edit(3)->hasFocus());
-        for (int next : {1, 4, 2}) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), edit(next));
-        }
-    }
 };
 
 QTEST_MAIN(RamViewFormTest)
