@@ -281,9 +281,20 @@ std::string No_Image_Reason(uint32_t image_size) {
     if (image_size == kFailedImageSize) return "The image file could not be read; load it again.";
     return "The image file is larger than any flash and was not read.";
 }
+
+// With no image loaded Program and Verify stop before they start and tell
+// no one: there is nothing to report until a file is chosen.
+StepResult Not_Started(Step step) {
+    StepResult r;
+    r.step = step;
+    r.outcome = Outcome::Refused;
+    r.detail = No_Image_Reason(0);
+    return r;
+}
 }  // namespace
 
 StepResult FlashEngine::Run_Program(uint32_t start_address) {
+    if (image_size == 0) return Not_Started(Step::Program);
     if (!image_usable()) return Refuse(Step::Program, No_Image_Reason(image_size));
     const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
     const auto begun = Clock::now();
@@ -327,6 +338,7 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
 }
 
 StepResult FlashEngine::Run_Verify(uint32_t start_address) {
+    if (image_size == 0) return Not_Started(Step::Verify);
     if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
     const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
     const auto begun = Clock::now();

@@ -122,7 +122,8 @@ public:
     SizeCheck Check_Size();
 
     // --- steps ------------------------------------------------------------------
-    // Each reports its result through finished and returns it. While one
+    // Each reports its result through finished and returns it; Program and
+    // Verify with no image loaded only return a refused result. While one
     // runs (events run inside its loops) any other call is refused.
     StepResult Erase(uint8_t chip_select);
     StepResult Program(uint32_t start_address);

@@ -39,15 +39,15 @@ WritePlan Plan_Write(const pixels::PixelBuffer& picture, int depth_code) {
         plan.listing = true;
         return plan;
     }
+    const int divisor = pixels::Bit_Width_Divisor(depth_code);
+    if (picture.width % divisor != 0) {
+        plan.refusal = kWidthMessage + std::to_string(divisor);
+        return plan;
+    }
     // Colour expansion packs 8 or 16 picture pixels into one memory pixel;
     // a 24-bit memory pixel has no such packing.
     if (depth_code == 2) {
         plan.refusal = kMonoAt24Message;
-        return plan;
-    }
-    const int divisor = pixels::Bit_Width_Divisor(depth_code);
-    if (picture.width % divisor != 0) {
-        plan.refusal = kWidthMessage + std::to_string(divisor);
         return plan;
     }
     plan.data = *pixels::Pack_Bits(picture, depth_code);

@@ -405,8 +405,11 @@ TEST_F(FlashEngineTest, ProgramAndVerifyRefuseWithoutUsableImage) {
         EXPECT_EQ(engine->Verify(0).outcome, Outcome::Refused);
         EXPECT_TRUE(usb->requests.empty());
         EXPECT_TRUE(usb->writes.empty() && usb->reads.empty());
-        ASSERT_EQ(results.size(), 2u);
-        EXPECT_FALSE(results[0].detail.empty());
+        // With nothing loaded the steps stop quietly; a failed load is told.
+        ASSERT_EQ(results.size(), image ? 2u : 0u);
+        if (image) {
+            EXPECT_FALSE(results[0].detail.empty());
+        }
     }
     EXPECT_EQ(engine->image_size, (64u << 20) + 1);
 }

@@ -51,6 +51,8 @@ TEST(MpuWritePlan, WhatEachPictureAndDepthSends) {
          "The image width must be divisible by 8"},
         {"1-bit 24 wide at 16 bpp", pixels::Make_Picture1(24, 3), 1, 0, 0, false,
          "The image width must be divisible by 16"},
+        {"1-bit 20 wide at 24 bpp", pixels::Make_Picture1(20, 3), 2, 0, 0, false,
+         "The image width must be divisible by 24"},
         {"1-bit at 24 bpp", pixels::Make_Picture1(48, 3), 2, 0, 0, false, mpu::kMonoAt24Message},
         {"24-bit at code 3", pixels::Make_Picture24(4, 4), 3, 0, 0, false, mpu::kNoDepthMessage},
         {"8-bit palette", palette8, 1, 0, 0, false, mpu::kNotSupportedMessage},

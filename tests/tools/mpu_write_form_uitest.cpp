@@ -217,6 +217,8 @@ private slots:
                                                << "The image width must be divisible by 8";
         QTest::newRow("1-bit 24 wide at 16 bpp") << 1 << 24 << 1
                                                 << "The image width must be divisible by 16";
+        QTest::newRow("1-bit 20 wide at 24 bpp") << 1 << 20 << 2
+                                                << "The image width must be divisible by 24";
         QTest::newRow("1-bit at 24 bpp") << 1 << 48 << 2
                                         << "A 1-bit picture cannot be written to a 24 bpp "
                                            "canvas; nothing was written.";
