@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "link/block_bytes.h"
 #include "link/bridge_link.h"
 #include "link/requests.h"
 
@@ -16,13 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds_Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Put_Be32(uint8_t* out, uint32_t v) {
-    out[0] = uint8_t(v >> 24);
-    out[1] = uint8_t(v >> 16);
-    out[2] = uint8_t(v >> 8);
-    out[3] = uint8_t(v);
 }
 
 std::string Hex(uint64_t v, int digits) {
