@@ -231,18 +231,15 @@ TEST_F(BlockTransfer, ColourExpansionAt16BitsReadsTheMostSignificantBitFirst) {
     Mark_Destination();
     const uint32_t fg = 0xF800, bg = 0x001F;
     // 18 pixels wide on a destination 8 wide: only the first 8 land.
-    Run({.operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1, .s0_x = 1});
+    Transfer expand{
+        .operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1, .s0_x = 1};
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 1), "#.......\n");
     // Pixels 16 and 17 come from the next S0 pixel: shown through a wider
     // destination.
     Mark_Destination();
-    Run({.operation = 3,
-         .foreground = fg,
-         .background = bg,
-         .width = 18,
-         .height = 1,
-         .s0_x = 1,
-         .dest_width = 3 * kWidth});
+    expand.dest_width = 3 * kWidth;
+    Run(expand);
     std::string row;
     for (int x = 0; x < 18; ++x) {
         const uint32_t v = board.get_pixel({kDest, 3 * kWidth, 1}, x, 0);
@@ -257,23 +254,19 @@ TEST_F(BlockTransfer, ColourExpansionAt8BitsAndWithChromaKey) {
     Set(kS0, 1, 2, 0x00);
     const uint32_t fg = 0xE0, bg = 0x03;
     Mark_Destination();
-    Run({.operation = 3,
-         .foreground = fg,
-         .background = bg,
-         .width = 8,
-         .height = 1,
-         .s0_y = 2,
-         .dest_y = 1});
+    Transfer expand{.operation = 3,
+                    .foreground = fg,
+                    .background = bg,
+                    .width = 8,
+                    .height = 1,
+                    .s0_y = 2,
+                    .dest_y = 1};
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#.#..#.#\noooooooo\n");
     // With chroma key the 0 bits leave the destination as it was.
     Mark_Destination();
-    Run({.operation = 4,
-         .foreground = fg,
-         .background = bg,
-         .width = 8,
-         .height = 1,
-         .s0_y = 2,
-         .dest_y = 1});
+    expand.operation = 4;
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#o#oo#o#\noooooooo\n");
 }
 
