@@ -12,7 +12,7 @@
 
 #include "app/context.h"
 #include "app/panel_window.h"
-#include "app/prompts.h"
+#include "bench/window_bench_main.h"
 #include "graphics/pip_form.h"
 #include "sim/panel.h"
 #include "sim/usb_sim.h"
@@ -104,11 +104,5 @@ BENCHMARK(BM_PanelCompose)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zq::prompts().Set_Scripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::Run_Window_Benchmarks(argc, argv);
 }

@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 
 #include "app/context.h"
-#include "app/prompts.h"
 #include "app/window_set.h"
+#include "bench/window_bench_main.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
 
@@ -51,11 +51,5 @@ BENCHMARK(BM_StatusRefreshWithRedraw)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zq::prompts().Set_Scripted(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::Run_Window_Benchmarks(argc, argv);
 }

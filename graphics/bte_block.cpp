@@ -1,6 +1,7 @@
 #include "graphics/bte_block.h"
 
 #include "fields/value_rules.h"
+#include "link/block_bytes.h"
 #include "state/layers.h"
 #include "state/snapshot.h"
 
@@ -55,18 +56,13 @@ constexpr std::array<const char*, 16> kRopItems{{
     "1 ( Whiteness )",
 }};
 
-void Put16(uint8_t* out, int32_t value) {
-    out[0] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8);
-    out[1] = static_cast<uint8_t>(value);
-}
-
 // One area's start address, image width, X and Y, laid at its offset with
 // its reserved byte skipped.
 void Put_Area(uint8_t* out, int32_t start, int32_t width, int32_t x, int32_t y) {
-    Put_Be32(out, static_cast<uint32_t>(start));
-    Put16(out + 4, width);
-    Put16(out + 7, x);
-    Put16(out + 9, y);
+    Put_Be32(out, start);
+    Put_Be16(out + 4, width);
+    Put_Be16(out + 7, x);
+    Put_Be16(out + 9, y);
 }
 
 std::string Arguments(std::initializer_list<std::string> items) {
@@ -118,8 +114,8 @@ void Lay_Block(const ControllerSnapshot& s, uint8_t* out) {
     Put_Area(out + 12, s.s1_start_address, s.s1_image_width, s.s1_x, s.s1_y);
     Put_Area(out + 23, s.dest_start_address, s.dest_image_width, s.dest_x, s.dest_y);
     out[34] = static_cast<uint8_t>(s.rop_code);
-    Put16(out + 35, s.bte_width);
-    Put16(out + 37, s.bte_height);
+    Put_Be16(out + 35, s.bte_width);
+    Put_Be16(out + 37, s.bte_height);
     out[39] = static_cast<uint8_t>(s.alpha_level);
     out[40] = 0;
     Pack_Colour(static_cast<uint32_t>(s.background_colour), out + 41);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "fields/value_rules.h"
+#include "link/block_bytes.h"
 #include "state/layers.h"
 
 namespace zq::pip {
@@ -14,11 +15,6 @@ namespace {
 constexpr std::array<ExitRule, kFieldCount> kFieldRules = {
     ExitRule::MultipleOf4, ExitRule::BlankReset, ExitRule::MultipleOf4,
     ExitRule::BlankReset,  ExitRule::MultipleOf4, ExitRule::BlankReset};
-
-void Put16(uint8_t* out, uint32_t v) {
-    out[0] = static_cast<uint8_t>(v >> 8);
-    out[1] = static_cast<uint8_t>(v);
-}
 
 bool Is_Zero(const std::string& text) {
     const auto v = Convert_Integer(text);
@@ -50,13 +46,13 @@ void Lay_Block(bool on, int pip_number, const PipSettings& s, uint8_t* out) {
     out[0] = on ? 1 : 0;
     out[1] = static_cast<uint8_t>(pip_number);
     Put_Be32(out + 2, s.start_address);
-    Put16(out + 6, s.image_x);
-    Put16(out + 8, s.image_y);
-    Put16(out + 10, s.image_width);
-    Put16(out + 12, s.display_x);
-    Put16(out + 14, s.display_y);
-    Put16(out + 16, s.window_width);
-    Put16(out + 18, s.window_height);
+    Put_Be16(out + 6, s.image_x);
+    Put_Be16(out + 8, s.image_y);
+    Put_Be16(out + 10, s.image_width);
+    Put_Be16(out + 12, s.display_x);
+    Put_Be16(out + 14, s.display_y);
+    Put_Be16(out + 16, s.window_width);
+    Put_Be16(out + 18, s.window_height);
 }
 
 std::string Listing(const uint8_t* block, const PipSettings& s) {

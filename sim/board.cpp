@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/requests.h"
+#include "sim/block_reader.h"
 
 namespace zq::sim {
 
@@ -391,13 +392,12 @@ int SimulatedBoard::execute(int code) {
     executed.push_back({code, rule->lengths.empty() ? 0 : static_cast<int>(block_.size())});
 
     const std::span<const uint8_t> b(block_);
-    auto be16 = [&](size_t i) { return uint32_t(b[i] << 8 | b[i + 1]); };
-    auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    const Block_Reader r{b};
     // The large-size requests always take 32-bit addresses; the others follow
     // the chip's address mode, where a 24-bit address sees its low 24 bits.
     auto flash_address = [&](bool large_request) {
         const bool wide = large_request || flash(chip_select).four_byte_mode;
-        return wide ? be32(0) : be32(0) & 0xFFFFFF;
+        return wide ? r.u32(0) : r.u32(0) & 0xFFFFFF;
     };
     bool display_changed = false;
 
@@ -413,13 +413,13 @@ int SimulatedBoard::execute(int code) {
             for (uint8_t n : block_) reply_.push_back(reg(n));
             break;
         case req::kMainWindowPosition:
-            set_reg16(reg::kMainWindowX, be16(0));
-            set_reg16(reg::kMainWindowY, be16(2));
+            set_reg16(reg::kMainWindowX, r.u16(0));
+            set_reg16(reg::kMainWindowY, r.u16(2));
             display_changed = true;
             break;
         case req::kLayerSelect:
-            set_reg32(reg::kCanvasStart, be32(0));
-            set_reg32(reg::kMainImageStart, be32(4));
+            set_reg32(reg::kCanvasStart, r.u32(0));
+            set_reg32(reg::kMainImageStart, r.u32(4));
             display_changed = true;
             break;
         case req::kClearDisplay: {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim/block_reader.h"
 #include "sim/board.h"
 
 namespace zq::sim {
@@ -17,13 +18,6 @@ enum Operation : uint8_t {
     kExpansionKeyed = 4,
     kSolidFill = 5,
     kAlphaBlend = 6,
-};
-
-struct Block_Reader {
-    std::span<const uint8_t> b;
-    uint32_t u16(size_t at) const { return uint32_t(b[at]) << 8 | b[at + 1]; }
-    uint32_t u24(size_t at) const { return uint32_t(b[at]) << 16 | u16(at + 1); }
-    uint32_t u32(size_t at) const { return u16(at) << 16 | u16(at + 2); }
 };
 
 // One area of the block: its picture and the top-left corner of the BTE
@@ -49,12 +43,12 @@ void Store_Registers(SimulatedBoard& board, const Block_Reader& r) {
         board.set_reg16(xs[area], r.u16(at + 7));
         board.set_reg16(ys[area], r.u16(at + 9));
     }
-    board.set_reg(reg::kBteRop, uint8_t((r.b[34] & 0x0F) << 4 | (r.b[0] & 0x0F)));
+    board.set_reg(reg::kBteRop, uint8_t((r.bytes[34] & 0x0F) << 4 | (r.bytes[0] & 0x0F)));
     const int d = board.canvas_depth();
     board.set_reg(reg::kBteDepths, uint8_t(d << 5 | d << 2 | d));
     board.set_reg16(reg::kBteWidth, r.u16(35));
     board.set_reg16(reg::kBteHeight, r.u16(37));
-    board.set_reg(reg::kAlpha, r.b[39]);
+    board.set_reg(reg::kAlpha, r.bytes[39]);
     board.set_background(r.u24(41));
     board.set_foreground(r.u24(44));
 }

@@ -3,27 +3,27 @@
 // after row at the canvas depth, into the canvas.
 #include <limits>
 
+#include "sim/block_reader.h"
 #include "sim/board.h"
 
 namespace zq::sim {
 
 void Run_Dma(SimulatedBoard& board, std::span<const uint8_t> b) {
-    auto be16 = [&](size_t i) { return uint32_t(b[i] << 8 | b[i + 1]); };
-    auto be32 = [&](size_t i) { return be16(i) << 16 | be16(i + 2); };
+    const Block_Reader r{b};
 
-    board.set_reg32(reg::kCanvasStart, be32(1));
-    board.set_reg32(reg::kMainImageStart, be32(5));
-    board.set_reg16(reg::kCanvasWidth, be16(9));
-    board.set_reg16(reg::kMainImageWidth, be16(11));
+    board.set_reg32(reg::kCanvasStart, r.u32(1));
+    board.set_reg32(reg::kMainImageStart, r.u32(5));
+    board.set_reg16(reg::kCanvasWidth, r.u16(9));
+    board.set_reg16(reg::kMainImageWidth, r.u16(11));
     board.set_reg(reg::kCanvasDepth,
                   static_cast<uint8_t>((board.reg(reg::kCanvasDepth) & ~3u) | (b[13] & 3u)));
-    board.set_reg16(reg::kMainWindowX, be16(14));
-    board.set_reg16(reg::kMainWindowY, be16(16));
+    board.set_reg16(reg::kMainWindowX, r.u16(14));
+    board.set_reg16(reg::kMainWindowY, r.u16(16));
 
-    const int32_t x = int32_t(be16(18)), y = int32_t(be16(20));
-    const int32_t width = int32_t(be16(22)), height = int32_t(be16(24));
-    const uint32_t source = be32(26);
-    const uint32_t source_width = be16(30);
+    const int32_t x = int32_t(r.u16(18)), y = int32_t(r.u16(20));
+    const int32_t width = int32_t(r.u16(22)), height = int32_t(r.u16(24));
+    const uint32_t source = r.u32(26);
+    const uint32_t source_width = r.u16(30);
     // A flash in 24-bit mode sees only the low 24 bits of every address, so
     // a picture running past 16 MiB wraps to the chip's start.
     const uint32_t address_mask = b[32] == 1 ? 0xFFFFFFFFu : 0xFFFFFFu;

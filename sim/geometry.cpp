@@ -1,6 +1,7 @@
 // The geometry engine behind request 0x65: takes the active window and the
 // foreground colour from the drawing block, then draws the figure of the
 // shape code into the canvas, clipped to the active window.
+#include "sim/block_reader.h"
 #include "sim/board.h"
 #include "sim/pixel_writer.h"
 #include "sim/shapes.h"
@@ -24,16 +25,12 @@ enum Shape : uint8_t {
     kLastFilled = 18,
 };
 
-struct Block_Reader {
-    std::span<const uint8_t> bytes;
-    // The board takes an 18-byte block with any code: points past the end
-    // of a short block read as 0 instead of whatever follows it in memory.
-    int64_t u16(size_t at) const {
-        if (at + 1 >= bytes.size()) return 0;
-        return int64_t(bytes[at]) << 8 | bytes[at + 1];
-    }
-    int64_t point(int i) const { return u16(12 + 2 * size_t(i)); }
-};
+// The board takes an 18-byte block with any code: points past the end of a
+// short block read as 0 instead of whatever follows it in memory.
+int64_t Point(const Block_Reader& b, int i) {
+    const size_t at = 12 + 2 * size_t(i);
+    return at + 1 < b.bytes.size() ? b.u16(at) : 0;
+}
 
 void Draw_Quarter(const Row_Figure& ellipse, bool fill, int64_t cx, int64_t cy, bool left,
                   bool upper, Pixel_Writer& out) {
@@ -54,7 +51,7 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
     const Block_Reader b{block};
     board.set_active_window(int32_t(b.u16(1)), int32_t(b.u16(3)), int32_t(b.u16(5)),
                             int32_t(b.u16(7)));
-    board.set_foreground(uint32_t(block[9]) << 16 | uint32_t(block[10]) << 8 | block[11]);
+    board.set_foreground(b.u24(9));
 
     const uint8_t code = block[0];
     if (code > kLastFilled) return;
@@ -63,11 +60,11 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
 
     const bool fill = code != kLine && (code % 2) == 0;
     const int shape = fill ? code - 1 : code;
-    const int64_t p0 = b.point(0), p1 = b.point(1), p2 = b.point(2), p3 = b.point(3);
+    const int64_t p0 = Point(b, 0), p1 = Point(b, 1), p2 = Point(b, 2), p3 = Point(b, 3);
     switch (shape) {
         case kLine: Line(p0, p1, p2, p3, out); break;
         case kTriangle: {
-            const int64_t p4 = b.point(4), p5 = b.point(5);
+            const int64_t p4 = Point(b, 4), p5 = Point(b, 5);
             if (fill) Fill(Triangle_Interior(p0, p1, p2, p3, p4, p5), out);
             Line(p0, p1, p2, p3, out);
             Line(p2, p3, p4, p5, out);
@@ -100,7 +97,7 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
         }
         case kCircleSquare: {
             const Row_Figure rounded =
-                Rounded_Rectangle_Figure(p0, p1, p2, p3, b.point(4), b.point(5));
+                Rounded_Rectangle_Figure(p0, p1, p2, p3, Point(b, 4), Point(b, 5));
             fill ? Fill(rounded, out) : Outline(rounded, out);
             break;
         }

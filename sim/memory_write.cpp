@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/requests.h"
+#include "sim/block_reader.h"
 #include "sim/board.h"
 
 namespace zq::sim {
@@ -43,12 +44,15 @@ struct Memory_Writer {
 }  // namespace
 
 void Run_Memory_Write(SimulatedBoard& board, int code, std::span<const uint8_t> b) {
-    auto be16 = [&](size_t i) { return int32_t(b[i] << 8 | b[i + 1]); };
+    const Block_Reader r{b};
     switch (code) {
-        case req::kMpuWindow: board.set_active_window(be16(0), be16(2), be16(4), be16(6)); break;
+        case req::kMpuWindow:
+            board.set_active_window(int32_t(r.u16(0)), int32_t(r.u16(2)), int32_t(r.u16(4)),
+                                    int32_t(r.u16(6)));
+            break;
         case req::kMpuCursor:
-            board.set_reg16(reg::kGraphicCursorX, uint32_t(be16(0)));
-            board.set_reg16(reg::kGraphicCursorY, uint32_t(be16(2)));
+            board.set_reg16(reg::kGraphicCursorX, r.u16(0));
+            board.set_reg16(reg::kGraphicCursorY, r.u16(2));
             break;
         case req::kMpuWriteData: {
             const Picture canvas = board.canvas();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "link/requests.h"
+#include "sim/block_reader.h"
 #include "sim/board.h"
 #include "sim/unifont.h"
 
@@ -39,21 +40,21 @@ Style Current_Style(const SimulatedBoard& b) {
 }
 
 void Set_Attributes(SimulatedBoard& b, std::span<const uint8_t> block) {
-    auto be16 = [&](size_t i) { return int32_t(block[i] << 8 | block[i + 1]); };
-    b.set_active_window(be16(0), be16(2), be16(4), be16(6));
+    const Block_Reader r{block};
+    b.set_active_window(int32_t(r.u16(0)), int32_t(r.u16(2)), int32_t(r.u16(4)), int32_t(r.u16(6)));
     const int height_code = block[8] == 24 ? 1 : block[8] == 32 ? 2 : 0;
     b.set_reg(reg::kCharacterControl,
               uint8_t((b.reg(reg::kCharacterControl) & ~kHeightBits) | height_code << 4));
-    b.set_background(uint32_t(block[9]) << 16 | uint32_t(block[10]) << 8 | block[11]);
-    b.set_foreground(uint32_t(block[12]) << 16 | uint32_t(block[13]) << 8 | block[14]);
+    b.set_background(r.u24(9));
+    b.set_foreground(r.u24(12));
     // Enlargements outside 1..4 keep their low two bits, as a 2-bit field would.
     const uint8_t style = uint8_t((block[15] ? 0x80 : 0) | (block[16] ? 0x40 : 0) |
                                   ((block[17] - 1) & 3) << 2 | ((block[18] - 1) & 3));
     b.set_reg(text_reg::kCharacterStyle, style);
     b.set_reg(text_reg::kLineGap, block[19] & 0x1F);
     b.set_reg(text_reg::kSpacing, block[20] & 0x3F);
-    b.set_reg16(reg::kTextCursorX, uint32_t(be16(0)));
-    b.set_reg16(reg::kTextCursorY, uint32_t(be16(2)));
+    b.set_reg16(reg::kTextCursorX, r.u16(0));
+    b.set_reg16(reg::kTextCursorY, r.u16(2));
 }
 
 // Draws one character at the cursor and moves the cursor on.

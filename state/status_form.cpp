@@ -14,6 +14,7 @@
 
 #include "app/context.h"
 #include "app/main_form.h"
+#include "link/block_bytes.h"
 #include "link/requests.h"
 #include "state/layers.h"
 #include "state/status_text.h"
@@ -204,8 +205,8 @@ void TStatusForm1::RadioButtonClick() {
         s.main_image_start_address = static_cast<int32_t>(*address);
     }
     BridgeLink& link = bridge();
-    Put_Be32(link.transfer_buffer, static_cast<uint32_t>(s.canvas_start_address));
-    Put_Be32(link.transfer_buffer + 4, static_cast<uint32_t>(s.main_image_start_address));
+    Put_Be32(link.transfer_buffer, s.canvas_start_address);
+    Put_Be32(link.transfer_buffer + 4, s.main_image_start_address);
     link.Load_Block(8, timeout::kShort);
     link.Send_Request(req::kLayerSelect, timeout::kShort);
     Refresh();

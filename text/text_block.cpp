@@ -1,16 +1,12 @@
 #include "text/text_block.h"
 
 #include "fields/value_rules.h"
+#include "link/block_bytes.h"
 #include "text/text_encoding.h"
 
 namespace zq::text {
 
 namespace {
-
-void Put16(uint8_t* out, int32_t value) {
-    out[0] = uint8_t(uint32_t(value) >> 8);
-    out[1] = uint8_t(value);
-}
 
 std::string U(int32_t value) { return std::to_string(uint32_t(value)); }
 
@@ -23,10 +19,10 @@ std::string Height_Line(const TextValues& v) {
 }  // namespace
 
 void Lay_Attribute_Block(const TextValues& v, uint8_t* out) {
-    Put16(out + 0, v.x);
-    Put16(out + 2, v.y);
-    Put16(out + 4, v.width);
-    Put16(out + 6, v.height);
+    Put_Be16(out + 0, v.x);
+    Put_Be16(out + 2, v.y);
+    Put_Be16(out + 4, v.width);
+    Put_Be16(out + 6, v.height);
     out[8] = uint8_t(v.character_height);
     Pack_Colour(uint32_t(v.background), out + 9);
     Pack_Colour(uint32_t(v.foreground), out + 12);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "link/block_bytes.h"
 #include "link/bridge_link.h"
 #include "link/requests.h"
 
@@ -16,13 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds_Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Put_Be32(uint8_t* out, uint32_t v) {
-    out[0] = uint8_t(v >> 24);
-    out[1] = uint8_t(v >> 16);
-    out[2] = uint8_t(v >> 8);
-    out[3] = uint8_t(v);
 }
 
 std::string Hex(uint64_t v, int digits) {
@@ -37,6 +31,21 @@ StepResult Stopped_At(StepResult r, uint64_t address, const char* what) {
     r.address = address;
     r.detail = std::string(what) + " was cancelled at " + Hex(address, 8) + ".";
     return r;
+}
+
+// A step whose request or transfer the bridge did not carry out.
+StepResult Transfer_Failed(StepResult r, uint64_t address, std::string why) {
+    r.outcome = Outcome::Failed;
+    r.transfer_failed = true;
+    r.address = address;
+    r.detail = std::move(why);
+    return r;
+}
+
+// "Writing 256 bytes at 0x00001100 failed (result -19)."
+std::string Piece_Failed(const char* verb, int n, uint64_t address, int result) {
+    return std::string(verb) + " " + std::to_string(n) + " bytes at " + Hex(address, 8) +
+           " failed (result " + std::to_string(result) + ").";
 }
 
 StepResult Completed(StepResult r, uint64_t bytes, Clock::time_point begun) {
@@ -305,11 +314,7 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
 
     const auto fail = [&](uint64_t offset, std::string why) {
         flash_step_ok = 0;
-        r.outcome = Outcome::Failed;
-        r.transfer_failed = true;
-        r.address = uint64_t(start_address) + offset;
-        r.detail = std::move(why);
-        return Finish(r);
+        return Finish(Transfer_Failed(r, uint64_t(start_address) + offset, std::move(why)));
     };
     Put_Be32(link_.transfer_buffer, start_address);
     link_.Load_Block(4, timeout::kDefault);
@@ -321,9 +326,8 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
         const int n = static_cast<int>(std::min<uint64_t>(kProgramPiece, total - done));
         link_.Bulk_Write(image_data.data() + done, n, timeout::kDefault);
         if (link_.last_send_result != n) {
-            return fail(done, "Writing " + std::to_string(n) + " bytes at " +
-                                  Hex(uint64_t(start_address) + done, 8) + " failed (result " +
-                                  std::to_string(link_.last_send_result) + ").");
+            return fail(done, Piece_Failed("Writing", n, uint64_t(start_address) + done,
+                                           link_.last_send_result));
         }
         done += uint64_t(n);
         Progress(Step::Program, done, total);
@@ -350,11 +354,7 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
     // A failed verify leaves flash_step_ok as it was: inside Auto it is
     // already 0.
     const auto fail_read = [&](uint64_t offset, std::string why) {
-        r.outcome = Outcome::Failed;
-        r.transfer_failed = true;
-        r.address = uint64_t(start_address) + offset;
-        r.detail = std::move(why);
-        return Finish(r);
+        return Finish(Transfer_Failed(r, uint64_t(start_address) + offset, std::move(why)));
     };
     Put_Be32(link_.transfer_buffer, start_address);
     Put_Be32(link_.transfer_buffer + 4, image_size);
@@ -374,9 +374,8 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
         // Bytes that did not come are never compared: the buffer still
         // holds the previous piece.
         if (link_.last_read_result != n) {
-            return fail_read(done, "Reading " + std::to_string(n) + " bytes at " +
-                                       Hex(uint64_t(start_address) + done, 8) + " failed (result " +
-                                       std::to_string(link_.last_read_result) + ").");
+            return fail_read(done, Piece_Failed("Reading", n, uint64_t(start_address) + done,
+                                                link_.last_read_result));
         }
         const uint8_t* expected = image_data.data() + done;
         if (std::memcmp(piece, expected, size_t(n)) != 0) {

@@ -10,6 +10,7 @@
 
 #include "app/panel_window.h"
 #include "app/panel_zoom.h"
+#include "link/block_bytes.h"
 #include "sim/board.h"
 
 using namespace zq;
@@ -162,16 +163,12 @@ private slots:
             panel.Set_Zoom(zoom);
             for (int step = 0; step < 12; ++step) {
                 uint8_t block[20] = {1, 1};
-                auto be16 = [&block](int at, int v) {
-                    block[at] = uint8_t(v >> 8);
-                    block[at + 1] = uint8_t(v);
-                };
-                be16(10, 1024);                    // image width
-                be16(6, 13 * step);                // image x
-                be16(12, 7 + 61 * step);           // display x, past the edge at the end
-                be16(14, 3 + 37 * step);           // display y
-                be16(16, 101);                     // window width
-                be16(18, 77);                      // window height
+                Put_Be16(&block[10], 1024);           // image width
+                Put_Be16(&block[6], 13 * step);       // image x
+                Put_Be16(&block[12], 7 + 61 * step);  // display x, past the edge at the end
+                Put_Be16(&block[14], 3 + 37 * step);  // display y
+                Put_Be16(&block[16], 101);            // window width
+                Put_Be16(&block[18], 77);             // window height
                 sim::Run_Pip(board, block);
                 panel.Display_Changed();
                 QApplication::processEvents();

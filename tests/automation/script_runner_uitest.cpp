@@ -202,6 +202,21 @@ class ScriptRunnerTest : public QObject {
         return rc;
     }
 
+    // An empty report: the script printed nothing.
+    static bool Printed_As_Expected(const QString& printed, const QString& report) {
+        return report.isEmpty() ? printed.isEmpty() : printed.contains(report);
+    }
+
+    // Runs the data row's script; its exit code and print must be the row's.
+    void Run_Row() {
+        QFETCH(QString, script);
+        QFETCH(QString, report);
+        QString printed;
+        const int rc = Run(script, &printed);
+        QVERIFY2(Printed_As_Expected(printed, report), qPrintable(printed));
+        QTEST(rc, "rc");
+    }
+
 private slots:
     void init() {
         form_ = new TTestForm1;
@@ -321,17 +336,7 @@ private slots:
               "expect-message Error!! The input values must be divisible by 4.\n",
               "test.zqs:4: the last message is \"Warning!! The input");
     }
-    void runs_a_script() {
-        QFETCH(QString, script);
-        QFETCH(QString, report);
-        QString printed;
-        const int rc = Run(script, &printed);
-        if (report.isEmpty())
-            QVERIFY2(printed.isEmpty(), qPrintable(printed));
-        else
-            QVERIFY2(printed.contains(report), qPrintable(printed));
-        QTEST(rc, "rc");
-    }
+    void runs_a_script() { Run_Row(); }
 
     // The exit rule runs once, whether the field had the real focus (typed
     // into) or only its text was set.
@@ -404,17 +409,7 @@ private slots:
         fails("a caption no control shows", "page TTestForm1.\"Fourth\"\n",
               "there is no control TTestForm1.\"Fourth\"");
     }
-    void finds_a_control_by_caption() {
-        QFETCH(QString, script);
-        QFETCH(QString, report);
-        QString printed;
-        const int rc = Run(script, &printed);
-        if (report.isEmpty())
-            QVERIFY2(printed.isEmpty(), qPrintable(printed));
-        else
-            QVERIFY2(printed.contains(report), qPrintable(printed));
-        QTEST(rc, "rc");
-    }
+    void finds_a_control_by_caption() { Run_Row(); }
 
     // Refused at once, before reading: a device never ends, and opening a
     // pipe with no writer would block.
@@ -492,10 +487,7 @@ private slots:
         const int app_rc = QCoreApplication::exec();
         QTEST(rc, "rc");
         QTEST(app_rc, "rc");
-        if (report.isEmpty())
-            QVERIFY2(printed.isEmpty(), qPrintable(printed));
-        else
-            QVERIFY2(printed.contains(report), qPrintable(printed));
+        QVERIFY2(Printed_As_Expected(printed, report), qPrintable(printed));
     }
 };
 

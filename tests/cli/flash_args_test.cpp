@@ -7,6 +7,7 @@
 
 #include "cli/flash_args.h"
 #include "cli/progress.h"
+#include "tests/cli/captured_console.h"
 
 namespace zq::cli {
 namespace {
@@ -85,9 +86,10 @@ TEST(FlashProgress, TextGivesRateAndTimeLeft) {
 }
 
 std::string Printed(bool terminal, const std::vector<uint64_t>& done_at, const std::vector<double>& times) {
-    std::FILE* out = std::tmpfile();
+    test::CapturedConsole printed;
     size_t tick = 0;
-    ProgressPrinter printer(out, terminal, [&] { return times[std::min(tick, times.size() - 1)]; });
+    ProgressPrinter printer(printed.out, terminal,
+                            [&] { return times[std::min(tick, times.size() - 1)]; });
     printer.Started(flash::Step::Verify, 1000);
     for (uint64_t d : done_at) {
         ++tick;
@@ -101,11 +103,7 @@ std::string Printed(bool terminal, const std::vector<uint64_t>& done_at, const s
     r.expected = 0x5a;
     r.read = 0x5b;
     printer.Finished(r);
-    std::rewind(out);
-    std::string text;
-    for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-    std::fclose(out);
-    return text;
+    return printed.Out();
 }
 
 TEST(FlashProgress, PlainLinesEveryTenthRedrawsOnATerminal) {

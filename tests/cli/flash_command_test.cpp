@@ -13,31 +13,13 @@
 #include "link/bridge_link.h"
 #include "link/trace.h"
 #include "sim/usb_sim.h"
+#include "tests/cli/captured_console.h"
 #include "tools/flash_engine.h"
 
 namespace zq::cli {
 namespace {
 
 using sim::SimulatedUsb;
-
-struct Captured {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Console console{out, err, false};
-    ~Captured() {
-        std::fclose(out);
-        std::fclose(err);
-    }
-    static std::string Text(std::FILE* f) {
-        std::fflush(f);
-        std::rewind(f);
-        std::string t;
-        for (int ch; (ch = std::fgetc(f)) != EOF;) t += static_cast<char>(ch);
-        return t;
-    }
-    std::string Out() { return Text(out); }
-    std::string Err() { return Text(err); }
-};
 
 class FlashCommand : public ::testing::Test {
 protected:
@@ -79,7 +61,7 @@ TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
     const auto bytes = Random_Bytes(8u << 20, 1);
     const std::string image = Write_Image("random8.bin", bytes);
     auto usb = Bus("erase-ms=1");
-    Captured c;
+    test::CapturedConsole c;
     FlashArgs f = Args(image);
     f.chip_select = 1;
     f.start = 0;
@@ -95,7 +77,7 @@ TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
     bytes[0x1234] = 0x5A;  // bit 0 clear, so the stuck bit shows
     const std::string image = Write_Image("stuck.bin", bytes);
     auto usb = Bus("erase-ms=1,bad-bit=0x1234");
-    Captured c;
+    test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitFailed);
     EXPECT_NE(c.Err().find("Verify: Fail!! at 0x00001234: expected 0x5a, read 0x5b"), std::string::npos)
         << c.Err();
@@ -122,7 +104,7 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         auto usb = Bus("erase-ms=1");
-        Captured c;
+        test::CapturedConsole c;
         FlashArgs f = Args(k.image, k.size_index);
         f.start = k.start;
         EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitUsage);
@@ -130,7 +112,7 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
         EXPECT_EQ(usb->transfers, 0);
     }
     // Bad arguments end the same way, before any bus is opened.
-    Captured c;
+    test::CapturedConsole c;
     EXPECT_EQ(Run_Flash({"--size", "32Mb", "--cs", "7", fits}, c.console), kExitUsage);
     EXPECT_NE(c.Err().find("Usage: zqtool flash"), std::string::npos);
 }
@@ -139,13 +121,13 @@ TEST_F(FlashCommand, DeviceChoosesTheBoardAndLeavesTheOthersAlone) {
     const auto bytes = Random_Bytes(256 << 10, 5);
     const std::string image = Write_Image("second.bin", bytes);
     auto usb = Bus("boards=3,erase-ms=1");
-    Captured listing;
+    test::CapturedConsole listing;
     const auto bridges = List_Bridges(*usb, nullptr);
     ASSERT_EQ(bridges.size(), 3u);
     FlashArgs f = Args(image);
     f.device = Parse_Device_Address(bridges[1].device);
     f.start = 0x1000;
-    Captured c;
+    test::CapturedConsole c;
     ASSERT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitOk) << c.Err();
     EXPECT_EQ(Flash_Bytes(usb->board(1), 0, 0x1000, bytes.size()), bytes);
     for (int other : {0, 2})
@@ -172,14 +154,14 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);
         auto usb = Bus(k.options);
-        Captured c;
+        test::CapturedConsole c;
         FlashArgs f = Args(image);
         if (k.device) f.device = Parse_Device_Address(k.device);
         EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitFailed);
         EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
     }
     auto empty = std::make_unique<SimulatedUsb>();
-    Captured c;
+    test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *empty, nullptr, c.console), kExitFailed);
     EXPECT_NE(c.Err().find("no bridge board (USB 0483:5740) found"), std::string::npos);
 }
@@ -211,7 +193,7 @@ TEST_F(FlashCommand, SendsWhatTheEngineSendsForTheWindow) {
         auto usb = Bus("erase-ms=3");
         Trace trace;
         ASSERT_TRUE(trace.open(cli_path));
-        Captured c;
+        test::CapturedConsole c;
         FlashArgs f = Args(image);
         f.start = 77;
         ASSERT_EQ(Flash_On(f, *usb, &trace, c.console), kExitOk) << c.Err();
@@ -269,7 +251,7 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.args[0]);
-        Captured c;
+        test::CapturedConsole c;
         EXPECT_EQ(Run_List(r.args, c.console), r.exit) << c.Err();
     }
 }

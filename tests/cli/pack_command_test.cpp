@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../tools/bmp_writer.h"
 #include "cli/flash_command.h"
 #include "cli/pack_command.h"
 #include "link/requests.h"
 #include "sim/board.h"
 #include "sim/usb_sim.h"
+#include "tests/cli/captured_console.h"
+#include "tests/tools/bmp_writer.h"
 #include "tools/dma_block.h"
 #include "tools/picture_file.h"
 #include "tools/picture_pack.h"
@@ -29,24 +30,6 @@ namespace zq::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Captured {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Console console{out, err, false};
-    ~Captured() {
-        std::fclose(out);
-        std::fclose(err);
-    }
-    static std::string Text(std::FILE* f) {
-        std::fflush(f);
-        std::rewind(f);
-        std::string t;
-        for (int ch; (ch = std::fgetc(f)) != EOF;) t += static_cast<char>(ch);
-        return t;
-    }
-    std::string Err() { return Text(err); }
-};
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,7 +68,7 @@ protected:
 };
 
 TEST_F(PackCommand, WritesImageHeaderAndMap) {
-    Captured c;
+    test::CapturedConsole c;
     ASSERT_EQ(Run_Pack({"--depth", "16", "--align", "4096", "--start", "0x10000", "--out",
                         P("p.bin"), "--header", P("p.h"), "--map", P("p.csv"), P("clear.png"),
                         P("wide.bmp"), P("photo.jpg")},
@@ -128,7 +111,7 @@ TEST_F(PackCommand, RefusalsWriteNothing) {
         std::vector<std::string> args = {"--depth", "16", "--out", P("old.bin"), "--header",
                                          P("new.h"), "--map", P("new.csv")};
         args.insert(args.end(), k.args.begin(), k.args.end());
-        Captured c;
+        test::CapturedConsole c;
         EXPECT_EQ(Run_Pack(args, c.console), kExitUsage);
         EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
         EXPECT_EQ(Slurp(P("old.bin")), std::string("\1\2\3", 3));
@@ -140,7 +123,7 @@ TEST_F(PackCommand, RefusalsWriteNothing) {
 TEST_F(PackCommand, TransparencyIsComposedOverTheBackground) {
     for (const char* colour : {"black", "#20C0F0"}) {
         SCOPED_TRACE(colour);
-        Captured c;
+        test::CapturedConsole c;
         ASSERT_EQ(Run_Pack({"--depth", "24", "--background", colour, "--out", P("t.bin"),
                             P("clear.png")},
                            c.console),
@@ -166,7 +149,7 @@ TEST_F(PackCommand, TransparencyIsComposedOverTheBackground) {
 // copy each picture by DMA with the map's values, and compare the canvas with
 // what the MPU write tool sends for the same picture.
 TEST_F(PackCommand, RoundTripThroughFlashAndDmaOntoTheCanvas) {
-    Captured c;
+    test::CapturedConsole c;
     ASSERT_EQ(Run_Pack({"--depth", "16", "--align", "4096", "--out", P("r.bin"), "--map",
                         P("r.csv"), P("clear.png"), P("wide.bmp"), P("photo.jpg")},
                        c.console),

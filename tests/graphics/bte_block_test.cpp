@@ -3,23 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <string>
 
+#include "link/trace.h"
 #include "state/snapshot.h"
 
 namespace zq::bte {
 namespace {
-
-std::string Hex(const uint8_t* bytes, int n) {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
-}
 
 // Every field different, so a swapped or misplaced field shows.
 ControllerSnapshot Distinct_Fields() {
@@ -50,7 +40,7 @@ TEST(BteBlock, LaysEveryFieldAtItsOffsetBigEndian) {
     std::array<uint8_t, 64> out;
     out.fill(0xEE);
     Lay_Block(Distinct_Fields(), out.data());
-    EXPECT_EQ(Hex(out.data(), kBlockLength),
+    EXPECT_EQ(hex_bytes(out.data(), kBlockLength),
               "01"
               "01020304"
               "0506"
@@ -90,13 +80,13 @@ TEST(BteBlock, ValuesWiderThanTheirFieldsKeepTheirLowBits) {
     std::array<uint8_t, 64> out{};
     Lay_Block(s, out.data());
     EXPECT_EQ(out[0], 0x05);
-    EXPECT_EQ(Hex(out.data() + 1, 4), "ffffffff");
-    EXPECT_EQ(Hex(out.data() + 8, 2), "1170");
+    EXPECT_EQ(hex_bytes(out.data() + 1, 4), "ffffffff");
+    EXPECT_EQ(hex_bytes(out.data() + 8, 2), "1170");
     EXPECT_EQ(out[34], 0xFF);
-    EXPECT_EQ(Hex(out.data() + 35, 2), "fffe");
+    EXPECT_EQ(hex_bytes(out.data() + 35, 2), "fffe");
     EXPECT_EQ(out[39], 0xFF);
-    EXPECT_EQ(Hex(out.data() + 41, 3), "0000e0");
-    EXPECT_EQ(Hex(out.data() + 44, 3), "ffffff");
+    EXPECT_EQ(hex_bytes(out.data() + 41, 3), "0000e0");
+    EXPECT_EQ(hex_bytes(out.data() + 44, 3), "ffffff");
 }
 
 TEST(BteBlock, ByteFortyIsAlwaysZero) {

@@ -22,8 +22,8 @@
 #include "fields/toolkit_messages.h"
 #include "graphics/bte_form.h"
 #include "sim/registers.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 
 using namespace zq;
 
@@ -47,15 +47,11 @@ class BteFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     QColorDialog colour_dialog_;
     std::unique_ptr<TBTEForm2> form_;
-    // The block loaded when the window asked for its refresh.
-    std::vector<uint8_t> sent_block_;
-    int refreshes_ = 0;
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QToolButton* speed(int n) {
         return form_->findChild<QToolButton*>(QString("SpeedButton%1").arg(n));
@@ -83,28 +79,15 @@ private:
 
 private slots:
     void initTestCase() {
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [this] {
-            ++refreshes_;
-            sent_block_ = board().block();
-            Get_ZQ5198_Settings(bridge(), snapshot());
-        };
+        QVERIFY(board_.Connect());
         context().colour_dialog = &colour_dialog_;
     }
 
     // A reset board, a fresh snapshot and a newly created window for each case.
     void init() {
-        board().reset();
         snapshot() = ControllerSnapshot{};
         context().model_text = nullptr;
-        Refresh_Status();
-        sent_block_.clear();
-        refreshes_ = 0;
+        board_.Reset();
         form_ = std::make_unique<TBTEForm2>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -211,20 +194,20 @@ private slots:
 
         QCOMPARE(prompts().message_count(), messages);
         // Every field goes out, the hidden ones included.
-        QCOMPARE(Masked(sent_block_), QString::asprintf("%02x", button) +
-                                          "000000000400..00010002"
-                                          "001000000320..00030004"
-                                          "002000000280..000a0014"
-                                          "06"
-                                          "0064"
-                                          "0032"
-                                          "10"
-                                          "00"
-                                          "0007e0"
-                                          "00f800");
+        QCOMPARE(Masked(board_.sent_block), QString::asprintf("%02x", button) +
+                                                "000000000400..00010002"
+                                                "001000000320..00030004"
+                                                "002000000280..000a0014"
+                                                "06"
+                                                "0064"
+                                                "0032"
+                                                "10"
+                                                "00"
+                                                "0007e0"
+                                                "00f800");
         QCOMPARE(board().executed[before].code, 0x70);
         QCOMPARE(board().executed[before].block_length, 47);
-        QCOMPARE(refreshes_, 1);
+        QCOMPARE(board_.refreshes, 1);
         QCOMPARE(memo(), line);
         QCOMPARE(snapshot().bte_operation_code, button);
     }
@@ -241,18 +224,18 @@ private slots:
     }
 
     void reservedBytesAreLeftAndByteFortyCleared() {
-        for (int i : {7, 18, 29, 40}) link_->transfer_buffer[i] = uint8_t(0xA0 + i);
+        for (int i : {7, 18, 29, 40}) board_.link().transfer_buffer[i] = uint8_t(0xA0 + i);
         run();
-        QCOMPARE(int(sent_block_[7]), 0xA7);
-        QCOMPARE(int(sent_block_[18]), 0xB2);
-        QCOMPARE(int(sent_block_[29]), 0xBD);
-        QCOMPARE(int(sent_block_[40]), 0);
+        QCOMPARE(int(board_.sent_block[7]), 0xA7);
+        QCOMPARE(int(board_.sent_block[18]), 0xB2);
+        QCOMPARE(int(board_.sent_block[29]), 0xBD);
+        QCOMPARE(int(board_.sent_block[40]), 0);
     }
 
     void runWithNothingChosenSendsThePreviousCode() {
         // Before any chosen run the code is 0 and nothing is listed.
         run();
-        QCOMPARE(int(sent_block_[0]), 0);
+        QCOMPARE(int(board_.sent_block[0]), 0);
         QCOMPARE(memo(), QString());
 
         QTest::mouseClick(speed(5), Qt::LeftButton);
@@ -262,12 +245,12 @@ private slots:
         QVERIFY(!speed(5)->isChecked());
         edit(15)->setText("0x1234");
         run();
-        QCOMPARE(int(sent_block_[0]), 5);
+        QCOMPARE(int(board_.sent_block[0]), 5);
         QCOMPARE(memo(), QString("BTE_Solid_Fill(0,1024,0,0,0x1234,0,0);"));
         // A new show releases the buttons but keeps the code.
         reshow();
         run();
-        QCOMPARE(int(sent_block_[0]), 5);
+        QCOMPARE(int(board_.sent_block[0]), 5);
     }
 
     void fieldThatFailsStopsTheRun_data() {
@@ -304,7 +287,7 @@ private slots:
         QCOMPARE(prompts().last_caption(), QString(kApplicationTitle));
         QCOMPARE(prompts().last_text(), QString("'%1' is not a valid integer value").arg(text));
         QCOMPARE(board().executed.size(), before);
-        QCOMPARE(refreshes_, 1);
+        QCOMPARE(board_.refreshes, 1);
         QCOMPARE(memo(), listing);
         QCOMPARE(edit(field)->text(), text);
         QCOMPARE(snapshot().s0_image_width, s0_width);
@@ -380,7 +363,7 @@ private slots:
         const int messages = prompts().message_count();
         run();
         QCOMPARE(prompts().message_count(), messages);
-        const QString hex = Masked(sent_block_);
+        const QString hex = Masked(board_.sent_block);
         QCOMPARE(hex.mid(2, 8), QString("00380000"));
         QCOMPARE(hex.mid(24, 8), QString("00123456"));  // no item: the address stays
         QCOMPARE(hex.mid(46, 8), QString("00580000"));
@@ -395,7 +378,7 @@ private slots:
         reshow();
         QCOMPARE(edit(1)->text(), QString("777"));
         run();
-        QCOMPARE(Masked(sent_block_).mid(2, 8), QString("00001000"));
+        QCOMPARE(Masked(board_.sent_block).mid(2, 8), QString("00001000"));
     }
 
     void widthFieldsRoundToMultiplesOfFour_data() {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "fields/value_rules.h"
+#include "link/trace.h"
 
 namespace zq::draw {
 namespace {
@@ -19,16 +19,6 @@ DrawValues Defaults(Figure figure, int32_t colour) {
     for (size_t i = 0; i < fields.size(); ++i)
         v.points[i] = *Convert_Integer(fields[i].default_text);
     return v;
-}
-
-std::string Hex(const uint8_t* bytes, int n) {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
 }
 
 struct FigureRow {
@@ -91,7 +81,7 @@ TEST_P(FigureTable, DefaultsGiveTheBlockAndListing) {
     uint8_t buffer[64];
     const int length = Lay_Block(row.figure, row.fill, Defaults(row.figure, 0x123456), buffer);
     EXPECT_EQ(length * 2, int(std::string(row.block).size()));
-    EXPECT_EQ(Hex(buffer, length), row.block);
+    EXPECT_EQ(hex_bytes(buffer, length), row.block);
     EXPECT_EQ(Shape_Code(row.figure, row.fill), buffer[0]);
 
     const auto listing = Listing(row.figure, row.fill, Defaults(row.figure, 0x123456), kColourText);
@@ -125,7 +115,7 @@ TEST(DrawBlock, NumbersGoInAsLow16BitsAndPrintAsConverted) {
     v.colour = 0x1FFFFFF;       // bits 31-24 dropped
     uint8_t buffer[64];
     ASSERT_EQ(Lay_Block(Figure::Line, false, v, buffer), 20);
-    EXPECT_EQ(Hex(buffer, 20), "00" "ffff000004000000" "ffffff" "1170ffff00fa00fa");
+    EXPECT_EQ(hex_bytes(buffer, 20), "00" "ffff000004000000" "ffffff" "1170ffff00fa00fa");
 
     const auto listing = Listing(Figure::Line, false, v, "0x1FFFFFF");
     EXPECT_EQ(listing[0], "Active_Window_XY(4294967295,0);");

@@ -18,33 +18,22 @@
 #include "fields/toolkit_messages.h"
 #include "graphics/draw_form.h"
 #include "graphics/draw_sketch.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 
 using namespace zq;
 
-namespace {
-
-QString Hex(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
-        .toHex();
-}
-
-}  // namespace
+using test::Hex;
 
 class DrawFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     QColorDialog colour_dialog_;
     std::unique_ptr<TDrawForm1> form_;
-    // The block loaded when the window asked for its refresh: the drawing
-    // block, since the refresh's own register lists come after it.
-    std::vector<uint8_t> sent_block_;
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QPushButton* button(const QString& name) { return form_->findChild<QPushButton*>(name); }
     QString memo() { return form_->findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
@@ -53,24 +42,13 @@ private:
 
 private slots:
     void initTestCase() {
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [this] {
-            sent_block_ = board().block();
-            Get_ZQ5198_Settings(bridge(), snapshot());
-        };
+        QVERIFY(board_.Connect());
         context().colour_dialog = &colour_dialog_;
     }
 
     // A reset board, a fresh snapshot and a newly created window for each case.
     void init() {
-        board().reset();
-        Refresh_Status();
-        sent_block_.clear();
+        board_.Reset();
         form_ = std::make_unique<TDrawForm1>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -141,7 +119,7 @@ private slots:
 
         QTest::mouseClick(button(run), Qt::LeftButton);
 
-        QCOMPARE(Hex(sent_block_), block);
+        QCOMPARE(Hex(board_.sent_block), block);
         // The draw request, then the refresh's identity and register reads.
         QVERIFY(executed() > before);
         QCOMPARE(board().executed[before].code, 0x65);
@@ -177,7 +155,7 @@ private slots:
         edit(9)->setText("0x00");
         edit(field)->setText(text);
         QTest::mouseClick(button("Button2"), Qt::LeftButton);
-        QCOMPARE(Hex(sent_block_).mid(offset * 2, bytes.size()), bytes);
+        QCOMPARE(Hex(board_.sent_block).mid(offset * 2, bytes.size()), bytes);
         QVERIFY2(memo().split('\n').contains(listing), qPrintable(memo()));
     }
 
@@ -288,7 +266,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit(2));
         QTest::keyClicks(QApplication::focusWidget(), "7");
         QTest::mouseClick(button("Button19"), Qt::LeftButton);
-        QCOMPARE(Hex(sent_block_).mid(2, 8), QString("00050007"));
+        QCOMPARE(Hex(board_.sent_block).mid(2, 8), QString("00050007"));
     }
 
     void tabWalksTheFieldsInLayoutOrderRunningEachExitRuleOnce() {

@@ -2,20 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "link/trace.h"
 
 namespace zq::pip {
 namespace {
-
-std::string Hex(const uint8_t* bytes, int n) {
-    std::string out;
-    char b[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, "%02x", bytes[i]);
-        out += b;
-    }
-    return out;
-}
 
 TEST(PipBlock, LaysTheBlockAndItsListingLine) {
     struct Row {
@@ -43,7 +33,7 @@ TEST(PipBlock, LaysTheBlockAndItsListingLine) {
         uint8_t block[64] = {};
         block[kBlockLength] = 0xAA;  // nothing beyond the block is written
         Lay_Block(r.on, r.pip, r.s, block);
-        EXPECT_EQ(Hex(block, kBlockLength), r.block);
+        EXPECT_EQ(hex_bytes(block, kBlockLength), r.block);
         EXPECT_EQ(block[kBlockLength], 0xAA);
         EXPECT_EQ(Listing(block, r.s), r.listing);
     }

@@ -15,31 +15,23 @@
 #include "app/prompts.h"
 #include "graphics/pip_form.h"
 #include "link/requests.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 
 using namespace zq;
 
-namespace {
-
-QString Hex(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
-        .toHex();
-}
-
-}  // namespace
+using test::Hex;
 
 class PipFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     std::unique_ptr<TPIPForm1> form_;
     // Every PIP block the window sent, in order.
     std::vector<std::vector<uint8_t>> sent_;
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QPushButton* button(int n) {
         return form_->findChild<QPushButton*>(QString("SpeedButton%1").arg(n));
@@ -53,14 +45,14 @@ private:
     // A fresh board of the model, a refreshed snapshot and a new window.
     void Start(sim::Model model) {
         form_.reset();
-        link_.reset();
         sim::Options options;
         options.model = model;
-        usb_ = sim::SimulatedUsb::With_Board(options);
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
+        QVERIFY(board_.Connect(options));
+        context().refresh = [this] {
+            if (!board().executed.empty() && board().executed.back().code == req::kPip)
+                sent_.push_back(board().block());
+            Get_ZQ5198_Settings(bridge(), snapshot());
+        };
         snapshot() = ControllerSnapshot{};
         Refresh_Status();
         sent_.clear();
@@ -81,15 +73,6 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        prompts().Set_Scripted(true);
-        context().refresh = [this] {
-            if (!board().executed.empty() && board().executed.back().code == req::kPip)
-                sent_.push_back(board().block());
-            Get_ZQ5198_Settings(bridge(), snapshot());
-        };
-    }
-
     void init() { Start(sim::Model::M5198); }
 
     void cleanup() {

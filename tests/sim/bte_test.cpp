@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "link/block_bytes.h"
 #include "sim/board.h"
 #include "sim/registers.h"
 #include "state/snapshot.h"
@@ -26,16 +27,6 @@ struct Transfer {
     uint32_t dest_start = kDest;
     int dest_width = kWidth;
 };
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v >> 8);
-    b[at + 1] = uint8_t(v);
-}
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    Put16(b, at, v >> 16);
-    Put16(b, at + 2, v);
-}
 
 // Three pictures of kWidth pixels at the canvas depth the case chooses.
 class BlockTransfer : public testing::Test {
@@ -72,27 +63,27 @@ protected:
     std::vector<uint8_t> Block(const Transfer& t) const {
         std::vector<uint8_t> b(47, 0xAA);
         b[0] = uint8_t(t.operation);
-        Put32(b, 1, kS0);
-        Put16(b, 5, kWidth);
-        Put16(b, 8, uint32_t(t.s0_x));
-        Put16(b, 10, uint32_t(t.s0_y));
-        Put32(b, 12, kS1);
-        Put16(b, 16, kWidth);
-        Put16(b, 19, uint32_t(t.s1_x));
-        Put16(b, 21, uint32_t(t.s1_y));
-        Put32(b, 23, t.dest_start);
-        Put16(b, 27, uint32_t(t.dest_width));
-        Put16(b, 30, uint32_t(t.dest_x));
-        Put16(b, 32, uint32_t(t.dest_y));
+        Put_Be32(&b[1], kS0);
+        Put_Be16(&b[5], kWidth);
+        Put_Be16(&b[8], t.s0_x);
+        Put_Be16(&b[10], t.s0_y);
+        Put_Be32(&b[12], kS1);
+        Put_Be16(&b[16], kWidth);
+        Put_Be16(&b[19], t.s1_x);
+        Put_Be16(&b[21], t.s1_y);
+        Put_Be32(&b[23], t.dest_start);
+        Put_Be16(&b[27], t.dest_width);
+        Put_Be16(&b[30], t.dest_x);
+        Put_Be16(&b[32], t.dest_y);
         b[34] = uint8_t(t.rop);
-        Put16(b, 35, uint32_t(t.width));
-        Put16(b, 37, uint32_t(t.height));
+        Put_Be16(&b[35], t.width);
+        Put_Be16(&b[37], t.height);
         b[39] = uint8_t(t.alpha);
         b[40] = 0;
         b[41] = uint8_t(t.background >> 16);
-        Put16(b, 42, t.background);
+        Put_Be16(&b[42], t.background);
         b[44] = uint8_t(t.foreground >> 16);
-        Put16(b, 45, t.foreground);
+        Put_Be16(&b[45], t.foreground);
         return b;
     }
 
@@ -240,18 +231,15 @@ TEST_F(BlockTransfer, ColourExpansionAt16BitsReadsTheMostSignificantBitFirst) {
     Mark_Destination();
     const uint32_t fg = 0xF800, bg = 0x001F;
     // 18 pixels wide on a destination 8 wide: only the first 8 land.
-    Run({.operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1, .s0_x = 1});
+    Transfer expand{
+        .operation = 3, .foreground = fg, .background = bg, .width = 18, .height = 1, .s0_x = 1};
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 1), "#.......\n");
     // Pixels 16 and 17 come from the next S0 pixel: shown through a wider
     // destination.
     Mark_Destination();
-    Run({.operation = 3,
-         .foreground = fg,
-         .background = bg,
-         .width = 18,
-         .height = 1,
-         .s0_x = 1,
-         .dest_width = 3 * kWidth});
+    expand.dest_width = 3 * kWidth;
+    Run(expand);
     std::string row;
     for (int x = 0; x < 18; ++x) {
         const uint32_t v = board.get_pixel({kDest, 3 * kWidth, 1}, x, 0);
@@ -266,23 +254,19 @@ TEST_F(BlockTransfer, ColourExpansionAt8BitsAndWithChromaKey) {
     Set(kS0, 1, 2, 0x00);
     const uint32_t fg = 0xE0, bg = 0x03;
     Mark_Destination();
-    Run({.operation = 3,
-         .foreground = fg,
-         .background = bg,
-         .width = 8,
-         .height = 1,
-         .s0_y = 2,
-         .dest_y = 1});
+    Transfer expand{.operation = 3,
+                    .foreground = fg,
+                    .background = bg,
+                    .width = 8,
+                    .height = 1,
+                    .s0_y = 2,
+                    .dest_y = 1};
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#.#..#.#\noooooooo\n");
     // With chroma key the 0 bits leave the destination as it was.
     Mark_Destination();
-    Run({.operation = 4,
-         .foreground = fg,
-         .background = bg,
-         .width = 8,
-         .height = 1,
-         .s0_y = 2,
-         .dest_y = 1});
+    expand.operation = 4;
+    Run(expand);
     EXPECT_EQ(Art(fg, bg, 3), "oooooooo\n#o#oo#o#\noooooooo\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "link/block_bytes.h"
 #include "link/requests.h"
 #include "sim/board.h"
 
@@ -27,26 +28,18 @@ protected:
 
     void Run(const DmaRun& r) {
         std::array<uint8_t, 33> b{};
-        auto be16 = [&](size_t at, uint32_t v) {
-            b[at] = uint8_t(v >> 8);
-            b[at + 1] = uint8_t(v);
-        };
-        auto be32 = [&](size_t at, uint32_t v) {
-            be16(at, v >> 16);
-            be16(at + 2, v & 0xFFFF);
-        };
         b[0] = uint8_t(r.chip_select);
-        be32(1, r.canvas_start);
-        be32(5, r.canvas_start);
-        be16(9, uint32_t(r.canvas_width));
-        be16(11, uint32_t(r.canvas_width));
+        Put_Be32(&b[1], r.canvas_start);
+        Put_Be32(&b[5], r.canvas_start);
+        Put_Be16(&b[9], r.canvas_width);
+        Put_Be16(&b[11], r.canvas_width);
         b[13] = uint8_t(r.depth);
-        be16(18, uint32_t(r.x));
-        be16(20, uint32_t(r.y));
-        be16(22, uint32_t(r.w));
-        be16(24, uint32_t(r.h));
-        be32(26, r.source);
-        be16(30, uint32_t(r.source_width));
+        Put_Be16(&b[18], r.x);
+        Put_Be16(&b[20], r.y);
+        Put_Be16(&b[22], r.w);
+        Put_Be16(&b[24], r.h);
+        Put_Be32(&b[26], r.source);
+        Put_Be16(&b[30], r.source_width);
         b[32] = r.wide ? 1 : 0;
         ASSERT_EQ(board.control_out(req::kLoadBlock, b.data(), 33), 33);
         ASSERT_EQ(board.control_out(req::kDma, nullptr, 0), 0);

@@ -48,6 +48,19 @@ protected:
         stat(path.c_str(), &st);
         return st.st_mode & 07777;
     }
+    // Replaces PATH with 4096 bytes while a file may grow to 100 only: the
+    // write fails part-way, as on a full disk.
+    static void Replace_Past_A_Size_Limit(const std::string& path, ReplaceOutcome& out) {
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        out = Replace_File(path, std::string(4096, 'n'));
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+    }
     // Names in the folder, so a left-over temporary file shows.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -138,17 +151,9 @@ TEST_F(SystemSave, UnwritablePlacesFailAndLeaveNothing) {
 }
 
 TEST_F(SystemSave, FailedWriteKeepsTheOldFile) {
-    // A file size limit makes the write fail part-way, as a full disk would.
     Write(Path("init.c"), "the old routine", 0644);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto out = Replace_File(Path("init.c"), std::string(4096, 'n'));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    ReplaceOutcome out;
+    ASSERT_NO_FATAL_FAILURE(Replace_Past_A_Size_Limit(Path("init.c"), out));
 
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.target_existed);
@@ -162,15 +167,8 @@ TEST_F(SystemSave, FailedRewriteInPlaceKeepsTheOldText) {
     // cannot be had, neither name loses its text.
     Write(Path("init.c"), "the old routine", 0644);
     fs::create_hard_link(Path("init.c"), Path("other.c"));
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto out = Replace_File(Path("init.c"), std::string(4096, 'n'));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    ReplaceOutcome out;
+    ASSERT_NO_FATAL_FAILURE(Replace_Past_A_Size_Limit(Path("init.c"), out));
 
     EXPECT_FALSE(out.ok);
     EXPECT_FALSE(out.reason.empty());

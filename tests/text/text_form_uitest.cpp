@@ -24,8 +24,8 @@
 #include "link/trace.h"
 #include "sim/panel.h"
 #include "sim/unifont.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "text/text_form.h"
 
 using namespace zq;
@@ -34,15 +34,14 @@ class TextFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     QTemporaryDir dir_;
     Trace trace_;
     qint64 trace_mark_ = 0;
     QColorDialog colour_dialog_;
     std::unique_ptr<TTextForm1> form_;
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     template <typename W>
     W* find(const QString& name) {
         W* w = form_->findChild<W*>(name);
@@ -82,20 +81,13 @@ private:
 
 private slots:
     void initTestCase() {
-        prompts().Set_Scripted(true);
         QVERIFY(trace_.open(dir_.filePath("trace.log").toStdString()));
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        link_ = std::make_unique<BridgeLink>(*usb_, &trace_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [] { Get_ZQ5198_Settings(bridge(), snapshot()); };
+        QVERIFY(board_.Connect({}, &trace_));
         context().colour_dialog = &colour_dialog_;
     }
 
     void init() {
-        board().reset();
-        Refresh_Status();
+        board_.Reset();
         form_ = std::make_unique<TTextForm1>();
         wire();
     }

@@ -3,28 +3,19 @@
 
 #include <array>
 
+#include "link/trace.h"
 #include "tools/dma_block.h"
 
 using namespace zq;
 
 namespace {
 
-std::string Hex(const uint8_t* b, size_t n) {
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += d[b[i] >> 4];
-        s += d[b[i] & 15];
-    }
-    return s;
-}
-
 std::string Block(const ControllerSnapshot& s, const dma::DmaValues& v) {
     std::array<uint8_t, dma::kBlockLength + 1> out;
     out.fill(0xEE);
     dma::Lay_Block(s, v, out.data());
     EXPECT_EQ(out[dma::kBlockLength], 0xEE) << "wrote past the block";
-    return Hex(out.data(), dma::kBlockLength);
+    return hex_bytes(out.data(), dma::kBlockLength);
 }
 
 }  // namespace

@@ -14,56 +14,34 @@
 #include "app/prompts.h"
 #include "fields/toolkit_messages.h"
 #include "sim/panel.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "tests/tools/bmp_writer.h"
 #include "tools/dma_form.h"
 #include "tools/pixel_encoding.h"
 
 using namespace zq;
 
-namespace {
-
-QString Hex(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
-        .toHex();
-}
-
-}  // namespace
+using test::Hex;
 
 class DmaFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     std::unique_ptr<TDMAForm1> form_;
-    std::vector<uint8_t> sent_block_;  // the block loaded when the refresh came
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QString memo() { return form_->findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
     QCheckBox* wide() { return form_->findChild<QCheckBox*>("CheckBox1"); }
     void run() { QTest::mouseClick(form_->findChild<QPushButton*>("Button3"), Qt::LeftButton); }
 
 private slots:
-    void initTestCase() {
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [this] {
-            sent_block_ = board().block();
-            Get_ZQ5198_Settings(bridge(), snapshot());
-        };
-    }
+    void initTestCase() { QVERIFY(board_.Connect()); }
 
     void init() {
-        board().reset();
-        Refresh_Status();
-        sent_block_.clear();
+        board_.Reset();
         form_ = std::make_unique<TDMAForm1>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -71,7 +49,7 @@ private slots:
 
     void cleanup() {
         form_.reset();
-        link_->bridge_connected = 1;
+        board_.link().bridge_connected = 1;
     }
 
     void defaultsAndTheThirtyTwoBitBox() {
@@ -83,21 +61,21 @@ private slots:
         run();
         QCOMPARE(board().executed[before].code, 0x61);
         QCOMPARE(board().executed[before].block_length, 33);
-        QCOMPARE(Hex(sent_block_), QString("01" "00000000" "00000000" "0400" "0400" "01" "0102"
-                                           "0000" "0000" "0000" "0400" "0300" "00000000" "0400"
-                                           "00"));
+        QCOMPARE(Hex(board_.sent_block),
+                 QString("01" "00000000" "00000000" "0400" "0400" "01" "0102"
+                         "0000" "0000" "0000" "0400" "0300" "00000000" "0400" "00"));
         QCOMPARE(memo(), QString("DMA_24bit(1,0,0,0,1024,768,1024,0);"));
 
-        const QString narrow = Hex(sent_block_);
+        const QString narrow = Hex(board_.sent_block);
         wide()->setChecked(true);
         run();
-        QCOMPARE(Hex(sent_block_).left(64), narrow.left(64));
-        QCOMPARE(Hex(sent_block_).mid(64), QString("01"));
+        QCOMPARE(Hex(board_.sent_block).left(64), narrow.left(64));
+        QCOMPARE(Hex(board_.sent_block).mid(64), QString("01"));
         QCOMPARE(memo(), QString("switch_24bits_to_32bits(1);\nDMA_32bit(1,0,0,0,1024,768,1024,0);"));
 
         form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(0);
         run();
-        QCOMPARE(sent_block_[0], uint8_t(0));
+        QCOMPARE(board_.sent_block[0], uint8_t(0));
         QCOMPARE(memo(), QString("switch_24bits_to_32bits(0);\nDMA_32bit(0,0,0,0,1024,768,1024,0);"));
     }
 
@@ -124,7 +102,7 @@ private slots:
         QFETCH(QString, listing);
         edit(field)->setText(text);
         run();
-        QCOMPARE(Hex(sent_block_).mid(offset * 2, bytes.size()), bytes);
+        QCOMPARE(Hex(board_.sent_block).mid(offset * 2, bytes.size()), bytes);
         QCOMPARE(memo(), listing);
     }
 
@@ -133,13 +111,13 @@ private slots:
         const QString listing = memo();
         const size_t before = board().executed.size();
 
-        link_->bridge_connected = 0;
+        board_.link().bridge_connected = 0;
         edit(5)->setText("9");
         run();
         QCOMPARE(board().executed.size(), before);
         QCOMPARE(memo(), listing);
-        QCOMPARE(link_->transfer_buffer[19], uint8_t(9));  // laid out all the same
-        link_->bridge_connected = 1;
+        QCOMPARE(board_.link().transfer_buffer[19], uint8_t(9));  // laid out all the same
+        board_.link().bridge_connected = 1;
 
         edit(3)->setText("12x");
         run();

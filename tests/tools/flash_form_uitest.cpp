@@ -14,8 +14,8 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "tools/flash_form.h"
 
 using namespace zq;
@@ -24,8 +24,7 @@ class FlashFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     std::unique_ptr<TFlashForm1> form_;
     QTemporaryDir dir_;
 
@@ -50,13 +49,9 @@ private:
 
 private slots:
     void initTestCase() {
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        usb_->board()->erase_ms = 5;
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
+        sim::Options options;
+        options.erase_ms = 5;
+        QVERIFY(board_.Connect(options));
         context().refresh = [] {};
     }
 
@@ -126,7 +121,7 @@ private slots:
     void failedVerifyIsRedAndSaysWhere() {
         get<QRadioButton>("RadioButton1")->click();
         Load(File_Of(1000));
-        usb_->board()->flash(1).erase();
+        board_.board().flash(1).erase();
         button(6)->click();
         QCOMPARE(get<QLabel>("Label5")->text(), QString("Fail!!"));
         QVERIFY(get<QLabel>("Label5")->styleSheet().contains("red"));

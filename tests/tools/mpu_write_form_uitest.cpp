@@ -16,8 +16,8 @@
 #include "app/prompts.h"
 #include "link/trace.h"
 #include "sim/panel.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "tests/tools/bmp_writer.h"
 #include "tools/mpu_write_form.h"
 
@@ -27,13 +27,12 @@ class MpuWriteFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<TMPUWriteForm1> form_;
     QTemporaryDir dir_;
 
-    sim::SimulatedBoard& board() { return *usb_->board(); }
+    sim::SimulatedBoard& board() { return board_.board(); }
     template <typename T = QWidget>
     T* child(const QString& name) {
         T* w = form_->findChild<T*>(name);
@@ -69,20 +68,13 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
         trace_ = std::make_unique<Trace>();
         QVERIFY(trace_->open(dir_.filePath("trace.log").toStdString()));
-        link_ = std::make_unique<BridgeLink>(*usb_, trace_.get());
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [] { Get_ZQ5198_Settings(bridge(), snapshot()); };
+        QVERIFY(board_.Connect({}, trace_.get()));
     }
 
     void init() {
-        board().reset();
-        Refresh_Status();
+        board_.Reset();
         form_ = std::make_unique<TMPUWriteForm1>();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));

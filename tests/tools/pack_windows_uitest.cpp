@@ -19,8 +19,8 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "tests/tools/bmp_writer.h"
 #include "tools/dma_form.h"
 #include "tools/flash_form.h"
@@ -34,8 +34,7 @@ class PackWindowsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;
     QTemporaryDir dir_;
 
     QString Path(const char* name) const { return dir_.filePath(name); }
@@ -63,14 +62,9 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        usb_->board()->erase_ms = 1;
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [] { Get_ZQ5198_Settings(bridge(), snapshot()); };
+        sim::Options options;
+        options.erase_ms = 1;
+        QVERIFY(board_.Connect(options));
         Refresh_Status();
 
         QImage clear(33, 17, QImage::Format_ARGB32);
@@ -163,7 +157,7 @@ private slots:
         QVERIFY(!get<QCheckBox>(&dma, "CheckBox1")->isChecked());
         dma.grab().save(QDir::temp().filePath("zq_dma_form_map.png"));
 
-        const auto& ram = usb_->board()->ram();
+        const auto& ram = board_.board().ram();
         auto shown = [&](int x0, int w, int h) {
             std::vector<uint8_t> v;
             for (int y = 0; y < h; ++y) {

@@ -11,8 +11,8 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
-#include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/app/window_test_board.h"
 #include "tools/ram_view_form.h"
 
 using namespace zq;
@@ -21,36 +21,17 @@ class RamViewFormTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::SimulatedUsb> usb_;
-    std::unique_ptr<BridgeLink> link_;
+    test::WindowTestBoard board_;  // its sent block: the view position
     std::unique_ptr<TRAMViewForm1> form_;
-    int refreshes_ = 0;
-    // The block loaded when the window asked for its refresh: the view
-    // position, since the refresh's own register lists come after it.
-    std::vector<uint8_t> sent_block_;
 
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QSlider* slider(int n) { return form_->findChild<QSlider*>(QString("TrackBar%1").arg(n)); }
 
 private slots:
-    void initTestCase() {
-        prompts().Set_Scripted(true);
-        usb_ = sim::SimulatedUsb::With_Board(sim::Options{});
-        link_ = std::make_unique<BridgeLink>(*usb_);
-        link_->Connect();
-        QVERIFY(link_->bridge_connected);
-        context().link = link_.get();
-        context().refresh = [this] {
-            ++refreshes_;
-            sent_block_ = usb_->board()->block();
-            Get_ZQ5198_Settings(bridge(), snapshot());
-        };
-    }
+    void initTestCase() { QVERIFY(board_.Connect()); }
 
     void init() {
-        usb_->board()->reset();
-        Refresh_Status();
-        refreshes_ = 0;
+        board_.Reset();
         form_ = std::make_unique<TRAMViewForm1>();
     }
     void cleanup() { form_.reset(); }
@@ -66,8 +47,8 @@ private slots:
         QCOMPARE(slider(1)->value(), 1023);
         QCOMPARE(edit(3)->text(), QString("1020"));
         QCOMPARE(slider(2)->value(), 0);
-        QCOMPARE(sent_block_, (std::vector<uint8_t>{0x03, 0xFC, 0x00, 0x00}));
-        QVERIFY(refreshes_ >= 1);
+        QCOMPARE(board_.sent_block, (std::vector<uint8_t>{0x03, 0xFC, 0x00, 0x00}));
+        QVERIFY(board_.refreshes >= 1);
         form_->grab().save(QDir::temp().filePath("zq_ram_view_form.png"));
     }
 

@@ -1,0 +1,70 @@
+// The simulated board a window test runs against: scripted prompts, a bridge
+// link connected to a board of the chosen model, and the tool's context
+// pointing at both. The refresh a window asks for keeps the block loaded at
+// that moment (the window's own block, since the refresh's register lists
+// come after it), counts itself and reads the board into the snapshot as the
+// status window does. A test that wants another refresh sets its own after
+// Connect.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "link/bridge_link.h"
+#include "sim/usb_sim.h"
+#include "state/snapshot.h"
+
+namespace zq::test {
+
+class WindowTestBoard {
+public:
+    // A new board in place of any earlier one; false when the bridge did not
+    // answer the connect.
+    bool Connect(const sim::Options& options = {}, Trace* trace = nullptr) {
+        prompts().Set_Scripted(true);
+        link_.reset();  // the old link must not outlive its bus
+        usb_ = sim::SimulatedUsb::With_Board(options);
+        link_ = std::make_unique<BridgeLink>(*usb_, trace);
+        link_->Connect();
+        context().link = link_.get();
+        context().refresh = [this] {
+            ++refreshes;
+            sent_block = board().block();
+            Get_ZQ5198_Settings(bridge(), snapshot());
+        };
+        return link_->bridge_connected;
+    }
+
+    // Before each case: the board as at power-on, the snapshot read from it,
+    // and nothing recorded yet.
+    void Reset() {
+        board().reset();
+        Refresh_Status();
+        sent_block.clear();
+        refreshes = 0;
+    }
+
+    sim::SimulatedBoard& board() { return *usb_->board(); }
+    BridgeLink& link() { return *link_; }
+
+    // The block loaded when the window last asked for its refresh.
+    std::vector<uint8_t> sent_block;
+    int refreshes = 0;
+
+private:
+    std::unique_ptr<sim::SimulatedUsb> usb_;
+    std::unique_ptr<BridgeLink> link_;
+};
+
+// Block bytes as lower-case hex, for comparing whole blocks in one line.
+inline QString Hex(const std::vector<uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex();
+}
+
+}  // namespace zq::test
