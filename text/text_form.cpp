@@ -24,6 +24,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/palette_button.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_field.h"
 #include "link/requests.h"
@@ -251,6 +252,12 @@ QWidget* TTextForm1::Build_Character_Control() {
             New_Value_Field(n, "0x00", box), button);
         edits_[size_t(n)]->setFixedWidth(80);
     }
+    auto* hint = new QLabel(kRedColourHint, box);
+    hint->setStyleSheet("color: grey");
+    // The hint is wider than the fields: the room it needs goes to an empty
+    // last column, so the fields keep their places.
+    grid->addWidget(hint, row++, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
     height_ = New_List("ComboBox1", Items(text::kHeights), box);
     add("Character Height Size", height_);
     alignment_ = new QCheckBox("Alignment", box);

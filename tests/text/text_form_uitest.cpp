@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -116,6 +117,11 @@ private slots:
         QCOMPARE(list(6)->count(), 23);
         QCOMPARE(list(6)->itemText(8), QString(""));
         QCOMPARE(edit(15)->text(), QString("320"));
+        bool hint = false;
+        for (const QLabel* label : find<QWidget>("GroupBox1")->findChildren<QLabel*>())
+            hint |= label->text() == "e.g. color : red           24bpp:  0xff0000, 16bpp:  "
+                                     "0xf800,          8bpp:  0xe0";
+        QVERIFY(hint);
         set_text(2, "AB");
         click("Button3");
         QCOMPARE(wire(), (QStringList{
