@@ -279,7 +279,7 @@ void TPIPForm1::Switch_On(int pip) {
     ControllerSnapshot& s = snapshot();
     (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 1;
     s.selected_pip = pip;
-    Set();
+    if (!Set()) return;
     instruction_->setText(QString::fromStdString(pip::On_Instruction(pip + 1)));
 }
 
@@ -291,7 +291,7 @@ void TPIPForm1::Switch_Off(int pip) {
     ControllerSnapshot& s = snapshot();
     (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 0;
     s.selected_pip = pip;
-    Set();
+    if (!Set()) return;
     instruction_->setText(QString::fromStdString(pip::Off_Instruction(pip + 1)));
 }
 
@@ -306,19 +306,10 @@ bool TPIPForm1::Validate_Fields() {
     return valid;
 }
 
-void TPIPForm1::Set() {
-    if (!Validate_Fields()) return;
+bool TPIPForm1::Set() {
+    if (!Validate_Fields()) return true;
     ControllerSnapshot& s = snapshot();
     const int pip = s.selected_pip == 1 ? 1 : 0;
-
-    // Every field converts before anything is kept, so a field that fails
-    // leaves the remembered settings as they were.
-    std::array<int32_t, pip::kFieldCount> values{};
-    for (size_t i = 0; i < values.size(); ++i) {
-        const auto value = Read_Field(edits_[i]);
-        if (!value) return;
-        values[i] = *value;
-    }
 
     pip::PipSettings& kept = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
@@ -330,21 +321,25 @@ void TPIPForm1::Set() {
     }
     if (const auto width = pip::Label_Value(image_width_->text().toStdString()))
         kept.image_width = *width;
-    kept.window_width = uint32_t(values[0]);
-    kept.window_height = uint32_t(values[1]);
-    kept.image_x = uint32_t(values[2]);
-    kept.image_y = uint32_t(values[3]);
-    kept.display_x = uint32_t(values[4]);
-    kept.display_y = uint32_t(values[5]);
+    // Each field is kept the moment it converts, like every other value
+    // field: one that fails stops here with the earlier ones kept.
+    uint32_t* const fields[pip::kFieldCount] = {&kept.window_width, &kept.window_height,
+                                                &kept.image_x,      &kept.image_y,
+                                                &kept.display_x,    &kept.display_y};
+    for (size_t i = 0; i < edits_.size(); ++i) {
+        const auto value = Read_Field(edits_[i]);
+        if (!value) return false;
+        *fields[i] = uint32_t(*value);
+    }
 
     s.pip_image_start_address = int32_t(kept.start_address);
     s.pip_image_width = int32_t(kept.image_width);
-    s.pip_window_width = values[0];
-    s.pip_window_height = values[1];
-    s.pip_image_x = values[2];
-    s.pip_image_y = values[3];
-    s.pip_display_x = values[4];
-    s.pip_display_y = values[5];
+    s.pip_window_width = int32_t(kept.window_width);
+    s.pip_window_height = int32_t(kept.window_height);
+    s.pip_image_x = int32_t(kept.image_x);
+    s.pip_image_y = int32_t(kept.image_y);
+    s.pip_display_x = int32_t(kept.display_x);
+    s.pip_display_y = int32_t(kept.display_y);
 
     BridgeLink& link = bridge();
     const bool on = (pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1;
@@ -355,6 +350,7 @@ void TPIPForm1::Set() {
     memo_->clear();
     memo_->appendPlainText(QString::fromStdString(pip::Listing(link.transfer_buffer, kept)));
     Refresh_Status();
+    return true;
 }
 
 void TPIPForm1::Panel1MouseMove(int x, int y) {
@@ -370,7 +366,7 @@ void TPIPForm1::Drag_To(int pip, int x, int y) {
         pip::Display_Position(x, y, s.panel_width, s.panel_height, panel_->width(), panel_->height());
     edits_[4]->setText(QString::number(at.x));
     edits_[5]->setText(QString::number(at.y));
-    Set();
+    if (!Set()) return;
     panel_->setCursor(Qt::CrossCursor);
 }
 

@@ -81,7 +81,10 @@ private:
     void Select(int pip);
     void Switch_On(int pip);
     void Switch_Off(int pip);
-    void Set();
+    // False when a field fails the integer conversion: that stops the action
+    // that performed the Set as well. An empty window is not sent, and is
+    // no failure.
+    bool Set();
     bool Validate_Fields();
     void Drag_To(int pip, int x, int y);
     void Update_Cursor();

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/palette_button.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_field.h"
 #include "link/requests.h"
@@ -70,6 +72,20 @@ QStringList Items(const auto& texts) {
 
 std::u16string Units(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+// The field's text as typed. The document's plain text would also turn a
+// no-break space into a space, which is another character in every set;
+// only its paragraph and frame marks become line breaks here.
+QString Typed_Text(const QTextEdit* field) {
+    QString text = field->document()->toRawText();
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 ||
+            u == 0xFDD1)
+            c = u'\n';
+    }
+    return text;
 }
 
 // The number an item text names ("24", "4"); the caller has checked that
@@ -237,6 +253,12 @@ QWidget* TTextForm1::Build_Character_Control() {
         add(n == 1 ? "Foreground Color" : "Background Color", field, button);
         field->setFixedWidth(80);
     }
+    auto* hint = new QLabel(kRedColourHint, box);
+    hint->setStyleSheet("color: grey");
+    // The hint is wider than the fields: the room it needs goes to an empty
+    // last column, so the fields keep their places.
+    grid->addWidget(hint, row++, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
     height_ = New_List("ComboBox1", Items(text::kHeights), box);
     add("Character Height Size", height_);
     alignment_ = new QCheckBox("Alignment", box);
@@ -347,7 +369,7 @@ void TTextForm1::Send(Source source) {
     }
     Refresh_Status();
 
-    const QString typed = p.text->toPlainText();
+    const QString typed = Typed_Text(p.text);
     if (typed.isEmpty()) return;  // not an error: the old listing stays
     const std::u16string units = Units(typed);
     const auto bytes = internal ? text::Encode_Internal(part, units)

@@ -164,13 +164,20 @@ private slots:
         button(3)->click();
         Fill({"320", "240", "0", "0", "0", "0"});
         button(1)->click();
+        const QString on_text = label(15);
+        edit(1)->setText("64");
         edit(4)->setText("1x2");
         edit(5)->setText("8");
         button(7)->click();
         QCOMPARE(sent_.size(), size_t(1));
         QCOMPARE(prompts().last_text(), QString("'1x2' is not a valid integer value"));
-        QCOMPARE(form_->Settings(0).display_x, 0u);  // nothing kept
+        QCOMPARE(form_->Settings(0).window_width, 64u);  // read before the failing field
+        QCOMPARE(form_->Settings(0).display_x, 0u);      // never reached
         QCOMPARE(memo(), QString("PIP(1,1,0,0,0,1024,0,0,320,240);"));
+        // OFF performs the same Set, and the failure stops OFF there too.
+        button(2)->click();
+        QCOMPARE(sent_.size(), size_t(1));
+        QCOMPARE(label(15), on_text);
     }
 
     void eachPipRemembersItsOwnSettings() {

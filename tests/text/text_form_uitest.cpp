@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -108,6 +109,11 @@ private slots:
         QCOMPARE(list(6)->count(), 23);
         QCOMPARE(list(6)->itemText(8), QString(""));
         QCOMPARE(edit(15)->text(), QString("320"));
+        bool hint = false;
+        for (const QLabel* label : find<QWidget>("GroupBox1")->findChildren<QLabel*>())
+            hint |= label->text() == "e.g. color : red           24bpp:  0xff0000, 16bpp:  "
+                                     "0xf800,          8bpp:  0xe0";
+        QVERIFY(hint);
         set_text(2, "AB");
         click("Button3");
         QCOMPARE(wire(), (QStringList{
@@ -124,13 +130,28 @@ private slots:
         QCOMPARE(memo("Memo1").count('\n'), 17);
     }
 
+    void internalPageSendsPartAndBytes_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("Zhe in part 5") << 3 << QString::fromUtf8("Ж") << "05" << "b6";
+        // A no-break space is a character of its own, not a blank.
+        QTest::newRow("no-break space in part 1") << 0 << QString::fromUtf8("A\u00A0B") << "01"
+                                                  << "41a042";
+    }
+
     void internalPageSendsPartAndBytes() {
-        list(2)->setCurrentIndex(3);  // part 5
-        set_text(1, QString::fromUtf8("Ж"));
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(QString, block);
+        QFETCH(QString, bytes);
+        list(2)->setCurrentIndex(item);
+        set_text(1, text);
         click("Button1");
         const QStringList w = wire();
-        QCOMPARE(w.mid(3, 4), (QStringList{"ctrl-out req=0x01 05", "ctrl-out req=0x51 ", "refresh",
-                                           "bulk-out ep=0x03 b6"}));
+        QCOMPARE(w.mid(3, 4), (QStringList{"ctrl-out req=0x01 " + block, "ctrl-out req=0x51 ",
+                                           "refresh", "bulk-out ep=0x03 " + bytes}));
         QCOMPARE(memo("Memo2").split('\n').size(), 6);
     }
 
