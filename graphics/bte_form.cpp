@@ -101,8 +101,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     settings->addWidget(Build_Colour(4, "Foreground Color ", "Foreground:", 15, 1,
                                      "Palette Tool (Foreground Color)",
-                                     "e.g. color : red           24bpp:  0xff0000, 16bpp:  "
-                                     "0xf800,          8bpp:  0xe0"));
+                                     kRedColourHint));
     settings->addWidget(Build_Colour(5, "Background Color", "Background:", 18, 2,
                                      "Palette Tool (Background Color)",
                                      "e.g. color : green       24bpp:  0x00ff00,   16bpp:  "

@@ -122,8 +122,7 @@ void TDrawForm1::Build_Top(QVBoxLayout* layout) {
     palette_ = New_Palette_Button(this, "BitBtn1", "Palette Tool");
     connect(palette_, &QPushButton::clicked, this, &TDrawForm1::BitBtn1Click);
     colour_row->addWidget(palette_);
-    auto* hint = new QLabel(
-        "e.g. color : red           24bpp:  0xff0000, 16bpp:  0xf800,          8bpp:  0xe0", this);
+    auto* hint = new QLabel(kRedColourHint, this);
     hint->setStyleSheet("color: grey");
     colour_row->addWidget(hint);
     colour_row->addStretch();
