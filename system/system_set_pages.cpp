@@ -128,6 +128,8 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     ComboBox1 = List("ComboBox1", {"10", "11.0592", "12", "14.318"}, 0, g);
     // An editable list: a board may carry a crystal that is not listed.
     ComboBox1->setEditable(true);
+    // A typed crystal is used as it stands; Enter must not make it a fifth item.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
     grid->addWidget(Caption("X'tal Frequency (MHz)", g), 0, 0);
     grid->addWidget(ComboBox1, 0, 1);

@@ -192,6 +192,24 @@ private slots:
         QVERIFY(form->step_done()[0]);
     }
 
+    void typedCrystalIsUsedButNotAddedToTheList() {
+        auto* box = get<QComboBox>("ComboBox1");
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        get<QTabWidget>("PageControl1")->setCurrentIndex(0);  // Step 1
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), "13.5");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        QCOMPARE(items, QStringList({"10", "11.0592", "12", "14.318"}));
+        QCOMPARE(box->currentText(), QString("13.5"));
+        click("Button2");  // 8 x 65 / 13.5 - 1 = 37.5: k = 3, N = 37
+        QCOMPARE(label(11)->text(), QString("0x06"));
+        QCOMPARE(label(12)->text(), QString("0x25"));
+    }
+
     void crystalChangeResetsOnlyTheLabels() {
         click("Button2");
         get<QComboBox>("ComboBox1")->setCurrentIndex(1);
