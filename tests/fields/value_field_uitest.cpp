@@ -19,8 +19,8 @@ class ValueFieldTest : public QObject {
         e->end(false);
         QTest::keyClicks(e, text);
     }
-    static void Leave(QLineEdit* e) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    static void Leave(QLineEdit* e, Qt::FocusReason reason = Qt::TabFocusReason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(e, &out);
     }
 
@@ -125,6 +125,32 @@ private slots:
         }
     }
 
+    void focusToAPopUpMenuOrAnotherWindowIsNoLeaving() {
+        // Emptied, then the pop-up menu opened to paste: the field must stay
+        // empty. Another window in front: no range message over it.
+        struct Case {
+            ExitRule rule;
+            const char* text;
+            Qt::FocusReason reason;
+            const char* result;
+        };
+        const Case cases[] = {
+            {ExitRule::BlankReset, "", Qt::PopupFocusReason, ""},
+            {ExitRule::WidthRangeCheck, "8192", Qt::ActiveWindowFocusReason, "8192"},
+            {ExitRule::BlankReset, "", Qt::MouseFocusReason, "0"},
+            {ExitRule::BlankReset, "", Qt::OtherFocusReason, "0"},
+        };
+        for (const Case& c : cases) {
+            QLineEdit edit;
+            Bind_Value_Field(&edit, KeyFilter::Decimal, c.rule);
+            edit.setText(c.text);
+            const int before = prompts().message_count();
+            Leave(&edit, c.reason);
+            QCOMPARE(edit.text(), QString(c.result));
+            QCOMPARE(prompts().message_count(), before);
+        }
+    }
+
     void conversionFailureShowsItsMessageAndLeavesTheField() {
         QLineEdit edit;
         Bind_Value_Field(&edit, KeyFilter::Hex, ExitRule::BlankReset);
@@ -157,6 +183,7 @@ private slots:
         // The one dialog remembers the last colour picked.
         QCOMPARE(dialog.currentColor(), QColor(255, 0, 0));
     }
+
 };
 
 QTEST_MAIN(ValueFieldTest)
