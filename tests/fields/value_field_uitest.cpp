@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/prompts.h"
@@ -184,6 +185,23 @@ private slots:
         QCOMPARE(dialog.currentColor(), QColor(255, 0, 0));
     }
 
+    void cancelledDialogOpensNextTimeOnTheLastColourPicked() {
+        // A person browses to blue, then cancels: the next Palette Tool
+        // opens on the red picked before, not on the blue left behind.
+        prompts().Set_Scripted(false);
+        QColorDialog dialog;
+        dialog.setCurrentColor(QColor(255, 0, 0));
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.setCurrentColor(QColor(0, 0, 255));
+            dialog.reject();
+        });
+        QLineEdit edit;
+        edit.setText("0x00");
+        Palette_Tool(&edit, dialog, 2);
+        prompts().Set_Scripted(true);
+        QCOMPARE(edit.text(), QString("0x00"));
+        QCOMPARE(dialog.currentColor(), QColor(255, 0, 0));
+    }
 };
 
 QTEST_MAIN(ValueFieldTest)
