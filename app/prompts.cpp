@@ -101,7 +101,13 @@ std::optional<QColor> Prompts::Choose_Colour(QColorDialog& dialog) {
         if (c) dialog.setCurrentColor(*c);
         return c;
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    // A cancel keeps the colour last picked for the next opening, not the
+    // one the person browsed to before cancelling.
+    const QColor last_picked = dialog.currentColor();
+    if (dialog.exec() != QDialog::Accepted) {
+        dialog.setCurrentColor(last_picked);
+        return std::nullopt;
+    }
     return dialog.selectedColor();
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -55,7 +56,13 @@ protected:
             const char32_t ch = text.at(0).unicode();
             return !Key_Allowed(filter_, ch);
         }
-        if (event->type() == QEvent::FocusOut) Run_Exit();
+        if (event->type() == QEvent::FocusOut) {
+            // Leaving means the focus moves to another control of the window.
+            // A pop-up menu over the field (paste into an emptied field) or
+            // another window coming to the front leaves it where it is.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) Run_Exit();
+        }
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/prompts.h"
@@ -19,8 +20,8 @@ class ValueFieldTest : public QObject {
         e->end(false);
         QTest::keyClicks(e, text);
     }
-    static void Leave(QLineEdit* e) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    static void Leave(QLineEdit* e, Qt::FocusReason reason = Qt::TabFocusReason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(e, &out);
     }
 
@@ -125,6 +126,32 @@ private slots:
         }
     }
 
+    void focusToAPopUpMenuOrAnotherWindowIsNoLeaving() {
+        // Emptied, then the pop-up menu opened to paste: the field must stay
+        // empty. Another window in front: no range message over it.
+        struct Case {
+            ExitRule rule;
+            const char* text;
+            Qt::FocusReason reason;
+            const char* result;
+        };
+        const Case cases[] = {
+            {ExitRule::BlankReset, "", Qt::PopupFocusReason, ""},
+            {ExitRule::WidthRangeCheck, "8192", Qt::ActiveWindowFocusReason, "8192"},
+            {ExitRule::BlankReset, "", Qt::MouseFocusReason, "0"},
+            {ExitRule::BlankReset, "", Qt::OtherFocusReason, "0"},
+        };
+        for (const Case& c : cases) {
+            QLineEdit edit;
+            Bind_Value_Field(&edit, KeyFilter::Decimal, c.rule);
+            edit.setText(c.text);
+            const int before = prompts().message_count();
+            Leave(&edit, c.reason);
+            QCOMPARE(edit.text(), QString(c.result));
+            QCOMPARE(prompts().message_count(), before);
+        }
+    }
+
     void conversionFailureShowsItsMessageAndLeavesTheField() {
         QLineEdit edit;
         Bind_Value_Field(&edit, KeyFilter::Hex, ExitRule::BlankReset);
@@ -155,6 +182,24 @@ private slots:
         Palette_Tool(&edit, dialog, 2);
         QCOMPARE(edit.text(), QString("0xE0"));
         // The one dialog remembers the last colour picked.
+        QCOMPARE(dialog.currentColor(), QColor(255, 0, 0));
+    }
+
+    void cancelledDialogOpensNextTimeOnTheLastColourPicked() {
+        // A person browses to blue, then cancels: the next Palette Tool
+        // opens on the red picked before, not on the blue left behind.
+        prompts().Set_Scripted(false);
+        QColorDialog dialog;
+        dialog.setCurrentColor(QColor(255, 0, 0));
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.setCurrentColor(QColor(0, 0, 255));
+            dialog.reject();
+        });
+        QLineEdit edit;
+        edit.setText("0x00");
+        Palette_Tool(&edit, dialog, 2);
+        prompts().Set_Scripted(true);
+        QCOMPARE(edit.text(), QString("0x00"));
         QCOMPARE(dialog.currentColor(), QColor(255, 0, 0));
     }
 };
