@@ -218,7 +218,10 @@ private slots:
         QVERIFY(bin.open(QIODevice::WriteOnly));
         bin.write(QByteArray(3000, '\x5a'));
         bin.close();
-        files_ << dir_.filePath("image.bin") << QString(ZQ_TEST_DATA "/tools/image1000.bin")
+        // A copy of the committed image: a save dialog may be answered with
+        // any of these paths, and the source tree must stay as it is.
+        QVERIFY(QFile::copy(ZQ_TEST_DATA "/tools/image1000.bin", dir_.filePath("image1000.bin")));
+        files_ << dir_.filePath("image.bin") << dir_.filePath("image1000.bin")
                << dir_.filePath("saved.bin") << dir_.filePath("saved.c")
                << dir_.filePath("saved.png") << dir_.filePath("no/such/folder/x.bin");
     }
