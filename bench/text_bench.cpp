@@ -31,7 +31,9 @@ void Encode_Set(benchmark::State& state) {
         benchmark::Counter(mb * double(state.iterations()), benchmark::Counter::kIsRate);
     // Several items show "_" in the list: the converter names them apart.
     const zq::text::Charset& set = zq::text::Charsets()[size_t(item)];
-    state.SetLabel(std::string(set.item_text) + (set.converter ? std::string(" (") + set.converter + ")" : ""));
+    std::string label = set.item_text;
+    if (set.converter) label += std::string(" (") + set.converter + ")";
+    state.SetLabel(label);
 }
 
 void Items(benchmark::internal::Benchmark* b) {

@@ -3,8 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,44 +53,17 @@ public:
     Converter& operator=(const Converter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts one run of well-formed code units, substituting characters
-    // the set lacks one at a time.
-    void Run(const char16_t* units, size_t count, std::vector<uint8_t>& out) {
-        std::string in = Little_Endian(units, count);
-        char* src = in.data();
-        size_t src_left = in.size();
-        // Room for the worst case up front: a substitution must not cost a
-        // resize of the whole rest of the output.
-        size_t used = out.size();
-        out.resize(used + src_left * 2 + 8);
-        while (src_left > 0) {
-            char* dst = reinterpret_cast<char*>(out.data() + used);
-            size_t dst_left = out.size() - used;
-            const size_t r = iconv(cd_, &src, &src_left, &dst, &dst_left);
-            used = out.size() - dst_left;
-            if (r != size_t(-1)) continue;
-            if (errno == E2BIG) {
-                out.resize(out.size() + src_left * 2 + 8);
-                continue;
-            }
-            // EILSEQ: the set lacks this character (one unit, or a pair).
-            if (used == out.size()) out.resize(out.size() + src_left + 8);
-            out[used++] = kSubstitute;
-            const char16_t unit = char16_t(uint8_t(src[0]) | uint8_t(src[1]) << 8);
-            const size_t skip = Is_High_Surrogate(unit) && src_left >= 4 ? 4 : 2;
-            src += skip;
-            src_left -= skip;
-        }
-        out.resize(used);
-        Flush(out);
-    }
-
-    // One character (a unit, or a surrogate pair) on its own: its bytes, or
-    // nothing when the set lacks it. Only for sets without shift states.
+    // One character (a unit, or a surrogate pair: count 1 or 2) on its own:
+    // its bytes, or false when the set lacks it. Only for sets without shift
+    // states.
     bool Character(const char16_t* units, size_t count, std::vector<uint8_t>& bytes) {
-        std::string in = Little_Endian(units, count);
-        char* src = in.data();
-        size_t src_left = in.size();
+        char in[4];
+        for (size_t i = 0; i < count; ++i) {
+            in[2 * i] = char(units[i] & 0xFF);
+            in[2 * i + 1] = char(units[i] >> 8);
+        }
+        char* src = in;
+        size_t src_left = count * 2;
         char buffer[16];
         char* dst = buffer;
         size_t dst_left = sizeof buffer;
@@ -105,26 +76,6 @@ public:
     }
 
 private:
-    static std::string Little_Endian(const char16_t* units, size_t count) {
-        std::string in;
-        in.reserve(count * 2);
-        for (size_t i = 0; i < count; ++i) {
-            in.push_back(char(units[i] & 0xFF));
-            in.push_back(char(units[i] >> 8));
-        }
-        return in;
-    }
-
-    // Writes any shift state back to the initial one; none of our sets has
-    // one, but a converter named by a caller may.
-    void Flush(std::vector<uint8_t>& out) {
-        char tail[8];
-        char* dst = tail;
-        size_t dst_left = sizeof tail;
-        iconv(cd_, nullptr, nullptr, &dst, &dst_left);
-        out.insert(out.end(), tail, dst);
-    }
-
     iconv_t cd_;
 };
 
@@ -180,14 +131,6 @@ private:
     std::vector<uint8_t> scratch_;
 };
 
-// The converters of the window's sets: none has shift states, so a
-// character's bytes do not depend on the text around it.
-bool Is_Window_Set(const char* converter) {
-    for (const Charset& set : kCharsets)
-        if (set.converter && std::strcmp(set.converter, converter) == 0) return true;
-    return false;
-}
-
 // One table per set, kept for the life of the process. The tool converts
 // from its one UI thread, tests may not: the lock keeps a table whole.
 std::mutex tables_lock;
@@ -233,35 +176,10 @@ int Item_For_Code(int code) {
 }
 
 std::optional<std::vector<uint8_t>> Encode_With(const char* converter, std::u16string_view text) {
-    if (Is_Window_Set(converter)) {
-        std::lock_guard<std::mutex> hold(tables_lock);
-        UnitTable* table = Table_For(converter);
-        if (!table) return std::nullopt;
-        return Encode_By_Table(*table, text);
-    }
-    Converter conv(converter);
-    if (!conv.ok()) return std::nullopt;
-    std::vector<uint8_t> out;
-    out.reserve(text.size() * 2);
-    // An unpaired surrogate has no character in any set; the converter
-    // would stop at it, so it is substituted here and the runs between
-    // such units go through the converter whole.
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        const bool paired_high =
-            Is_High_Surrogate(u) && i + 1 < text.size() && Is_Low_Surrogate(text[i + 1]);
-        if (paired_high) {
-            ++i;
-            continue;
-        }
-        if (!Is_High_Surrogate(u) && !Is_Low_Surrogate(u)) continue;
-        conv.Run(text.data() + run, i - run, out);
-        out.push_back(kSubstitute);
-        run = i + 1;
-    }
-    conv.Run(text.data() + run, text.size() - run, out);
-    return out;
+    std::lock_guard<std::mutex> hold(tables_lock);
+    UnitTable* table = Table_For(converter);
+    if (!table) return std::nullopt;
+    return Encode_By_Table(*table, text);
 }
 
 std::vector<uint8_t> Utf16_Big_Endian(std::u16string_view text) {

@@ -41,9 +41,11 @@ int Item_For_Code(int code);
 // What the converter writes for a character the set cannot represent.
 inline constexpr uint8_t kSubstitute = '?';
 
-// Converts with the platform converter of that name. Characters the set
-// cannot represent (and unpaired surrogates) become kSubstitute; nothing is
-// added at the end. Empty when the platform has no such converter.
+// Converts with the platform converter of that name, one character at a
+// time (so only for sets without shift states, as every set of the window
+// is). Characters the set cannot represent (and unpaired surrogates) become
+// kSubstitute; nothing is added at the end. Empty when the platform has no
+// such converter.
 std::optional<std::vector<uint8_t>> Encode_With(const char* converter, std::u16string_view text);
 
 std::vector<uint8_t> Utf16_Big_Endian(std::u16string_view text);
