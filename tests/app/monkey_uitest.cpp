@@ -116,11 +116,13 @@ class MonkeyTest : public QObject {
         if (Chance(10)) prompts().Queue_Colour(QColor::fromRgb(rng_() & 0xFFFFFF));
     }
 
-    // The controls of a window that a user could reach now.
+    // The controls of a window that a user could reach now; not those of
+    // the windows it owns (the main window owns the others), so a step is
+    // reported against the window it happened in.
     static QList<QWidget*> Reachable(QWidget* window) {
         QList<QWidget*> out;
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisible() || !w->isEnabled()) continue;
+            if (w->window() != window || !w->isVisible() || !w->isEnabled()) continue;
             if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
                 qobject_cast<QTabWidget*>(w) || qobject_cast<QAbstractSlider*>(w) ||
                 qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
