@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
             hooks.sim_command = [&simulated, &panel](const zq::SimCommand& command) {
                 return zq::Run_Sim_Command(*simulated, *panel, command);
             };
+            hooks.after_transfers = [&simulated](int transfers, std::function<void()> act) {
+                simulated->act_after = act ? transfers : -1;
+                simulated->on_transfers_passed = std::move(act);
+            };
         }
         auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(cl.script_path),
                                                          hooks);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QShowEvent>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
+#include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/prompts.h"
 #include "app/tool_pictures.h"
@@ -244,6 +246,12 @@ void TMainForm1::USB_OFF() {
 }
 
 void TMainForm1::Device_Change() {
+    // Reconnecting would swap the handle under the running step; a bridge
+    // that left ends the step by itself, as a lost board.
+    if (bridge().Held()) {
+        device_change_waiting_ = true;
+        return;
+    }
     if (USBOFFButton1->isEnabled()) USB_OFF();
     if (!USB_ON()) return;
     Button_Enabling();
@@ -289,7 +297,28 @@ void TMainForm1::showEvent(QShowEvent* event) {
     Button_Enabling();
 }
 
+void TMainForm1::Bridge_Released() {
+    // Both run once the step has unwound, not inside its last call.
+    if (close_waiting_) {
+        close_waiting_ = false;
+        device_change_waiting_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (device_change_waiting_) {
+        device_change_waiting_ = false;
+        QTimer::singleShot(0, this, &TMainForm1::Device_Change);
+    }
+}
+
 void TMainForm1::closeEvent(QCloseEvent* event) {
+    // The process must not outlive its windows holding the board: a close
+    // during a flash step cancels it first and closes when it has stopped.
+    if (bridge().Held()) {
+        event->ignore();
+        if (!close_waiting_ && Cancel_Step_To_Close(windows_.flash)) close_waiting_ = true;
+        return;
+    }
     // PIP windows left on would keep showing on the panel after the tool
     // has gone: switch them off, PIP 1 first.
     ControllerSnapshot& s = snapshot();

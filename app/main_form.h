@@ -54,8 +54,12 @@ public slots:
     bool USB_ON();
     void USB_OFF();
     void Button_Enabling();
-    // The set of attached USB devices changed.
+    // The set of attached USB devices changed. While a flash step holds the
+    // bridge it waits for the step to end.
     void Device_Change();
+    // A flash step has let go of the bridge: a close or a device change
+    // that waited for it runs now.
+    void Bridge_Released();
 
     void Open_FlashForm();
     void OpenMPUWriteForm();
@@ -98,6 +102,8 @@ private:
     QToolButton* USBOFFButton1 = nullptr;
     QColorDialog* colour_dialog_ = nullptr;
     bool placed_after_first_show_ = false;
+    bool device_change_waiting_ = false;
+    bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
     ConnectProblem told_problem_ = ConnectProblem::kNone;
 };
 

@@ -1,5 +1,8 @@
 #include "app/window_set.h"
 
+#include <QPointer>
+
+#include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/window_fit.h"
@@ -41,6 +44,16 @@ WindowSet Create_Windows(const QString& main_status_line) {
     for (QWidget* window : set.all) {
         if (window != set.main) Own_By_Main(window, set.main);
         Keep_Window_On_Screen(window);
+    }
+
+    // While a flash step runs only the main window's tool bar and the flash
+    // window stay open to the user.
+    if (context().link) {
+        Guard_While_Held(*context().link, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma,
+                                           w.draw, w.status, w.bte, w.pip});
+        context().link->Add_Hold_Observer([main = QPointer<TMainForm1>(set.main)](bool held) {
+            if (!held && main) main->Bridge_Released();
+        });
     }
 
     TStatusForm1* status = w.status;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/bridge_busy.h"
 #include "fields/value_rules.h"
 
 namespace zq::script {
@@ -107,9 +108,11 @@ void Send_Key(QWidget* target, const KeyStroke& stroke) {
     QCoreApplication::sendEvent(target, &release);
 }
 
+// During a flash step the refusal says what runs.
 QString Disabled(QWidget* control) {
     return QString("%1 is disabled")
-        .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName());
+               .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName()) +
+           While_Held_Text();
 }
 
 std::optional<int32_t> Number(const QString& text) {

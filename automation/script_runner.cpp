@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/prompts.h"
@@ -83,6 +84,21 @@ Prompts::Answer To_Prompt(ScriptAnswer a) {
     return Prompts::Answer::Ok;
 }
 
+// "sim after-transfers N": the line after it runs from inside an operation.
+bool Arms_Next_Line(const ScriptStep& step) {
+    if (step.action != ScriptAction::Sim) return false;
+    QString error;
+    const auto command = Parse_Sim_Command(step.argument, &error);
+    return command && command->kind == SimCommand::Kind::AfterTransfers;
+}
+
+std::optional<uint32_t> Count_Of(const ScriptStep& step) {
+    QString error;
+    const auto command = Parse_Sim_Command(step.argument, &error);
+    if (!command) return std::nullopt;
+    return command->number;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(QString path, ScriptHooks hooks)
@@ -139,12 +155,47 @@ int ScriptRunner::Run() {
 
     for (size_t i = 0; i < script.steps.size(); ++i) {
         const ScriptStep& step = script.steps[i];
-        const QString error = Run_Patiently(step);
+        if (Arms_Next_Line(step) && i + 1 == script.steps.size()) {
+            Report(step.line, "'sim after-transfers' needs a line after it to run");
+            return 1;
+        }
+    }
+
+    // Whatever way Run ends, no armed line may run after it.
+    struct Disarm {
+        ScriptRunner& runner;
+        ~Disarm() {
+            if (runner.hooks_.after_transfers) runner.hooks_.after_transfers(-1, {});
+            runner.armed_ = nullptr;
+        }
+    } disarm{*this};
+
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+        const ScriptStep& step = script.steps[i];
+        QString error = Run_Patiently(step);
+        if (error.isEmpty() && Arms_Next_Line(step)) {
+            if (!hooks_.after_transfers) {
+                error = "'sim after-transfers' needs the simulated board's transfer count";
+            } else if (armed_) {
+                error = QString("line %1 has not run yet: one 'sim after-transfers' at a time")
+                            .arg(armed_line_);
+            } else {
+                ++i;
+                armed_ = &script.steps[i];
+                armed_line_ = armed_->line;
+                armed_error_.clear();
+                hooks_.after_transfers(int(*Count_Of(step)), [this] { Run_Armed(); });
+            }
+        }
         if (!error.isEmpty()) {
             Report(step.line, error);
             return 1;
         }
         Settle();
+        if (!armed_ && !armed_error_.isEmpty()) {
+            Report(armed_line_, armed_error_ + " (run from inside the operation)");
+            return 1;
+        }
         if (Quit_Requested()) {
             if (i + 1 == script.steps.size()) return 0;
             Report(script.steps[i + 1].line,
@@ -152,7 +203,18 @@ int ScriptRunner::Run() {
             return 1;
         }
     }
+    if (armed_) {
+        Report(armed_line_, "never ran: fewer transfers passed than 'sim after-transfers' asked");
+        return 1;
+    }
     return 0;
+}
+
+void ScriptRunner::Run_Armed() {
+    const ScriptStep* step = armed_;
+    if (!step) return;
+    armed_ = nullptr;
+    armed_error_ = Run_Step(*step);
 }
 
 QString ScriptRunner::Run_Patiently(const ScriptStep& step) {

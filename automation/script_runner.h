@@ -24,6 +24,9 @@ struct ScriptHooks {
     // no simulated board: a script with a sim line is then refused before
     // its first step.
     std::function<QString(const SimCommand& command)> sim_command;
+    // "sim after-transfers N": act runs from inside the transfer that ends
+    // the next N; act empty disarms. Unset without a simulated board.
+    std::function<void(int transfers, std::function<void()> act)> after_transfers;
 };
 
 class ScriptRunner {
@@ -47,8 +50,15 @@ private:
     QWidget* Form(const QString& cls, QString* error) const;
     void Report(int line, const QString& what) const;
 
+    // Runs the line armed by "sim after-transfers" from inside a transfer.
+    void Run_Armed();
+
     QString path_;
     ScriptHooks hooks_;
+    // The line that runs from inside an operation, until it has run.
+    const ScriptStep* armed_ = nullptr;
+    int armed_line_ = 0;
+    QString armed_error_;  // what the armed line failed with, once it ran
     int patience_ms_ = 0;  // set by "patience MS"; 0 judges expectations at once
 };
 

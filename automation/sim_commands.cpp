@@ -45,6 +45,12 @@ QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCom
         case SimCommand::Kind::EraseMs:
             board->erase_ms = static_cast<int>(command.number);
             return {};
+        case SimCommand::Kind::DeviceChange:
+            usb.device_change();
+            return {};
+        case SimCommand::Kind::AfterTransfers:
+            // The script runner arms the line it runs; nothing else to do.
+            return {};
         case SimCommand::Kind::SavePanel:
             if (!panel.Save_Png(command.path)) return panel.why();
             return {};

@@ -34,6 +34,8 @@ constexpr CommandName kCommands[] = {
     {"unplug-after", SimCommand::Kind::UnplugAfter, Takes::Count},
     {"erase-ms", SimCommand::Kind::EraseMs, Takes::Count},
     {"save-panel", SimCommand::Kind::SavePanel, Takes::Path},
+    {"after-transfers", SimCommand::Kind::AfterTransfers, Takes::Count},
+    {"device-change", SimCommand::Kind::DeviceChange, Takes::Nothing},
 };
 
 std::optional<SimCommand> Refuse(QString* error, const QString& why) {
@@ -52,7 +54,7 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
     if (word.isEmpty())
         return Refuse(error,
                       "'sim' needs a command: unplug, plug, fault, bad-bit, unplug-after, "
-                      "erase-ms or save-panel");
+                      "erase-ms, save-panel, after-transfers or device-change");
 
     const CommandName* command = nullptr;
     for (const auto& c : kCommands)

@@ -10,11 +10,21 @@
 namespace zq {
 
 struct SimCommand {
-    enum class Kind { Unplug, Plug, Fault, BadBit, UnplugAfter, EraseMs, SavePanel };
+    enum class Kind {
+        Unplug,
+        Plug,
+        Fault,
+        BadBit,
+        UnplugAfter,
+        EraseMs,
+        SavePanel,
+        AfterTransfers,  // the next line runs from inside what runs, N transfers on
+        DeviceChange,    // a hot-plug event of another USB device
+    };
     enum class Fault { Readback, Timeout, EraseHang, None };
     Kind kind = Kind::Unplug;
     Fault fault = Fault::None;
-    uint32_t number = 0;  // the address of bad-bit, the count of unplug-after and erase-ms
+    uint32_t number = 0;  // bad-bit's address; unplug-after's, erase-ms's, after-transfers' count
     QString path;         // save-panel: exactly as written after its one blank
 };
 

@@ -110,6 +110,56 @@ void BridgeLink::Disconnect() {
     }
 }
 
+bool BridgeLink::Take(std::string what) {
+    if (Held() || what.empty()) return false;
+    holder_ = std::move(what);
+    Tell_Hold(true);
+    return true;
+}
+
+void BridgeLink::Release() {
+    if (!Held()) return;
+    holder_.clear();
+    lent_out_ = 0;
+    Tell_Hold(false);
+}
+
+void BridgeLink::Lend_Out(const std::function<void()>& fn) {
+    ++lent_out_;
+    fn();
+    if (lent_out_ > 0) --lent_out_;
+}
+
+void BridgeLink::Add_Hold_Observer(std::function<void(bool)> observer) {
+    hold_observers_.push_back(std::move(observer));
+}
+
+void BridgeLink::Tell_Hold(bool held) {
+    // An observer may add another; the copy keeps the walk valid.
+    const auto observers = hold_observers_;
+    for (const auto& observer : observers) observer(held);
+}
+
+bool BridgeLink::Refused(int32_t& result) {
+    if (!Refusing()) return false;
+    result = kRefusedBusy;
+    return true;
+}
+
+// Marks a library call under way for as long as it runs.
+namespace {
+class InTransfer {
+public:
+    explicit InTransfer(bool& flag) : flag_(flag) { flag_ = true; }
+    ~InTransfer() { flag_ = false; }
+    InTransfer(const InTransfer&) = delete;
+    InTransfer& operator=(const InTransfer&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
 bool BridgeLink::No_Board(const char* what, int code, int len, int32_t& result) {
     if (bridge_handle) return false;
     result = -ENODEV;
@@ -135,10 +185,15 @@ void BridgeLink::trace_line(const char* what, int code, int len, int result,
 }
 
 int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int timeout) {
+    if (Refused(last_send_result)) return last_send_result;
     if (No_Board("ctrl-out", request, len, last_send_result)) return last_send_result;
-    const int result = usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
-                                         const_cast<char*>(reinterpret_cast<const char*>(data)),
-                                         len, timeout);
+    int result;
+    {
+        InTransfer under_way(in_transfer_);
+        result = usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
+                                   const_cast<char*>(reinterpret_cast<const char*>(data)), len,
+                                   timeout);
+    }
     last_send_result = result;
     trace_line("ctrl-out", request, len, result, data, len);
     return result;
@@ -150,6 +205,7 @@ void BridgeLink::Load_Block(int n, int timeout) {
 }
 
 void BridgeLink::Load_Block(std::span<const uint8_t> bytes, int timeout) {
+    if (Refused(last_send_result)) return;
     const int n = static_cast<int>(bytes.size());
     if (n > kTransferBufferSize) {
         last_send_result = -EINVAL;
@@ -169,6 +225,7 @@ void BridgeLink::Send_Request(uint8_t code, int timeout) {
 }
 
 int BridgeLink::Read_Back(int n, int timeout) {
+    if (Refused(last_read_result)) return last_read_result;
     if (n < 0 || n > kTransferBufferSize) {
         last_read_result = -EINVAL;
         if (trace_) {
@@ -184,8 +241,12 @@ int BridgeLink::Read_Back(int n, int timeout) {
     // that actually arrived.
     if (No_Board("ctrl-in", req::kReadBack, n, last_read_result)) return last_read_result;
     uint8_t reply[kTransferBufferSize];
-    const int result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
-                                         reinterpret_cast<char*>(reply), n, timeout);
+    int result;
+    {
+        InTransfer under_way(in_transfer_);
+        result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
+                                   reinterpret_cast<char*>(reply), n, timeout);
+    }
     last_read_result = result;
     if (result > 0) std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
     trace_line("ctrl-in", req::kReadBack, n, result, reply, result);
@@ -205,18 +266,28 @@ bool BridgeLink::Read_Identity() {
 }
 
 void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
+    if (Refused(last_send_result)) return;
     if (No_Board("bulk-out", kBulkOutEndpoint, len, last_send_result)) return;
-    const int result = usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
-                                        const_cast<char*>(reinterpret_cast<const char*>(data)),
-                                        len, timeout);
+    int result;
+    {
+        InTransfer under_way(in_transfer_);
+        result = usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
+                                  const_cast<char*>(reinterpret_cast<const char*>(data)), len,
+                                  timeout);
+    }
     last_send_result = result;
     trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
 }
 
 void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
+    if (Refused(last_read_result)) return;
     if (No_Board("bulk-in", kBulkInEndpoint, len, last_read_result)) return;
-    const int result =
-        usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest), len, timeout);
+    int result;
+    {
+        InTransfer under_way(in_transfer_);
+        result = usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest),
+                                 len, timeout);
+    }
     last_read_result = result;
     trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);
 }

@@ -6,10 +6,13 @@
 // in the link state and returns, and the caller goes on with its sequence.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "link/bridge_device.h"
 #include "link/requests.h"
@@ -104,7 +107,32 @@ public:
     void Bulk_Write(const uint8_t* data, int len, int timeout);
     void Bulk_Read(uint8_t* dest, int len, int timeout);
 
+    // --- one owner at a time -----------------------------------------------
+    // A sequence that must not be interleaved (a flash step) holds the bridge
+    // while it runs. Meanwhile a request, block load, read-back or bulk
+    // transfer that is not the holder's own is refused before a byte is sent:
+    // its result is kRefusedBusy and the trace gets no line. The holder's own
+    // calls are the ones it makes directly; while it lets events run
+    // (Lend_Out) every call comes from someone else. A call made from inside
+    // a transfer (a hook of the bus) is never anyone's own: one transfer at
+    // a time goes down the pipe, held or not.
+    static constexpr int32_t kRefusedBusy = -EBUSY;
+    // Starts a hold named for the user ("Auto"); false when one is held.
+    bool Take(std::string what);
+    void Release();
+    bool Held() const { return !holder_.empty(); }
+    const std::string& holder() const { return holder_; }
+    // Runs fn (the holder's event processing) with the bridge closed to
+    // every call, the holder's included.
+    void Lend_Out(const std::function<void()>& fn);
+    // Told true when a hold begins and false when it ends.
+    void Add_Hold_Observer(std::function<void(bool held)> observer);
+    // Whether a call made now would be refused.
+    bool Refusing() const { return in_transfer_ || (Held() && lent_out_ > 0); }
+
 private:
+    bool Refused(int32_t& result);
+    void Tell_Hold(bool held);
     // True (and result set, trace written) when there is no open handle.
     bool No_Board(const char* what, int code, int len, int32_t& result);
     void Detach_Kernel_Driver();
@@ -116,6 +144,10 @@ private:
     Trace* trace_;
     struct usb_device* bridge_device_ = nullptr;  // the device Find_Bridge opened
     bool bridge_seen_ = false;                    // Find_Bridge met a matching device
+    std::string holder_;     // what holds the bridge; empty when nothing does
+    int lent_out_ = 0;       // nesting of Lend_Out
+    bool in_transfer_ = false;  // a library transfer call is under way
+    std::vector<std::function<void(bool)>> hold_observers_;
 };
 
 }  // namespace zq

@@ -122,6 +122,8 @@ void SerialFlash::erase() { pages_.clear(); }
 SimulatedBoard::SimulatedBoard(Model model) : model_(model) { reset(); }
 
 void SimulatedBoard::reset() {
+    sequence_code_ = 0;
+    sequence_intruder_ = -1;
     regs_.fill(0);
     for (auto& bank : pip_bank_) bank.fill(0);
     int width = 1024, height = 768;
@@ -366,7 +368,52 @@ int SimulatedBoard::fail(int code, std::string why) {
     return code;
 }
 
+namespace {
+bool Begins_Sequence(int code) {
+    switch (code) {
+        case req::kMpuWriteData:
+        case req::kTextInternalFont:
+        case req::kTextFontRom:
+        case req::kFlashChipErase:
+        case req::kFlashProgram:
+        case req::kFlashProgramLarge: return true;
+        default: return false;
+    }
+}
+
+bool Is_Flash_Sequence(int code) {
+    return code == req::kFlashChipErase || code == req::kFlashProgram ||
+           code == req::kFlashProgramLarge;
+}
+
+// Requests that only read: the text window refreshes the status between its
+// request and its bulk data, which the bridge must take.
+bool Only_Reads(int code) {
+    return code == req::kLoadBlock || code == req::kReadBack || code == req::kReadRegisters ||
+           code == req::kIdentity;
+}
+}  // namespace
+
+void SimulatedBoard::Note_Request(int code) {
+    if (sequence_code_ == 0 || code == sequence_code_) return;
+    if (sequence_code_ == req::kFlashChipErase &&
+        (code == req::kFlashStatus || code == req::kReadBack))
+        return;
+    if (!Is_Flash_Sequence(sequence_code_) && Only_Reads(code)) return;
+    // The first request that acts names the intrusion; a bare load is named
+    // only when nothing else came.
+    if (sequence_intruder_ < 0 || sequence_intruder_ == req::kLoadBlock ||
+        sequence_intruder_ == req::kReadBack)
+        sequence_intruder_ = code;
+}
+
+int SimulatedBoard::Broken_Sequence(const char* what) {
+    return fail(-32, std::string(what) + " of request " + Hex2(sequence_code_) + " after request " +
+                         Hex2(sequence_intruder_) + " came between them");
+}
+
 int SimulatedBoard::control_out(int request, const uint8_t* data, int len) {
+    Note_Request(request);
     if (request == req::kLoadBlock) {
         if (len < 1 || len > 64)
             return fail(-32, "block of " + std::to_string(len) + " bytes (1 to 64 allowed)");
@@ -379,6 +426,9 @@ int SimulatedBoard::control_out(int request, const uint8_t* data, int len) {
 }
 
 int SimulatedBoard::execute(int code) {
+    if (code == req::kFlashStatus && sequence_code_ == req::kFlashChipErase &&
+        sequence_intruder_ >= 0)
+        return Broken_Sequence("status poll");
     const RequestRule* rule = Find_Rule(code);
     if (!rule) return fail(-32, "unknown request " + Hex2(code));
     if (!rule->lengths.empty()) {
@@ -390,6 +440,10 @@ int SimulatedBoard::execute(int code) {
                                  " bytes");
     }
     executed.push_back({code, rule->lengths.empty() ? 0 : static_cast<int>(block_.size())});
+    if (Begins_Sequence(code)) {
+        sequence_code_ = code;
+        sequence_intruder_ = -1;
+    }
 
     const std::span<const uint8_t> b(block_);
     const Block_Reader r{b};
@@ -514,6 +568,7 @@ int SimulatedBoard::execute(int code) {
 }
 
 int SimulatedBoard::control_in(int request, uint8_t* data, int len) {
+    Note_Request(request);
     if (request != req::kReadBack) return fail(-32, "device-to-host request " + Hex2(request));
     if (reply_.empty()) return fail(-32, "read-back with no reply prepared");
     const int n = std::min<int>(len, static_cast<int>(reply_.size()));
@@ -524,6 +579,11 @@ int SimulatedBoard::control_in(int request, uint8_t* data, int len) {
 
 int SimulatedBoard::bulk_out(uint8_t* data, int len) {
     if (!bulk_out_sink) return fail(-32, "bulk data with no request expecting it");
+    if (sequence_code_ != 0 && sequence_code_ != req::kFlashChipErase && sequence_intruder_ >= 0)
+        return Broken_Sequence("bulk data");
+    // An MPU write or a text request takes one bulk write: after it nothing
+    // is owed.
+    if (!Is_Flash_Sequence(sequence_code_)) sequence_code_ = 0;
     if (len < 0) return fail(-22, "bulk write of a negative length");
     if (len == 0) return 0;  // an empty packet moves nothing
     // The engine behind the sink tells on_display_changed itself: flash

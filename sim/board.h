@@ -141,6 +141,15 @@ public:
 private:
     int fail(int code, std::string why);
     int execute(int code);
+    // The sequences that span transfers: an MPU write or text request owes
+    // its bulk data, a flash program owes its pieces, an erase its polls.
+    // A request of another kind that comes between is remembered, and the
+    // owner's next piece or poll is then refused. A sequence that simply
+    // stops owes nothing.
+    void Note_Request(int code);
+    int Broken_Sequence(const char* what);
+    int sequence_code_ = 0;       // the request that began it; 0: none
+    int sequence_intruder_ = -1;  // what came between; -1: nothing
 
     Model model_;
     std::array<uint8_t, 256> regs_{};

@@ -284,8 +284,28 @@ int SimulatedUsb::begin_transfer(Handle*& handle, usb_dev_handle* h, int timeout
     return 0;
 }
 
+int SimulatedUsb::Passed(int result) {
+    if (act_after < 0) return result;
+    if (act_after > 0) --act_after;
+    if (act_after == 0) {
+        act_after = -1;
+        // Taken out first: what it runs may arm the next act.
+        const auto act = std::move(on_transfers_passed);
+        on_transfers_passed = nullptr;
+        if (act) act();
+    }
+    return result;
+}
+
 int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, int value,
                               int index, char* bytes, int size, int timeout) {
+    return Passed(
+        control_msg_to_board(h, requesttype, request, value, index, bytes, size, timeout));
+}
+
+int SimulatedUsb::control_msg_to_board(usb_dev_handle* h, int requesttype, int request,
+                                       int value, int index, char* bytes, int size,
+                                       int timeout) {
     require_open(h, [&] { return Request_Name(requesttype, request); });
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
@@ -326,13 +346,13 @@ int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* byte
 }
 
 int SimulatedUsb::bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
-    return bulk(h, ep, kBulkOutEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
-                &SimulatedBoard::bulk_out);
+    return Passed(bulk(h, ep, kBulkOutEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
+                       &SimulatedBoard::bulk_out));
 }
 
 int SimulatedUsb::bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
-    return bulk(h, ep, kBulkInEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
-                &SimulatedBoard::bulk_in);
+    return Passed(bulk(h, ep, kBulkInEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
+                       &SimulatedBoard::bulk_in));
 }
 
 }  // namespace zq::sim

@@ -57,6 +57,17 @@ public:
     void plug();
     bool plugged() const { return plugged_; }
     std::function<void()> on_bus_change;
+    // A hot-plug event of some other USB device: the bus stays as it is, yet
+    // on_bus_change is told as for any device.
+    void device_change() {
+        if (on_bus_change) on_bus_change();
+    }
+
+    // After this many more transfers (counted when each returns), calls
+    // on_transfers_passed once, from inside the transfer that ends the count,
+    // so a test can act in the middle of whatever runs; -1: never.
+    int act_after = -1;
+    std::function<void()> on_transfers_passed;
 
     // UsbApi
     void init() override {}
@@ -85,6 +96,10 @@ private:
     // Throws std::logic_error naming the call when h is not an open handle.
     void require_open(usb_dev_handle* h, const std::function<std::string()>& call);
     static std::string Request_Name(int requesttype, int request);
+    int control_msg_to_board(usb_dev_handle* h, int requesttype, int request, int value, int index,
+                             char* bytes, int size, int timeout);
+    // Counts one returned transfer against act_after.
+    int Passed(int result);
     int fail(int code, std::string why);
     // Common start of every transfer: the handle, the unplug countdown, the
     // time-out fault. Returns 0 to go on, or the result to return.

@@ -159,6 +159,9 @@ QString TStatusForm1::Model_Text() const {
 }
 
 void TStatusForm1::Refresh() {
+    // A flash step holds the bridge: the reads would be refused, and the
+    // snapshot kept as it is beats one marked unread.
+    if (bridge().Held()) return;
     Get_ZQ5198_Settings(bridge(), snapshot());
     Show_Values();
 }

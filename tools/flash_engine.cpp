@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +97,25 @@ std::string Failure_Text(const StepResult& r) {
     return r.detail;
 }
 
+std::string Progress_Text(uint64_t done, uint64_t total, double seconds) {
+    char text[96];
+    constexpr double kMiB = 1024.0 * 1024.0;
+    if (total >= uint64_t(kMiB)) {
+        std::snprintf(text, sizeof text, "%.1f of %.1f MiB", double(done) / kMiB,
+                      double(total) / kMiB);
+    } else {
+        std::snprintf(text, sizeof text, "%llu of %llu KiB",
+                      static_cast<unsigned long long>(done / 1024),
+                      static_cast<unsigned long long>((total + 1023) / 1024));
+    }
+    std::string out = text;
+    if (seconds <= 0 || done == 0) return out;
+    const double rate = double(done) / seconds;  // bytes per second
+    const double left = double(total > done ? total - done : 0) / rate;
+    std::snprintf(text, sizeof text, ", %.1f MB/s, %.0f s left", rate / 1e6, std::ceil(left));
+    return out + text;
+}
+
 uint32_t Parse_Start_Address(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -107,20 +127,27 @@ uint32_t Parse_Start_Address(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
-// Marks the engine busy for one public call; the steps inside Auto run
-// under the one guard.
+// Marks the engine busy for one public call and holds the bridge for it, so
+// nothing sent from the events it lets run can land between its pieces; the
+// steps inside Auto run under the one hold, from its erase to its last
+// verify read.
 class FlashEngine::Running {
 public:
-    explicit Running(FlashEngine& e) : e_(e) {
+    Running(FlashEngine& e, const char* what) : e_(e) {
+        held_ = e_.link_.Take(what);
         e_.busy_ = true;
         e_.cancel_.store(false);
     }
-    ~Running() { e_.busy_ = false; }
+    ~Running() {
+        e_.busy_ = false;
+        if (held_) e_.link_.Release();
+    }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
 private:
     FlashEngine& e_;
+    bool held_ = false;
 };
 
 FlashEngine::FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts)
@@ -165,7 +192,13 @@ SizeCheck FlashEngine::Check_Size() {
 }
 
 void FlashEngine::Let_Events_Run() {
-    if (callbacks_.let_events_run) callbacks_.let_events_run();
+    if (callbacks_.let_events_run) link_.Lend_Out(callbacks_.let_events_run);
+}
+
+std::string FlashEngine::Busy_Reason() const {
+    if (busy_) return "Another flash step is running.";
+    if (link_.Held()) return "The bridge is busy: " + link_.holder() + " is running.";
+    return {};
 }
 
 void FlashEngine::Progress(Step step, uint64_t done, uint64_t total) {
@@ -186,29 +219,29 @@ StepResult FlashEngine::Finish(StepResult result) {
 }
 
 StepResult FlashEngine::Erase(uint8_t chip_select) {
-    if (busy_) return Refuse(Step::Erase, "Another flash step is running.");
-    Running running(*this);
+    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Erase, why);
+    Running running(*this, "Erase");
     return Run_Erase(chip_select);
 }
 
 StepResult FlashEngine::Program(uint32_t start_address) {
-    if (busy_) return Refuse(Step::Program, "Another flash step is running.");
-    Running running(*this);
+    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Program, why);
+    Running running(*this, "Program");
     return Run_Program(start_address);
 }
 
 StepResult FlashEngine::Verify(uint32_t start_address) {
-    if (busy_) return Refuse(Step::Verify, "Another flash step is running.");
-    Running running(*this);
+    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Verify, why);
+    Running running(*this, "Verify");
     return Run_Verify(start_address);
 }
 
 StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool verify) {
     StepResult last;
-    last.detail = busy_ ? "Another flash step is running."
-                        : "No step ran: choose a flash size and load an image that fits it.";
-    if (busy_) return last;
-    Running running(*this);
+    last.detail = Busy_Reason();
+    if (!last.detail.empty()) return last;
+    last.detail = "No step ran: choose a flash size and load an image that fits it.";
+    Running running(*this, "Auto");
     if (flash_step_ok != 1) return last;
     flash_step_ok = 0;
     last = Run_Erase(chip_select);
@@ -266,7 +299,10 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
         if (Cancelled()) {
             flash_step_ok = 0;
             r.outcome = Outcome::Cancelled;
-            r.detail = "The erase was cancelled; the chip may still be erasing.";
+            char after[64];
+            std::snprintf(after, sizeof after, "Erase cancelled after %.1f s. ",
+                          Seconds_Since(begun));
+            r.detail = std::string(after) + "The chip may still be erasing.";
             return Finish(r);
         }
     }
@@ -392,6 +428,7 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
         Progress(Step::Verify, done, total);
         Let_Events_Run();
         if (Cancelled()) {
+            flash_step_ok = 0;
             return Finish(Stopped_At(r, uint64_t(start_address) + done, "Verifying"));
         }
     }

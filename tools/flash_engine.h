@@ -78,6 +78,11 @@ std::string Timing_Text(const StepResult& result);
 // "at 0x00001234: expected 0x5a, read 0x5b" or the failing read's place.
 std::string Failure_Text(const StepResult& result);
 
+// Where a running step stands, for its detail line: "1.2 of 3.0 MiB,
+// 1.1 MB/s, 2 s left" (KiB below one MiB); rate and time left only once
+// some time has passed.
+std::string Progress_Text(uint64_t done, uint64_t total, double seconds);
+
 // An unsigned decimal number: leading blanks skipped, parsing stops at the
 // first non-digit (so "" and "0x100" give 0). A number beyond 32 bits is
 // held at 4294967295 rather than wrapping to a low address.
@@ -146,6 +151,8 @@ private:
     StepResult Refuse(Step step, std::string why);
     StepResult Finish(StepResult result);
     void Let_Events_Run();
+    // Why a step cannot start now; empty when it can.
+    std::string Busy_Reason() const;
     void Progress(Step step, uint64_t done, uint64_t total);
     bool Cancelled() const { return cancel_.load(); }
 

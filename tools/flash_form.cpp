@@ -1,6 +1,8 @@
 #include "tools/flash_form.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/prompts.h"
 #include "tools/flash_image.h"
@@ -127,6 +130,11 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     verify_box_->setObjectName("CheckBox1");
     verify_box_->setGeometry(8, 302, 80, 22);
     auto_ = Make_Button(this, "Button7", "Auto", {200, 300, 132, 26});
+    // Placed between Verify and Auto; Escape presses it during a step.
+    cancel_ = Make_Button(this, "CancelButton", "Cancel", {96, 300, 96, 26});
+    cancel_->setEnabled(false);
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(cancel_, &QPushButton::clicked, this, &TFlashForm1::CancelClick);
 
     // The column that comes into view when the window is widened.
     Make_Label(this, "Start Address", {432, 8, 120, 18});
@@ -235,8 +243,26 @@ void TFlashForm1::Run_Guarded(Step step) {
         saved.emplace_back(w, w->isEnabled());
         w->setEnabled(false);
     }
+    cancel_->setEnabled(true);
     step();
+    cancel_->setEnabled(false);
     for (auto& [w, enabled] : saved) w->setEnabled(enabled);
+    if (close_waiting_) {
+        close_waiting_ = false;
+        // After the step has unwound, not inside its last call.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TFlashForm1::CancelClick() { engine_->Cancel(); }
+
+void TFlashForm1::closeEvent(QCloseEvent* event) {
+    if (!engine_->busy()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!close_waiting_ && Cancel_Step_To_Close(this)) close_waiting_ = true;
 }
 
 void TFlashForm1::Button4Click() {
@@ -296,6 +322,8 @@ QProgressBar* TFlashForm1::Gauge(flash::Step step) const {
 
 void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
     Detail_Label(step)->clear();
+    Detail_Label(step)->setStyleSheet({});
+    step_clock_.start();
     if (step == flash::Step::Erase) {
         Set_Status(erase_status_, "Erasing...", true);
         return;
@@ -306,9 +334,13 @@ void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
     gauge->setValue(0);
 }
 
-void TFlashForm1::Step_Progress(flash::Step step, uint64_t done, uint64_t) {
+void TFlashForm1::Step_Progress(flash::Step step, uint64_t done, uint64_t total) {
     // The bar repaints only when its drawn share or percentage changes.
     Gauge(step)->setValue(static_cast<int>(done));
+    const QString text = QString::fromStdString(
+        flash::Progress_Text(done, total, double(step_clock_.elapsed()) / 1000.0));
+    // Set only when it reads differently: a label repaints on every change.
+    if (Detail_Label(step)->text() != text) Detail_Label(step)->setText(text);
 }
 
 void TFlashForm1::Step_Finished(const flash::StepResult& r) {

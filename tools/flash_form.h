@@ -4,6 +4,7 @@
 // its controls, hands them over and shows what the engine reports.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
@@ -44,6 +45,12 @@ public slots:
     void Button7Click();  // Auto
     void BuildFromPicturesClick();
     void Timer1Timer();
+    // Stops the running step at its next piece or poll.
+    void CancelClick();
+
+protected:
+    // Closing during a step asks first, and closes once the step stopped.
+    void closeEvent(QCloseEvent* event) override;
 
 
 private:
@@ -87,6 +94,9 @@ private:
     QPushButton* usb_connect_ = nullptr;     // Button1
     QPushButton* usb_disconnect_ = nullptr;  // Button2
     QTimer* timer_ = nullptr;                // Timer1
+    QPushButton* cancel_ = nullptr;          // "Cancel": enabled only during a step
+    QElapsedTimer step_clock_;               // since the running step began
+    bool close_waiting_ = false;             // close once the step has stopped
 };
 
 }  // namespace zq

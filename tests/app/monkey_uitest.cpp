@@ -1,7 +1,8 @@
 // Random use of the whole tool against the simulated board: every window,
 // every enabled control, typed values from the awkward end of each range,
 // answers to whatever dialog comes up, the board leaving and coming back,
-// failing transfers. What must hold through all of it: nothing crashes or
+// failing transfers, and actions from inside running operations (flash steps
+// included) a set number of transfers on. What must hold through all of it: nothing crashes or
 // throws, the tool never sends the board a request that breaks the bridge's
 // protocol, and the tool buttons always match the connection.
 //
@@ -189,6 +190,29 @@ class MonkeyTest : public QObject {
         Note(done);
     }
 
+    // A control of a shown window, mostly of the function window in front,
+    // as a user works.
+    void Use_Some_Control(const WindowSet& set, QWidget& panel) {
+        QList<QWidget*> windows, switched;
+        for (QWidget* w : set.all) {
+            if (!w->isVisible()) continue;
+            windows.push_back(w);
+            if (w != set.main && w != set.status) switched.push_back(w);
+        }
+        if (panel.isVisible()) windows.push_back(&panel);
+        const QList<QWidget*>& from = !switched.isEmpty() && Chance(75) ? switched : windows;
+        QWidget* window = from[Pick(int(from.size()))];
+        QList<QWidget*> controls = Reachable(window);
+        // Buttons are few among the fields, and they are what sends.
+        if (Chance(40)) {
+            QList<QWidget*> buttons;
+            for (QWidget* c : controls)
+                if (qobject_cast<QAbstractButton*>(c)) buttons.push_back(c);
+            if (!buttons.isEmpty()) controls = buttons;
+        }
+        if (!controls.isEmpty()) Use(window, controls[Pick(int(controls.size()))]);
+    }
+
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
@@ -295,26 +319,23 @@ private slots:
                 Note(QString("sim fault readback=%1 timeout=%2")
                          .arg(usb_->fault_readback)
                          .arg(usb_->fault_timeout));
+            } else if (what < 15 && usb_->act_after < 0) {
+                // The next action comes from inside whatever runs a few
+                // transfers on, as a user acts during a flash step.
+                const int after = 1 + Pick(60);
+                Note(QString("sim after-transfers %1").arg(after));
+                usb_->act_after = after;
+                usb_->on_transfers_passed = [this, &set, &panel] {
+                    if (Chance(15)) {
+                        Note("  inside: sim device-change");
+                        usb_->device_change();
+                        return;
+                    }
+                    Note("  inside:");
+                    Use_Some_Control(set, panel);
+                };
             } else {
-                // Mostly the function window in front, as a user works.
-                QList<QWidget*> windows, switched;
-                for (QWidget* w : set.all) {
-                    if (!w->isVisible()) continue;
-                    windows.push_back(w);
-                    if (w != set.main && w != set.status) switched.push_back(w);
-                }
-                if (panel.isVisible()) windows.push_back(&panel);
-                const QList<QWidget*>& from = !switched.isEmpty() && Chance(75) ? switched : windows;
-                QWidget* window = from[Pick(int(from.size()))];
-                QList<QWidget*> controls = Reachable(window);
-                // Buttons are few among the fields, and they are what sends.
-                if (Chance(40)) {
-                    QList<QWidget*> buttons;
-                    for (QWidget* c : controls)
-                        if (qobject_cast<QAbstractButton*>(c)) buttons.push_back(c);
-                    if (!buttons.isEmpty()) controls = buttons;
-                }
-                if (!controls.isEmpty()) Use(window, controls[Pick(int(controls.size()))]);
+                Use_Some_Control(set, panel);
             }
             Settle();
             if (!usb_->plugged() && Chance(30)) {
@@ -362,6 +383,8 @@ private slots:
         QVERIFY(transfers > steps / 2);  // the steps reached the board
 
         usb_->on_bus_change = nullptr;
+        usb_->on_transfers_passed = nullptr;
+        usb_->act_after = -1;
         usb_->board()->on_display_changed = nullptr;
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it)
             if (*it != set.main) delete *it;

@@ -22,10 +22,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/context.h"
 #include "app/prompts.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"
 #include "fields/value_field.h"
+#include "link/bridge_link.h"
+#include "sim/usb_sim.h"
 
 namespace {
 
@@ -164,6 +167,8 @@ class ScriptRunnerTest : public QObject {
     QWidget* other_ = nullptr;  // a second window, which takes the activation when shown
     std::optional<zq::SimCommand> sim_command_;
     bool simulated_ = true;
+    int armed_count_ = -1;     // what the last "sim after-transfers" asked for
+    bool fire_armed_ = true;   // the armed line runs at the next event processing
 
     // Runs a script through the runner with hooks that know only the test
     // window; returns the exit code and what was printed.
@@ -193,6 +198,13 @@ class ScriptRunnerTest : public QObject {
                 sim_command_ = command;
                 return command.path.startsWith("/nonexistent/") ? "cannot write " + command.path
                                                                 : QString();
+            };
+            // Stands for the board's transfer count: the armed line runs
+            // inside the next event processing, as inside an operation.
+            hooks.after_transfers = [this](int transfers, std::function<void()> act) {
+                if (!act) return;
+                armed_count_ = transfers;
+                if (fire_armed_) QTimer::singleShot(0, form_, std::move(act));
             };
         }
         StderrCapture capture;
@@ -373,6 +385,57 @@ private slots:
         QVERIFY(sim_command_);
         QCOMPARE(int(sim_command_->kind), int(zq::SimCommand::Kind::SavePanel));
         QCOMPARE(sim_command_->path, QString("/tmp/my  panel.png"));
+    }
+
+    // The line after "sim after-transfers" runs from inside what runs; the
+    // line after that waits as usual.
+    void after_transfers_runs_the_next_line_from_inside() {
+        QCOMPARE(Run("open TTestForm1\nsim after-transfers 7\nclick TTestForm1.Button1\n"
+                     "expect TTestForm1.Label1 clicked 1\n"),
+                 0);
+        QCOMPARE(armed_count_, 7);
+        QCOMPARE(form_->clicks, 1);
+    }
+
+    void after_transfers_failures_name_the_armed_line_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("fires");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("the armed line fails")
+            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button2\nwait 1\n" << true
+            << "test.zqs:3: Button2 is disabled (run from inside the operation)";
+        QTest::newRow("too few transfers pass")
+            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button1\n" << false
+            << "test.zqs:3: never ran: fewer transfers passed";
+        QTest::newRow("nothing after it")
+            << "open TTestForm1\nsim after-transfers 1\n" << true
+            << "test.zqs:2: 'sim after-transfers' needs a line after it to run";
+    }
+    void after_transfers_failures_name_the_armed_line() {
+        QFETCH(QString, script);
+        QFETCH(bool, fires);
+        QFETCH(QString, report);
+        fire_armed_ = fires;
+        QString printed;
+        QCOMPARE(Run(script, &printed), 1);
+        fire_armed_ = true;
+        QVERIFY2(printed.contains(report), qPrintable(printed));
+        QCOMPARE(form_->clicks, 0);
+    }
+
+    // A click refused during a flash step says what runs.
+    void a_refused_click_names_the_running_step() {
+        auto usb = zq::sim::SimulatedUsb::With_Board({});
+        zq::BridgeLink link(*usb);
+        zq::context().link = &link;
+        QVERIFY(link.Take("Auto"));
+        QString printed;
+        const int rc = Run("open TTestForm1\nclick TTestForm1.Button2\n", &printed);
+        link.Release();
+        zq::context().link = nullptr;
+        QCOMPARE(rc, 1);
+        QVERIFY2(printed.contains("test.zqs:2: Button2 is disabled while the flash step Auto runs"),
+                 qPrintable(printed));
     }
 
     void sim_without_a_board_fails_before_the_first_step() {

@@ -5,6 +5,11 @@
 #   # simulate: OPTIONS        the --simulate value ("none": the real USB library)
 #   # trace-has: TEXT          after the run, the trace must contain a line with TEXT
 #   # trace-lacks: TEXT        ... and no line with TEXT
+#   # trace-lacks-between: FIRST | LAST | TEXT
+#                              from the first line with FIRST to the last line
+#                              with LAST (both there), no line has TEXT
+#   # trace-has-after: MARK | TEXT
+#                              a line with TEXT comes after the last line with MARK
 set -euo pipefail
 tool=$1
 script=$2
@@ -37,5 +42,29 @@ done < <(sed -n 's/^# trace-has: //p' "$script")
 while IFS= read -r unwanted; do
   if grep -qF -- "$unwanted" "$trace"; then echo "trace has: $unwanted" >&2; fail=1; fi
 done < <(sed -n 's/^# trace-lacks: //p' "$script")
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+while IFS= read -r rule; do
+  IFS='|' read -r first last text <<<"$rule"
+  awk -v first="$(trim "$first")" -v last="$(trim "$last")" -v text="$(trim "$text")" '
+    { line[NR] = $0 }
+    index($0, first) && !from { from = NR }
+    index($0, last) { to = NR }
+    END {
+      if (!from || !to || to < from) { print "trace lacks the span " first " .. " last; exit 1 }
+      for (i = from; i <= to; i++)
+        if (index(line[i], text)) { print "trace has " text " between " first " and " last ": " line[i]; exit 1 }
+    }' "$trace" >&2 || fail=1
+done < <(sed -n 's/^# trace-lacks-between: //p' "$script")
+while IFS= read -r rule; do
+  IFS='|' read -r mark text <<<"$rule"
+  awk -v mark="$(trim "$mark")" -v text="$(trim "$text")" '
+    { line[NR] = $0 }
+    index($0, mark) { at = NR }
+    END {
+      if (!at) { print "trace lacks " mark; exit 1 }
+      for (i = at + 1; i <= NR; i++) if (index(line[i], text)) exit 0
+      print "trace has no " text " after the last " mark; exit 1
+    }' "$trace" >&2 || fail=1
+done < <(sed -n 's/^# trace-has-after: //p' "$script")
 [ $fail -eq 0 ] || { echo "--- trace:" >&2; cat "$trace" >&2; }
 exit $fail

@@ -230,6 +230,80 @@ TEST_F(BoardLink, FlashProgramsByClearingBitsAndReadsBackAfterALeadingByte) {
     EXPECT_EQ(read(0x32, 0x101, 1), (std::vector<uint8_t>{0xFF}));
 }
 
+// A sequence that spans transfers owns the bridge: what came between is
+// seen at the owner's next piece or poll, and a sequence that simply
+// stopped owes nothing.
+TEST_F(BoardLink, ARequestBetweenTheTransfersOfASequenceFailsItsNextPieceNamingBoth) {
+    const auto request = [&](int block, uint8_t code) {
+        if (block) link->Load_Block(block, 3000);
+        link->Send_Request(code, 3000);
+        return link->last_send_result;
+    };
+    const auto program = [&] { return request(4, 0x31); };
+    const auto draw = [&] { return request(18, 0x65); };
+    const auto refresh = [&] { return link->Read_Registers(kRegisterList1) ? 0 : -1; };
+    const auto erase = [&] {
+        request(1, 0x27);
+        request(0, 0x34);
+        return request(0, 0x30);
+    };
+    const auto poll = [&] {
+        request(0, 0x35);
+        return link->last_send_result < 0 ? link->last_send_result : link->Read_Back(1, 3000);
+    };
+    const auto text = [&] {
+        request(0, 0x42);
+        request(21, 0x50);
+        return request(1, 0x51);
+    };
+    const auto mpu = [&] {
+        request(8, 0x40);
+        request(4, 0x43);
+        request(0, 0x41);
+        return request(0, 0x10);
+    };
+    const auto bulk = [&] {
+        uint8_t piece[256] = {};
+        piece[0] = 0x41;
+        link->Bulk_Write(piece, 4, 3000);
+        return link->last_send_result;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::function<int()>> before;  // each must succeed
+        std::function<int()> last;
+        const char* why;  // empty: last succeeds too
+    };
+    const std::vector<Case> cases = {
+        {"drawing between two program pieces", {program, bulk, draw}, bulk,
+         "bulk data of request 0x31 after request 0x65 came between them"},
+        {"status refresh between two program pieces", {program, bulk, refresh}, bulk,
+         "bulk data of request 0x31 after request 0x36 came between them"},
+        {"drawing between two erase polls", {erase, poll, draw}, poll,
+         "status poll of request 0x30 after request 0x65 came between them"},
+        {"drawing before the text's bulk data", {text, draw}, bulk,
+         "bulk data of request 0x51 after request 0x65 came between them"},
+        {"PIP request before the MPU write's data", {mpu, [&] { return request(20, 0x80); }}, bulk,
+         "bulk data of request 0x10 after request 0x80 came between them"},
+        {"status refresh before the text's bulk data", {text, refresh}, bulk, ""},
+        {"a program that stopped owes nothing", {program, bulk, draw, program}, bulk, ""},
+        {"an erase that stopped owes nothing", {erase, poll, draw, erase}, poll, ""},
+        {"a text with no bulk data owes nothing", {text, draw, mpu}, bulk, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const auto& step : c.before) ASSERT_GE(step(), 0) << usb->last_error();
+        const int result = c.last();
+        if (*c.why) {
+            EXPECT_EQ(result, -32);
+            EXPECT_EQ(usb->last_error(), c.why);
+        } else {
+            EXPECT_GE(result, 0) << usb->last_error();
+        }
+    }
+}
+
 TEST(SimulatedBoardPixels, ClippingDropsPixelsInsteadOfWrapping) {
     SimulatedBoard b(Model::M5192);
     const Picture p{0, 4, 2};

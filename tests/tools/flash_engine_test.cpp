@@ -472,18 +472,101 @@ TEST_F(FlashEngineTest, NothingStartsWhileAStepRuns) {
     EXPECT_FALSE(engine->busy());
 }
 
-TEST_F(FlashEngineTest, CancelStopsAtTheNextPiece) {
+// Each step stops at its next piece or poll, says where, and leaves
+// flash_step_ok 0 as a failed step does.
+TEST_F(FlashEngineTest, CancelStopsAtTheNextPieceOrPoll) {
+    struct Case {
+        const char* name;
+        std::function<StepResult()> step;
+        size_t writes, reads;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {"program", [&] { return engine->Program(0); }, 1, 0,
+         "Programming was cancelled at 0x00000100."},
+        {"verify", [&] { return engine->Verify(0); }, 0, 2, "Verifying was cancelled at 0x00000040."},
+        {"erase", [&] { return engine->Erase(1); }, 0, 0, "The chip may still be erasing."},
+        {"auto", [&] { return engine->Auto(1, 0, true); }, 0, 0, "The chip may still be erasing."},
+    };
     ASSERT_TRUE(engine->Choose_Size(0));
     Load(Random_Bytes(1000, 9));
-    engine->flash_step_ok = 1;
-    during_events = [&] { engine->Cancel(); };
-    const StepResult r = engine->Program(0);
-    EXPECT_EQ(r.outcome, Outcome::Cancelled);
-    EXPECT_EQ(usb->writes.size(), 1u);
-    EXPECT_EQ(engine->flash_step_ok, 0);
+    board().erase_ms = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Records();
+        ASSERT_EQ(engine->Check_Size(), SizeCheck::Fits);
+        during_events = [&] { engine->Cancel(); };
+        const StepResult r = c.step();
+        EXPECT_EQ(r.outcome, Outcome::Cancelled);
+        EXPECT_STREQ(Status_Text(r.outcome), "Cancelled");
+        EXPECT_NE(r.detail.find(c.detail), std::string::npos) << r.detail;
+        EXPECT_EQ(usb->writes.size(), c.writes);
+        EXPECT_EQ(usb->reads.size(), c.reads);
+        EXPECT_EQ(engine->flash_step_ok, 0);
+        EXPECT_FALSE(link->Held());
+    }
     // A new step starts afresh.
     during_events = nullptr;
+    board().erase_ms = 5;
     EXPECT_EQ(engine->Program(0).outcome, Outcome::Complete);
+}
+
+// While a step lets events run, whatever they send is refused before it
+// reaches the board; the step's own stream goes on untouched.
+TEST_F(FlashEngineTest, AStepHoldsTheBridgeFromItsFirstTransferToItsLast) {
+    ASSERT_TRUE(engine->Choose_Size(0));
+    const auto image = Random_Bytes(3000, 10);
+    Load(image);
+    ASSERT_EQ(engine->Check_Size(), SizeCheck::Fits);
+    std::vector<std::string> holders;
+    std::vector<int32_t> refused;
+    during_events = [&] {
+        holders.push_back(link->holder());
+        link->Load_Block(18, 3000);
+        link->Send_Request(req::kDraw, 3000);
+        refused.push_back(link->last_send_result);
+    };
+    const size_t executed_before = board().executed.size();
+    const StepResult r = engine->Auto(1, 0, true);
+    EXPECT_EQ(r.outcome, Outcome::Complete) << r.detail;
+    ASSERT_FALSE(holders.empty());
+    EXPECT_EQ(holders, std::vector<std::string>(holders.size(), "Auto"));
+    EXPECT_EQ(refused, std::vector<int32_t>(refused.size(), BridgeLink::kRefusedBusy));
+    for (size_t i = executed_before; i < board().executed.size(); ++i)
+        EXPECT_NE(board().executed[i].code, req::kDraw);
+    EXPECT_EQ(Flash_Bytes(1, 0, image.size()), image);
+    // Let go at the end: the same request now goes through.
+    EXPECT_FALSE(link->Held());
+    link->Load_Block(18, 3000);
+    link->Send_Request(req::kDraw, 3000);
+    EXPECT_EQ(link->last_send_result, 0);
+}
+
+TEST_F(FlashEngineTest, NoStepStartsWhileSomethingElseHoldsTheBridge) {
+    ASSERT_TRUE(engine->Choose_Size(0));
+    Load(Random_Bytes(100, 11));
+    ASSERT_TRUE(link->Take("Verify"));
+    const StepResult r = engine->Program(0);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_EQ(r.detail, "The bridge is busy: Verify is running.");
+    EXPECT_TRUE(usb->writes.empty());
+    link->Release();
+}
+
+TEST(FlashProgressText, SaysBytesDoneRateAndTimeLeft) {
+    constexpr uint64_t kMiB = 1024 * 1024;
+    const struct {
+        uint64_t done, total;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {1258291, 3 * kMiB, 1.1, "1.2 of 3.0 MiB, 1.1 MB/s, 2 s left"},
+        {0, 3 * kMiB, 0.0, "0.0 of 3.0 MiB"},
+        {512, 1000, 0.0, "0 of 1 KiB"},
+        {256 * 1024, 512 * 1024, 0.5, "256 of 512 KiB, 0.5 MB/s, 1 s left"},
+        {3 * kMiB, 3 * kMiB, 3.0, "3.0 of 3.0 MiB, 1.0 MB/s, 0 s left"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Progress_Text(c.done, c.total, c.seconds), c.text);
 }
 
 }  // namespace

@@ -118,6 +118,73 @@ private slots:
         QVERIFY(button(3)->isEnabled() && button(4)->isEnabled() && button(7)->isEnabled());
     }
 
+    // Cancel is offered only while a step runs; pressing it (or Escape) there
+    // stops the step at its next piece, "Cancelled" in red with where it
+    // stopped, and Auto is offered again.
+    void cancelStopsTheRunningStep_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel clicked") << false;
+        QTest::newRow("Escape pressed") << true;
+    }
+    void cancelStopsTheRunningStep() {
+        QFETCH(bool, escape);
+        auto* cancel = get<QPushButton>("CancelButton");
+        QCOMPARE(cancel->text(), QString("Cancel"));
+        QVERIFY(!cancel->isEnabled());
+        get<QRadioButton>("RadioButton1")->click();
+        Load(File_Of(1000));
+        if (escape) {
+            form_->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        }
+        bool enabled_inside = false;
+        QString detail_inside;
+        QTimer::singleShot(0, this, [&] {
+            enabled_inside = cancel->isEnabled();
+            detail_inside = get<QLabel>("ProgramDetail")->text();
+            if (escape)
+                QTest::keyClick(form_.get(), Qt::Key_Escape);
+            else
+                cancel->click();
+        });
+        button(5)->click();
+        QVERIFY(enabled_inside);
+        QVERIFY2(detail_inside.startsWith("0 of 1 KiB"), qPrintable(detail_inside));
+        QCOMPARE(get<QLabel>("Label4")->text(), QString("Cancelled"));
+        QVERIFY(get<QLabel>("Label4")->styleSheet().contains("red"));
+        QCOMPARE(get<QLabel>("ProgramDetail")->text(),
+                 QString("Programming was cancelled at 0x00000100."));
+        QCOMPARE(form_->engine().flash_step_ok, uint8_t(0));
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(button(7)->isEnabled());
+    }
+
+    // Closing the window during a step asks first: No lets the step run on
+    // to its end with the window open; Yes stops it and then closes.
+    void closingDuringAStepAsks_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void closingDuringAStepAsks() {
+        QFETCH(bool, yes);
+        get<QRadioButton>("RadioButton1")->click();
+        Load(File_Of(1000));
+        const int before = prompts().message_count();
+        QTimer::singleShot(0, this, [&] {
+            prompts().Queue_Answer(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
+            form_->close();
+        });
+        button(5)->click();
+        QCOMPARE(prompts().message_count(), before + 1);
+        QCOMPARE(prompts().last_caption(), QString("Warning!!"));
+        QCOMPARE(prompts().last_text(), QString("A flash step is running. Cancel it and close?"));
+        QCOMPARE(get<QLabel>("Label4")->text(), QString(yes ? "Cancelled" : "Complete"));
+        QVERIFY(!board_.link().Held());
+        QCoreApplication::processEvents();
+        QCOMPARE(form_->isVisible(), !yes);
+    }
+
     void failedVerifyIsRedAndSaysWhere() {
         get<QRadioButton>("RadioButton1")->click();
         Load(File_Of(1000));

@@ -1,0 +1,77 @@
+#include "app/bridge_busy.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/context.h"
+#include "app/prompts.h"
+#include "link/bridge_link.h"
+
+namespace zq {
+
+namespace {
+
+// What a hold changed, so its end can put it back.
+struct Closed {
+    std::vector<std::pair<QPointer<QWidget>, bool>> parts;  // a window's part, its own state
+    std::vector<QPointer<QTimer>> timers;                   // paused while they ran
+};
+
+void Close(const std::vector<QPointer<QWidget>>& windows, Closed& closed) {
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window) continue;
+        // Disabling a window's direct parts leaves every control inside with
+        // its own enabled state, which the parts' re-enabling brings back.
+        for (QWidget* part : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isWindow()) continue;
+            closed.parts.emplace_back(part, part->isEnabledTo(window));
+            part->setEnabled(false);
+        }
+        for (QTimer* timer : window->findChildren<QTimer*>()) {
+            if (!timer->isActive()) continue;
+            timer->stop();
+            closed.timers.emplace_back(timer);
+        }
+    }
+}
+
+void Reopen(Closed& closed) {
+    for (auto& [part, enabled] : closed.parts)
+        if (part) part->setEnabled(enabled);
+    for (const QPointer<QTimer>& timer : closed.timers)
+        if (timer) timer->start();
+    closed = {};
+}
+
+}  // namespace
+
+void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows) {
+    auto guarded = std::make_shared<std::vector<QPointer<QWidget>>>(windows.begin(), windows.end());
+    auto closed = std::make_shared<Closed>();
+    link.Add_Hold_Observer([guarded, closed](bool held) {
+        if (held)
+            Close(*guarded, *closed);
+        else
+            Reopen(*closed);
+    });
+}
+
+bool Cancel_Step_To_Close(QWidget* flash_window) {
+    if (prompts().Ask("Warning!!", "A flash step is running. Cancel it and close?") !=
+        Prompts::Answer::Yes)
+        return false;
+    if (flash_window) QMetaObject::invokeMethod(flash_window, "CancelClick", Qt::DirectConnection);
+    return true;
+}
+
+QString While_Held_Text() {
+    const BridgeLink* link = context().link;
+    if (!link || !link->Held()) return {};
+    return QString(" while the flash step %1 runs").arg(QString::fromStdString(link->holder()));
+}
+
+}  // namespace zq

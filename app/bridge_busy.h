@@ -1,0 +1,31 @@
+// While a flash step holds the bridge, nothing the user can reach may send:
+// every window but the main window and the flash window has its contents
+// disabled (it can still be moved, shown and closed), and a window's own
+// timer (the RAM view's scroll) pauses. When the step ends everything is put
+// back as it was and the timers run on.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace zq {
+
+class BridgeLink;
+
+// windows: those whose contents are closed while the bridge is held.
+void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows);
+
+// " while the flash step Auto runs" when the bridge is held, else empty: the
+// tail of a refusal that tells the user what runs.
+QString While_Held_Text();
+
+// A window is being closed during a flash step: asks "A flash step is
+// running. Cancel it and close?" and, on Yes, cancels the step through the
+// flash window's Cancel. True on Yes: the caller closes once the bridge is
+// let go, which happens within one piece or poll.
+bool Cancel_Step_To_Close(QWidget* flash_window);
+
+}  // namespace zq
