@@ -13,6 +13,10 @@ void Refresh_Status() {
     if (context().refresh) context().refresh();
 }
 
+void Redraw_Status() {
+    if (context().redraw_status) context().redraw_status();
+}
+
 QString Model_Text() {
     return context().model_text ? context().model_text()
                                 : QString::fromStdString(Shown_Model_Text(context().snapshot));

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "link/bridge_link.h"
+#include "state/operation.h"
 #include "state/snapshot.h"
 
 class QColorDialog;
@@ -22,6 +23,9 @@ struct Context {
 
     // The status window's Refresh: re-reads the snapshot and redraws.
     std::function<void()> refresh;
+    // The status window redrawn from the snapshot as it stands: each
+    // window's operation ends with its own re-read.
+    std::function<void()> redraw_status;
     // The status window's "IC:" value, where windows look up the model.
     std::function<QString()> model_text;
     // The main window's one colour dialog (ColorDialog1), shared by every
@@ -36,6 +40,9 @@ Context& context();
 inline BridgeLink& bridge() { return *context().link; }
 inline ControllerSnapshot& snapshot() { return context().snapshot; }
 void Refresh_Status();
+void Redraw_Status();
+// The link and snapshot, as every operation takes them.
+inline OperationBus Operation_Bus() { return {bridge(), snapshot()}; }
 QString Model_Text();
 
 // A window's class name without its namespace ("TDrawForm1"), the name

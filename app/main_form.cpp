@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QMetaObject>
 #include <QVBoxLayout>
 
 #include "app/bridge_busy.h"
@@ -16,6 +15,7 @@
 #include "app/prompts.h"
 #include "app/tool_pictures.h"
 #include "fields/toolkit_messages.h"
+#include "graphics/pip_form.h"
 #include "state/status_form.h"
 
 namespace zq {
@@ -322,14 +322,8 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     // PIP windows left on would keep showing on the panel after the tool
     // has gone: switch them off, PIP 1 first.
     ControllerSnapshot& s = snapshot();
-    if (s.pip1_enabled == 1 && windows_.pip) {
-        s.selected_pip = 0;
-        QMetaObject::invokeMethod(windows_.pip, "SpeedButton2Click", Qt::DirectConnection);
-    }
-    if (s.pip2_enabled == 1 && windows_.pip) {
-        s.selected_pip = 1;
-        QMetaObject::invokeMethod(windows_.pip, "SpeedButton5Click", Qt::DirectConnection);
-    }
+    if (s.pip1_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(0);
+    if (s.pip2_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(1);
     event->accept();
     QCoreApplication::quit();
 }

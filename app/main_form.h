@@ -15,6 +15,7 @@ class QColorDialog;
 
 namespace zq {
 
+class TPIPForm1;
 class TStatusForm1;
 
 class TMainForm1 : public QWidget {
@@ -37,7 +38,7 @@ public:
         TStatusForm1* status = nullptr;
         QWidget* bte = nullptr;
         QWidget* info = nullptr;
-        QWidget* pip = nullptr;
+        TPIPForm1* pip = nullptr;
     };
     void Set_Windows(const Windows& windows);
     const Windows& windows() const { return windows_; }

@@ -16,8 +16,8 @@
 #include "app/context.h"
 #include "fields/palette_button.h"
 #include "fields/value_field.h"
+#include "graphics/bte_operation.h"
 #include "graphics/bte_picture.h"
-#include "link/requests.h"
 #include "state/layers.h"
 
 namespace zq {
@@ -379,17 +379,13 @@ void TBTEForm2::SpeedButton16Click() {
     s.alpha_level = alpha_->value();
     if (!Read_Into(15, s.foreground_colour) || !Read_Into(18, s.background_colour)) return;
 
-    BridgeLink& link = bridge();
-    bte::Lay_Block(s, link.transfer_buffer);
-    link.Load_Block(bte::kBlockLength, timeout::kDefault);
-    link.Send_Request(req::kBlockTransfer, timeout::kDefault);
-    Refresh_Status();
+    const OperationResult result = bte::Run(Operation_Bus(), edits_[15]->text().toStdString(),
+                                            edits_[18]->text().toStdString());
+    Redraw_Status();
 
     memo_->clear();
-    const std::string line =
-        bte::Listing(snapshot(), snapshot().bte_operation_code, edits_[15]->text().toStdString(),
-                     edits_[18]->text().toStdString());
-    if (!line.empty()) memo_->appendPlainText(QString::fromStdString(line));
+    for (const std::string& line : result.listing)
+        memo_->appendPlainText(QString::fromStdString(line));
 }
 
 }  // namespace zq

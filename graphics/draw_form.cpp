@@ -16,8 +16,8 @@
 #include "app/prompts.h"
 #include "fields/palette_button.h"
 #include "fields/value_field.h"
+#include "graphics/draw_operation.h"
 #include "graphics/draw_sketch.h"
-#include "link/requests.h"
 
 namespace zq {
 
@@ -279,14 +279,12 @@ void TDrawForm1::Run(Figure figure) {
         return;
     }
 
-    BridgeLink& link = bridge();
-    const int length = draw::Lay_Block(figure, fill, v, link.transfer_buffer);
-    link.Load_Block(length, timeout::kDefault);
-    link.Send_Request(req::kDraw, timeout::kDefault);
-    Refresh_Status();
+    const OperationResult result =
+        draw::Run(Operation_Bus(), figure, fill, v, edits_[9]->text().toStdString());
+    Redraw_Status();
 
     memo_->clear();
-    for (const std::string& line : draw::Listing(figure, fill, v, edits_[9]->text().toStdString()))
+    for (const std::string& line : result.listing)
         memo_->appendPlainText(QString::fromStdString(line));
 }
 

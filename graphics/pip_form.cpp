@@ -14,7 +14,7 @@
 
 #include "app/context.h"
 #include "fields/value_field.h"
-#include "link/requests.h"
+#include "graphics/pip_operation.h"
 #include "state/layers.h"
 
 namespace zq {
@@ -276,10 +276,11 @@ void TPIPForm1::Switch_On(int pip) {
     row.on->setEnabled(false);
     row.off->setEnabled(true);
     row.set->setEnabled(true);
-    ControllerSnapshot& s = snapshot();
-    (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 1;
-    s.selected_pip = pip;
-    if (!Set()) return;
+    pip::Mark_Switched(snapshot(), pip, true);
+    if (!Send([pip](const pip::PipSettings& kept) {
+            return pip::Switch_On(Operation_Bus(), pip, kept);
+        }))
+        return;
     instruction_->setText(QString::fromStdString(pip::On_Instruction(pip + 1)));
 }
 
@@ -288,10 +289,11 @@ void TPIPForm1::Switch_Off(int pip) {
     row.on->setEnabled(true);
     row.off->setEnabled(false);
     row.set->setEnabled(false);
-    ControllerSnapshot& s = snapshot();
-    (pip == 0 ? s.pip1_enabled : s.pip2_enabled) = 0;
-    s.selected_pip = pip;
-    if (!Set()) return;
+    pip::Mark_Switched(snapshot(), pip, false);
+    if (!Send([pip](const pip::PipSettings& kept) {
+            return pip::Switch_Off(Operation_Bus(), pip, kept);
+        }))
+        return;
     instruction_->setText(QString::fromStdString(pip::Off_Instruction(pip + 1)));
 }
 
@@ -307,9 +309,12 @@ bool TPIPForm1::Validate_Fields() {
 }
 
 bool TPIPForm1::Set() {
+    return Send([](const pip::PipSettings& kept) { return pip::Set(Operation_Bus(), kept); });
+}
+
+bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&)>& operation) {
     if (!Validate_Fields()) return true;
-    ControllerSnapshot& s = snapshot();
-    const int pip = s.selected_pip == 1 ? 1 : 0;
+    const int pip = snapshot().selected_pip == 1 ? 1 : 0;
 
     pip::PipSettings& kept = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
@@ -332,24 +337,11 @@ bool TPIPForm1::Set() {
         *fields[i] = uint32_t(*value);
     }
 
-    s.pip_image_start_address = int32_t(kept.start_address);
-    s.pip_image_width = int32_t(kept.image_width);
-    s.pip_window_width = int32_t(kept.window_width);
-    s.pip_window_height = int32_t(kept.window_height);
-    s.pip_image_x = int32_t(kept.image_x);
-    s.pip_image_y = int32_t(kept.image_y);
-    s.pip_display_x = int32_t(kept.display_x);
-    s.pip_display_y = int32_t(kept.display_y);
-
-    BridgeLink& link = bridge();
-    const bool on = (pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1;
-    pip::Lay_Block(on, pip + 1, kept, link.transfer_buffer);
-    link.Load_Block(pip::kBlockLength, timeout::kDefault);
-    link.Send_Request(req::kPip, timeout::kDefault);
-
+    const OperationResult result = operation(kept);
     memo_->clear();
-    memo_->appendPlainText(QString::fromStdString(pip::Listing(link.transfer_buffer, kept)));
-    Refresh_Status();
+    for (const std::string& line : result.listing)
+        memo_->appendPlainText(QString::fromStdString(line));
+    Redraw_Status();
     return true;
 }
 
@@ -366,7 +358,10 @@ void TPIPForm1::Drag_To(int pip, int x, int y) {
         pip::Display_Position(x, y, s.panel_width, s.panel_height, panel_->width(), panel_->height());
     edits_[4]->setText(QString::number(at.x));
     edits_[5]->setText(QString::number(at.y));
-    if (!Set()) return;
+    if (!Send([at](const pip::PipSettings& kept) {
+            return pip::Drag_Step(Operation_Bus(), kept, at);
+        }))
+        return;
     panel_->setCursor(Qt::CrossCursor);
 }
 

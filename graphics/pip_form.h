@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 #include "graphics/pip_block.h"
+#include "state/operation.h"
 
 class QComboBox;
 class QGroupBox;
@@ -50,13 +52,17 @@ public:
     const pip::PipSettings& Settings(int pip) const { return settings_[size_t(pip & 1)]; }
     bool Drag_Mode() const { return drag_mode_; }
 
+    // OFF for PIP 1 (0) or PIP 2 (1), from the fields as they stand; the
+    // main window's close switches every PIP off with it.
+    void Switch_Off(int pip);
+
 public slots:
     void FormShow();
     void SpeedButton3Click();  // Select PIP1
     void SpeedButton6Click();  // Select PIP2
     void SpeedButton1Click();  // ON, PIP1
     void SpeedButton4Click();  // ON, PIP2
-    // OFF for PIP1 and PIP2; the main window's close runs them by name.
+    // OFF for PIP1 and PIP2.
     void SpeedButton2Click();
     void SpeedButton5Click();
     void SpeedButton7Click();  // Set, PIP1
@@ -80,10 +86,11 @@ private:
     QPushButton* New_Button(int number, const QString& caption, void (TPIPForm1::*slot)());
     void Select(int pip);
     void Switch_On(int pip);
-    void Switch_Off(int pip);
-    // False when a field fails the integer conversion: that stops the action
-    // that performed the Set as well. An empty window is not sent, and is
-    // no failure.
+    // Checks and reads the fields into the selected PIP's settings and runs
+    // the operation on them, then shows its listing. False when a field
+    // fails the integer conversion: that stops the action that performed
+    // the send as well. An empty window is not sent, and is no failure.
+    bool Send(const std::function<OperationResult(const pip::PipSettings&)>& operation);
     bool Set();
     bool Validate_Fields();
     void Drag_To(int pip, int x, int y);

@@ -10,13 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 #include "app/context.h"
 #include "app/main_form.h"
-#include "link/block_bytes.h"
-#include "link/requests.h"
-#include "state/layers.h"
+#include "state/status_operations.h"
 #include "state/status_text.h"
 
 namespace zq {
@@ -162,7 +158,7 @@ void TStatusForm1::Refresh() {
     // A flash step holds the bridge: the reads would be refused, and the
     // snapshot kept as it is beats one marked unread.
     if (bridge().Held()) return;
-    Get_ZQ5198_Settings(bridge(), snapshot());
+    status::Refresh(Operation_Bus());
     Show_Values();
 }
 
@@ -196,23 +192,14 @@ void TStatusForm1::Update_Layer_Group() {
 }
 
 void TStatusForm1::Button2Click() {
-    bridge().Send_Request(req::kClearDisplay, timeout::kShort);
-    Refresh();
+    status::Clear_Display_Window(Operation_Bus());
+    Show_Values();
 }
 
 void TStatusForm1::RadioButtonClick() {
-    ControllerSnapshot& s = snapshot();
     const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
-    if (const auto address = Layer_Start_Address(Model_Text().toStdString(), layer)) {
-        s.canvas_start_address = static_cast<int32_t>(*address);
-        s.main_image_start_address = static_cast<int32_t>(*address);
-    }
-    BridgeLink& link = bridge();
-    Put_Be32(link.transfer_buffer, s.canvas_start_address);
-    Put_Be32(link.transfer_buffer + 4, s.main_image_start_address);
-    link.Load_Block(8, timeout::kShort);
-    link.Send_Request(req::kLayerSelect, timeout::kShort);
-    Refresh();
+    status::Select_Layer(Operation_Bus(), Model_Text().toStdString(), layer);
+    Show_Values();
 }
 
 }  // namespace zq

@@ -20,6 +20,9 @@ public:
 
     // The "IC:" value: the model text other windows go by.
     QString Model_Text() const;
+    // Shows the snapshot as it stands, after another window's operation
+    // has re-read it.
+    void Show_Values();
 
 public slots:
     void Refresh();        // Button1, and every window after its operation
@@ -31,7 +34,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Show_Values();
     void Update_Layer_Group();
 
     QTabWidget* PageControl1 = nullptr;

@@ -27,9 +27,9 @@
 #include "fields/palette_button.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_field.h"
-#include "link/requests.h"
 #include "text/text_block.h"
 #include "text/text_encoding.h"
+#include "text/text_operation.h"
 
 namespace zq {
 
@@ -353,28 +353,10 @@ void TTextForm1::Send(Source source) {
                  : text::FontRomChoice{rom_->currentIndex(), charset_->currentIndex(),
                                        width_style_->currentIndex()};
 
-    BridgeLink& link = bridge();
-    link.Send_Request(req::kTextStart, timeout::kShort);
-    text::Lay_Attribute_Block(v, link.transfer_buffer);
-    link.Load_Block(text::kAttributeBlockLength, timeout::kShort);
-    link.Send_Request(req::kTextAttributes, timeout::kShort);
-    if (internal) {
-        link.transfer_buffer[0] = uint8_t(part);
-        link.Load_Block(text::kInternalBlockLength, timeout::kShort);
-        link.Send_Request(req::kTextInternalFont, timeout::kShort);
-    } else {
-        text::Lay_Font_Rom_Block(choice, link.transfer_buffer);
-        link.Load_Block(text::kFontRomBlockLength, timeout::kShort);
-        link.Send_Request(req::kTextFontRom, timeout::kShort);
-    }
-    Refresh_Status();
-
-    const QString typed = Typed_Text(p.text);
-    if (typed.isEmpty()) return;  // not an error: the old listing stays
-    const std::u16string units = Units(typed);
-    const auto bytes = internal ? text::Encode_Internal(part, units)
-                                : text::Encode_Font_Rom(choice.charset_item, units);
-    if (!bytes) {
+    const text::SendResult sent = text::Send(
+        Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
+    Redraw_Status();
+    if (sent.not_encoded) {
         // The separator and an empty list name no set; a set the platform
         // cannot convert would otherwise go out as wrong bytes.
         const bool no_set = !internal && (choice.charset_item < 0 ||
@@ -383,14 +365,11 @@ void TTextForm1::Send(Source source) {
                           no_set ? text::kNoCharsetMessage : text::kNoConverterMessage);
         return;
     }
-    link.Bulk_Write(bytes->data(), int(bytes->size()), timeout::kShort);
-    Refresh_Status();
+    if (!sent.text_sent) return;  // an empty text: the old listing stays
 
-    const auto lines = internal
-                           ? text::Internal_Listing(v, part)
-                           : text::Font_Rom_Listing(v, choice, snapshot().canvas_depth_code);
     p.memo->clear();
-    for (const std::string& line : lines) p.memo->appendPlainText(QString::fromStdString(line));
+    for (const std::string& line : sent.operation.listing)
+        p.memo->appendPlainText(QString::fromStdString(line));
 }
 
 void TTextForm1::BitBtn1Click() {

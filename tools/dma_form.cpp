@@ -18,6 +18,7 @@
 #include "app/prompts.h"
 #include "fields/value_field.h"
 #include "tools/dma_block.h"
+#include "tools/dma_operation.h"
 
 namespace zq {
 
@@ -131,15 +132,14 @@ void TDMAForm1::Button3Click() {
     v.chip_select_index = chip_select_->currentIndex();
     v.wide_addresses = wide_->isChecked();
 
-    BridgeLink& link = bridge();
-    dma::Lay_Block(snapshot(), v, link.transfer_buffer);
-    if (!link.bridge_connected) return;
-    link.Load_Block(dma::kBlockLength, timeout::kDefault);
-    link.Send_Request(req::kDma, timeout::kDefault);
-    Refresh_Status();
+    const bool connected = bridge().bridge_connected;
+    const OperationResult result = dma::Run(Operation_Bus(), v);
+    if (!connected) return;  // the block was laid; nothing went out
+    Redraw_Status();
 
     memo_->clear();
-    for (const std::string& line : dma::Listing(v)) memo_->appendPlainText(QString::fromStdString(line));
+    for (const std::string& line : result.listing)
+        memo_->appendPlainText(QString::fromStdString(line));
 }
 
 void TDMAForm1::PictureMapClick() {

@@ -15,6 +15,7 @@
 #include "app/prompts.h"
 #include "fields/value_field.h"
 #include "tools/mpu_write_block.h"
+#include "tools/mpu_write_operation.h"
 #include "tools/picture_file.h"
 
 namespace zq {
@@ -198,24 +199,12 @@ void TMPUWriteForm1::Button2Click() {
     const auto y = Read_Field(y_);
     if (!y) return;
 
-    // The bridge keeps the 8-byte block's first four bytes (X, Y) in the
-    // transfer buffer, so the cursor's block is the same bytes loaded again.
-    BridgeLink& link = bridge();
-    mpu::Lay_Window_Block(*x, *y, plan.window_width, plan.window_height, link.transfer_buffer);
-    link.Load_Block(mpu::kWindowBlockLength, timeout::kDefault);
-    link.Send_Request(req::kMpuWindow, timeout::kDefault);
-    link.Load_Block(mpu::kCursorBlockLength, timeout::kDefault);
-    link.Send_Request(req::kMpuCursor, timeout::kDefault);
-    link.Send_Request(req::kMpuStart, timeout::kDefault);
-    link.Send_Request(req::kMpuWriteData, timeout::kDefault);
-    link.Bulk_Write(plan.data.data(), int(plan.data.size()), timeout::kLong);
-    std::vector<uint8_t>().swap(plan.data);
-    Refresh_Status();
+    const OperationResult result = mpu::Write(
+        Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
+    Redraw_Status();
 
     memo_->clear();
-    if (!plan.listing) return;
-    for (const std::string& line :
-         mpu::Listing(depth_code, *x, *y, picture_.width, picture_.height))
+    for (const std::string& line : result.listing)
         memo_->appendPlainText(QString::fromStdString(line));
 }
 

@@ -11,14 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/context.h"
 #include "fields/value_field.h"
-#include "link/requests.h"
 #include "tools/ram_view_block.h"
+#include "tools/ram_view_operation.h"
 
 namespace zq {
 
@@ -202,13 +203,14 @@ void TRAMViewForm1::FormShow() {
 }
 
 void TRAMViewForm1::TrackBar1Change() {
-    uint8_t* block = bridge().transfer_buffer;
-    ramview::Lay_View_Block(TrackBar1->value(), TrackBar2->value(), block);
+    Show_Position();
+    ramview::Move(Operation_Bus(), TrackBar1->value(), TrackBar2->value());
+    Redraw_Status();
+}
+
+void TRAMViewForm1::Show_Position() {
     Edit3->setText(QString::number(ramview::Round_X(TrackBar1->value())));
     Edit4->setText(QString::number(TrackBar2->value()));
-    bridge().Load_Block(ramview::kBlockLength, timeout::kShort);
-    bridge().Send_Request(req::kMainWindowPosition, timeout::kShort);
-    Refresh_Status();
 }
 
 namespace {
@@ -295,13 +297,22 @@ void TRAMViewForm1::Button1Click() {
 void TRAMViewForm1::Button2Click() { Timer1->stop(); }
 
 void TRAMViewForm1::Timer1Timer() {
-    switch (ramview::Next_Scroll(RadioButton1->isChecked(), TrackBar1->value(),
-                                 TrackBar1->maximum(), RadioButton2->isChecked(),
-                                 TrackBar2->value(), TrackBar2->maximum())) {
-        case ramview::Scroll::Right: TrackBar1->setValue(TrackBar1->value() + 1); break;
-        case ramview::Scroll::Down: TrackBar2->setValue(TrackBar2->value() + 1); break;
-        case ramview::Scroll::Stop: Timer1->stop(); break;
+    const ramview::ScrollTick tick = ramview::Scroll_Tick(
+        Operation_Bus(), {RadioButton1->isChecked(), TrackBar1->value(), TrackBar1->maximum(),
+                          RadioButton2->isChecked(), TrackBar2->value(), TrackBar2->maximum()});
+    if (tick.step == ramview::Scroll::Stop) {
+        Timer1->stop();
+        return;
     }
+    {
+        // The tick has sent the move already: the sliders only follow it.
+        const QSignalBlocker x_quiet(TrackBar1);
+        const QSignalBlocker y_quiet(TrackBar2);
+        TrackBar1->setValue(tick.x);
+        TrackBar2->setValue(tick.y);
+    }
+    Show_Position();
+    Redraw_Status();
 }
 
 }  // namespace zq

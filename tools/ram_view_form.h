@@ -45,6 +45,8 @@ protected:
 
 private:
     QLineEdit* New_Field(const QString& name, const QString& text, bool red);
+    // Edit3 and Edit4 from the sliders.
+    void Show_Position();
 
     QSlider* TrackBar1 = nullptr;
     QSlider* TrackBar2 = nullptr;

@@ -1,10 +1,11 @@
 // The simulated board a window test runs against: scripted prompts, a bridge
 // link connected to a board of the chosen model, and the tool's context
-// pointing at both. The refresh a window asks for keeps the block loaded at
-// that moment (the window's own block, since the refresh's register lists
-// come after it), counts itself and reads the board into the snapshot as the
-// status window does. A test that wants another refresh sets its own after
-// Connect.
+// pointing at both. Every transfer passes a recorder on its way to the
+// board. When a window redraws the status window after its operation, the
+// board counts it and keeps the block of the window's own last request (the
+// refresh's register lists come after it). A refresh asked for outside a
+// window's operation reads the board into the snapshot as the status window
+// does. A test that wants other hooks sets its own after Connect.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include "link/bridge_link.h"
 #include "sim/usb_sim.h"
 #include "state/snapshot.h"
+#include "tests/sim/wire_recorder.h"
 
 namespace zq::test {
 
@@ -29,14 +31,20 @@ public:
     bool Connect(const sim::Options& options = {}, Trace* trace = nullptr) {
         prompts().Set_Scripted(true);
         link_.reset();  // the old link must not outlive its bus
+        wire_.reset();
         usb_ = sim::SimulatedUsb::With_Board(options);
-        link_ = std::make_unique<BridgeLink>(*usb_, trace);
+        wire_ = std::make_unique<WireRecorder>(*usb_);
+        link_ = std::make_unique<BridgeLink>(*wire_, trace);
         link_->Connect();
         context().link = link_.get();
         context().refresh = [this] {
             ++refreshes;
-            sent_block = board().block();
+            sent_block = wire_->Last_Window_Block();
             Get_ZQ5198_Settings(bridge(), snapshot());
+        };
+        context().redraw_status = [this] {
+            ++refreshes;
+            sent_block = wire_->Last_Window_Block();
         };
         return link_->bridge_connected;
     }
@@ -46,12 +54,14 @@ public:
     void Reset() {
         board().reset();
         Refresh_Status();
+        wire_->Clear();
         sent_block.clear();
         refreshes = 0;
     }
 
     sim::SimulatedBoard& board() { return *usb_->board(); }
     BridgeLink& link() { return *link_; }
+    WireRecorder& wire() { return *wire_; }
 
     // The block loaded when the window last asked for its refresh.
     std::vector<uint8_t> sent_block;
@@ -59,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<sim::SimulatedUsb> usb_;
+    std::unique_ptr<WireRecorder> wire_;
     std::unique_ptr<BridgeLink> link_;
 };
 

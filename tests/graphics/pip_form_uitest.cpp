@@ -48,13 +48,16 @@ private:
         sim::Options options;
         options.model = model;
         QVERIFY(board_.Connect(options));
-        context().refresh = [this] {
-            if (!board().executed.empty() && board().executed.back().code == req::kPip)
-                sent_.push_back(board().block());
-            Get_ZQ5198_Settings(bridge(), snapshot());
+        // Every PIP block sent so far, gathered when the window redraws the
+        // status window after its operation.
+        context().redraw_status = [this] {
+            sent_.clear();
+            for (const auto& e : board_.wire().executed)
+                if (e.code == req::kPip) sent_.push_back(e.block);
         };
         snapshot() = ControllerSnapshot{};
         Refresh_Status();
+        board_.wire().Clear();
         sent_.clear();
         form_ = std::make_unique<TPIPForm1>();
         form_->show();
