@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <initializer_list>
 #include <QApplication>
 #include <QShowEvent>
 #include <QTimer>
@@ -273,9 +274,9 @@ void TMainForm1::Button_Enabling() {
         }
         return;
     }
-    for (QWidget* w : {windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view,
-                       windows_.dma, windows_.draw, windows_.bte, windows_.pip,
-                       static_cast<QWidget*>(windows_.status)})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view, windows_.dma,
+             windows_.draw, windows_.bte, windows_.pip, windows_.status})
         if (w) w->close();
     for (QToolButton* b : {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, DMAButton1,
                            DrawButton1, BTEButton1, PIPButton1})
