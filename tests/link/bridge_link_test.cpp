@@ -261,7 +261,9 @@ TEST(BridgeLinkHold, ACallFromInsideATransferIsRefusedHeldOrNot) {
         RecordingUsb usb;
         BridgeLink link(usb);
         link.bridge_handle = usb.handle();
-        if (held) ASSERT_TRUE(link.Take("Program"));
+        if (held) {
+            ASSERT_TRUE(link.Take("Program"));
+        }
         int32_t inner = 0;
         usb.during_transfer = [&] {
             link.Send_Request(0x65, 3000);
