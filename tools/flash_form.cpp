@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -133,7 +133,6 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     // Placed between Verify and Auto; Escape presses it during a step.
     cancel_ = Make_Button(this, "CancelButton", "Cancel", {96, 300, 96, 26});
     cancel_->setEnabled(false);
-    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(cancel_, &QPushButton::clicked, this, &TFlashForm1::CancelClick);
 
     // The column that comes into view when the window is widened.
@@ -255,6 +254,14 @@ void TFlashForm1::Run_Guarded(Step step) {
 }
 
 void TFlashForm1::CancelClick() { engine_->Cancel(); }
+
+void TFlashForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && cancel_->isEnabled()) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void TFlashForm1::closeEvent(QCloseEvent* event) {
     if (!engine_->busy()) {

@@ -51,6 +51,8 @@ public slots:
 protected:
     // Closing during a step asks first, and closes once the step stopped.
     void closeEvent(QCloseEvent* event) override;
+    // Escape presses Cancel while a step runs.
+    void keyPressEvent(QKeyEvent* event) override;
 
 
 private:

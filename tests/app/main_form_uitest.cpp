@@ -3,6 +3,8 @@
 // rule of the RAM view button, and the switched windows.
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -123,6 +125,47 @@ private slots:
         QCOMPARE(draw->pos(), placed(draw, QPoint(0, below)));
         QCOMPARE(set.status->pos(), placed(set.status, QPoint(set.main->frameGeometry().width(), 0)));
         QVERIFY(area.contains(set.status->frameGeometry()));
+        for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
+    }
+
+    // While a flash step holds the bridge the other windows' controls are
+    // closed and the RAM view's timer waits; the main tool bar still opens
+    // windows, and a device change waits for the step's end. Afterwards
+    // each control is as it was, disabled ones included.
+    void aHeldBridgeClosesTheOtherWindowsUntilItIsLetGo() {
+        Icons(true);
+        WindowSet set = Create_Windows({});
+        set.main->show();
+        QWidget* draw = Find_Window(set, "TDrawForm1");
+        QWidget* ram_view = Find_Window(set, "TRAMViewForm1");
+        QWidget* flash = Find_Window(set, "TFlashForm1");
+        auto* refresh = set.status->findChild<QPushButton*>("Button1");
+        auto* draw_run = draw->findChild<QPushButton*>("Button2");
+        auto* timer = ram_view->findChild<QTimer*>("Timer1");
+        auto* scroll_stop = ram_view->findChild<QPushButton*>("Button2");
+        QVERIFY(refresh && draw_run && timer && scroll_stop);
+        QVERIFY(refresh->isEnabled() && draw_run->isEnabled());
+        QVERIFY(!scroll_stop->isEnabled());
+        timer->start(60000);
+
+        QVERIFY(link_->Take("Auto"));
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(!draw_run->isEnabled());
+        QVERIFY(!timer->isActive());
+        // The flash window keeps its own rules; the tool bar stays open.
+        QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled() && Button(set.main, "DrawButton1")->isEnabled());
+        QVERIFY(set.main->Open_Window("TDrawForm1"));
+        usb_->unplug();
+        set.main->Device_Change();
+        QCOMPARE(int(link_->bridge_connected), 1);  // waits for the step
+
+        link_->Release();
+        QVERIFY(refresh->isEnabled());
+        QVERIFY(draw_run->isEnabled());
+        QVERIFY(!scroll_stop->isEnabled());
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE(int(link_->bridge_connected), 0);  // the device change ran after
+        timer->stop();
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
     }
 };

@@ -334,6 +334,16 @@ private slots:
                     Note("  inside:");
                     Use_Some_Control(set, panel);
                 };
+                // Half the time a flash step starts right away, so the action
+                // lands inside it when the flash window is in front.
+                QWidget* flash = Find_Window(set, "TFlashForm1");
+                auto* start = flash ? flash->findChild<QAbstractButton*>(
+                                          QString("Button%1").arg(4 + Pick(4)))
+                                    : nullptr;
+                if (start && flash->isVisible() && start->isEnabled() && Chance(50)) {
+                    Note("click TFlashForm1." + start->objectName());
+                    script::Click(start);
+                }
             } else {
                 Use_Some_Control(set, panel);
             }

@@ -133,10 +133,6 @@ private slots:
         QVERIFY(!cancel->isEnabled());
         get<QRadioButton>("RadioButton1")->click();
         Load(File_Of(1000));
-        if (escape) {
-            form_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        }
         bool enabled_inside = false;
         QString detail_inside;
         QTimer::singleShot(0, this, [&] {
