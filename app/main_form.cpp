@@ -266,7 +266,8 @@ void TMainForm1::Button_Enabling() {
         return;
     }
     for (QWidget* w : {windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view,
-                       windows_.dma, windows_.draw, windows_.bte, windows_.pip,
+                       windows_.dma, windows_.draw, windows_.bte,
+                       static_cast<QWidget*>(windows_.pip),
                        static_cast<QWidget*>(windows_.status)})
         if (w) w->close();
     for (QToolButton* b : {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, DMAButton1,
