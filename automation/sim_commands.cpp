@@ -1,6 +1,7 @@
 #include "automation/sim_commands.h"
 
 #include "app/panel_window.h"
+#include "automation/name_bytes.h"
 #include "automation/sim_syntax.h"
 #include "sim/usb_sim.h"
 
@@ -46,7 +47,7 @@ QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCom
             board->erase_ms = static_cast<int>(command.number);
             return {};
         case SimCommand::Kind::SavePanel:
-            if (!panel.Save_Png(command.path)) return panel.why();
+            if (!panel.Save_Png_Bytes(Name_Bytes(command.path))) return panel.why();
             return {};
     }
     return {};
