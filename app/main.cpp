@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -59,6 +60,10 @@ bool Has_Display(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`zqtool flash ... | head -1`) must not kill
+    // the tool between two transfers with the chip half written: writes to
+    // it fail instead, the step finishes and the exit code tells.
+    std::signal(SIGPIPE, SIG_IGN);
     // `zqtool list`, `zqtool flash ...`: headless, before anything of the
     // windows is touched.
     if (argc > 1) {
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
             return zq::Find_Window(windows, cls);
         };
         hooks.open_form = [&windows](const QString& cls) { return windows.main->Open_Window(cls); };
+        hooks.open_refusal = [&windows](const QString& cls) { return windows.main->Open_Refusal(cls); };
         if (simulated) {
             hooks.sim_command = [&simulated, &panel](const zq::SimCommand& command) {
                 return zq::Run_Sim_Command(*simulated, *panel, command);

@@ -168,7 +168,13 @@ void TMainForm1::OpenBTEForm() { Show_Switched(windows_.bte); }
 void TMainForm1::OpenPIPForm() { Show_Switched(windows_.pip); }
 void TMainForm1::OpenInfoForm() { Show_Switched(windows_.info); }
 
+std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
+    return {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, SystemButton1,
+            DMAButton1, DrawButton1, BTEButton1, PIPButton1, InfolButton1};
+}
+
 bool TMainForm1::Open_Window(const QString& class_name) {
+    if (!Open_Refusal(class_name).isEmpty()) return false;
     for (QWidget* w : Switched_Windows()) {
         if (w && Class_Name(w) == class_name) {
             Show_Switched(w);
@@ -176,6 +182,17 @@ bool TMainForm1::Open_Window(const QString& class_name) {
         }
     }
     return false;
+}
+
+QString TMainForm1::Open_Refusal(const QString& class_name) const {
+    const auto windows = Switched_Windows();
+    const auto buttons = Switched_Buttons();
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] && Class_Name(windows[i]) == class_name && buttons[i] &&
+            !buttons[i]->isEnabled())
+            return QString("%1 cannot be opened: its tool button \"%2\" is disabled")
+                .arg(class_name, buttons[i]->toolTip());
+    return {};
 }
 
 bool TMainForm1::Load_Connection_Picture(const char* file_name) {

@@ -48,6 +48,9 @@ public:
     // Shows a switched window by its class name ("TDrawForm1"), as its open
     // action does; false when no open action shows that window.
     bool Open_Window(const QString& class_name);
+    // Why pressing the window's tool button would not open it (the button
+    // is disabled while there is no board), or empty.
+    QString Open_Refusal(const QString& class_name) const;
 
 public slots:
     // Connect; false when a connection picture could not be loaded, which
@@ -86,6 +89,8 @@ private:
     void Tell_Connect_Problem();
     void Show_Switched(QWidget* window);
     std::array<QWidget*, 10> Switched_Windows() const;
+    // The tool button that opens each of Switched_Windows(), in its order.
+    std::array<QToolButton*, 10> Switched_Buttons() const;
 
     Windows windows_;
     QLabel* Image1 = nullptr;

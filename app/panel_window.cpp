@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "app/prompts.h"
 #include "app/window_fit.h"
 #include "sim/panel.h"
+#include "system/input_file.h"
 #include "system/replace_file.h"
 
 namespace zq {
@@ -115,6 +117,10 @@ const QImage& PanelWindow::Shown_Picture() const {
 }
 
 bool PanelWindow::Save_Png(const QString& path) {
+    return Save_Png_Bytes(QFile::encodeName(path).toStdString());
+}
+
+bool PanelWindow::Save_Png_Bytes(const std::string& path) {
     // Encoded in memory first, then written whole or not at all, so a full
     // disk never leaves half a picture in place of an older one.
     const QImage rgb = Panel_Image().convertToFormat(QImage::Format_RGB888);
@@ -125,9 +131,9 @@ bool PanelWindow::Save_Png(const QString& path) {
         why_ = "cannot encode the panel as PNG";
         return false;
     }
-    const ReplaceOutcome out = Replace_File(path.toStdString(), std::string_view(png.constData(), png.size()));
+    const ReplaceOutcome out = Replace_File(path, std::string_view(png.constData(), png.size()));
     if (!out.ok) {
-        why_ = "cannot write " + path + ": " + QString::fromStdString(out.reason);
+        why_ = QString::fromStdString("cannot write " + Shown_Name(path) + ": " + out.reason);
         return false;
     }
     return true;

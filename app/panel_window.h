@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <string>
+
 #include "sim/panel.h"
 
 class QScrollArea;
@@ -26,6 +28,8 @@ public:
     QImage Panel_Image() const;
     // Writes that picture as PNG; false with why() set on failure.
     bool Save_Png(const QString& path);
+    // The same with the file name as the bytes the system uses.
+    bool Save_Png_Bytes(const std::string& path);
     const QString& why() const { return why_; }
 
     // The zoom in percent, one of Zoom_Steps() (app/panel_zoom.h).

@@ -13,10 +13,12 @@
 
 #include "app/command_line.h"
 #include "app/prompts.h"
+#include "automation/name_bytes.h"
 #include "automation/script_controls.h"
 #include "automation/script_parser.h"
 #include "automation/sim_syntax.h"
 #include "link/trace.h"
+#include "system/file_identity.h"
 
 namespace zq {
 
@@ -139,7 +141,7 @@ int ScriptRunner::Run() {
         Report(0, QString("the script grew past %1 bytes while being read").arg(kMaxScriptBytes));
         return 1;
     }
-    const ParsedScript script = Parse_Script(QString::fromUtf8(bytes));
+    const ParsedScript script = Parse_Script(Decode_Keeping_Bytes(bytes));
     if (!script.ok()) {
         Report(script.error_line, script.error);
         return 1;
@@ -238,6 +240,8 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
     QString error;
     switch (step.action) {
         case ScriptAction::Open:
+            if (hooks_.open_refusal)
+                if (QString why = hooks_.open_refusal(step.form); !why.isEmpty()) return why;
             if (!hooks_.open_form || !hooks_.open_form(step.form))
                 return QString("the main window has no open action for %1").arg(step.form);
             return {};
@@ -275,8 +279,14 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
         case ScriptAction::Patience:
             patience_ms_ = step.argument.toInt();
             return {};
-        case ScriptAction::Sim:
-            return hooks_.sim_command(*Parse_Sim_Command(step.argument, &error));
+        case ScriptAction::Sim: {
+            const SimCommand command = *Parse_Sim_Command(step.argument, &error);
+            if (command.kind == SimCommand::Kind::SavePanel &&
+                Same_File(Name_Bytes(command.path), path_.toStdString()))
+                return QString("'sim save-panel' names the script itself; the picture would "
+                               "replace the script");
+            return hooks_.sim_command(command);
+        }
         default:
             break;
     }

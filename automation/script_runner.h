@@ -20,6 +20,9 @@ struct ScriptHooks {
     // The main window's open action for that window ("open TDrawForm1");
     // false if there is none.
     std::function<bool(const QString& cls)> open_form;
+    // Why that open action would do nothing now (its tool button is
+    // disabled), or empty; unset when it always works.
+    std::function<QString(const QString& cls)> open_refusal;
     // "sim ..." lines; an error text, empty on success. Unset when there is
     // no simulated board: a script with a sim line is then refused before
     // its first step.

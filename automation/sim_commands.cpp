@@ -1,6 +1,7 @@
 #include "automation/sim_commands.h"
 
 #include "app/panel_window.h"
+#include "automation/name_bytes.h"
 #include "automation/sim_syntax.h"
 #include "sim/usb_sim.h"
 
@@ -52,7 +53,7 @@ QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCom
             // The script runner arms the line it runs; nothing else to do.
             return {};
         case SimCommand::Kind::SavePanel:
-            if (!panel.Save_Png(command.path)) return panel.why();
+            if (!panel.Save_Png_Bytes(Name_Bytes(command.path))) return panel.why();
             return {};
     }
     return {};

@@ -1,5 +1,6 @@
 #include "automation/sim_syntax.h"
 
+#include "sim/board.h"
 #include "sim/options.h"
 
 namespace zq {
@@ -94,6 +95,12 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
                                                   : "a count",
                                               value));
             }
+            // The simulated chip is 64 MiB; an address past it would wrap
+            // to the start and mark a byte the script did not name.
+            if (command->takes == Takes::Address && *number >= sim::SerialFlash::kSize)
+                return Refuse(error, QString("%1: %2 lies past the end of the simulated flash "
+                                             "(addresses 0 to 0x3FFFFFF)")
+                                         .arg(name, value));
             out.number = *number;
             return out;
         }

@@ -31,4 +31,10 @@ bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::str
     return false;
 }
 
+std::string GivenOptions::Once(const std::string& name, const std::string& value) {
+    const auto [at, added] = values_.emplace(name, value);
+    if (added || at->second == value) return {};
+    return name + " is given twice, as '" + at->second + "' and as '" + value + "'";
+}
+
 }  // namespace zq::cli

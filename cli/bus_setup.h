@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -28,5 +29,17 @@ bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
 // option, with value set (empty when missing) and i moved past it.
 bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,
                  std::string& value);
+
+// The values options were given: an option given again with another value
+// is refused rather than the last silently winning (--cs 0 --cs 1 would
+// erase the chip the user did not mean first).
+class GivenOptions {
+public:
+    // Empty, or why the value clashes with the one given before.
+    std::string Once(const std::string& name, const std::string& value);
+
+private:
+    std::map<std::string, std::string> values_;
+};
 
 }  // namespace zq::cli

@@ -1,12 +1,11 @@
 #include "cli/flash_command.h"
 
 #include <csignal>
-#include <filesystem>
-#include <system_error>
 
 #include "cli/bus_setup.h"
 #include "cli/progress.h"
 #include "link/bridge_link.h"
+#include "system/input_file.h"
 #include "tools/flash_engine.h"
 #include "tools/flash_image.h"
 
@@ -31,24 +30,20 @@ std::string Hex32(uint64_t v) {
 // when it can.
 std::string Image_Problem(const FlashArgs& f, const flash::LoadedImage& image) {
     const flash::SizeInfo& size = flash::kSizes[f.size_index];
-    const std::string name = "the image '" + f.image_path + "'";
+    const std::string name = "the image '" + Shown_Name(f.image_path) + "'";
     switch (image.status) {
-        case flash::LoadedImage::Status::CannotOpen: {
-            std::error_code ec;
-            if (!std::filesystem::exists(f.image_path, ec)) return "cannot open " + name + ": no such file";
-            if (std::filesystem::is_directory(f.image_path, ec)) return "cannot open " + name + ": it is a folder";
-            return "cannot open " + name + ": not readable";
-        }
+        case flash::LoadedImage::Status::CannotOpen:
+            return "cannot open " + name + ": " + image.error;
         case flash::LoadedImage::Status::ReadFailed:
-            return "cannot read " + name + " to its end";
+            return "cannot read " + name + " to its end: " + image.error;
         case flash::LoadedImage::Status::TooLarge:
         case flash::LoadedImage::Status::Loaded:
             break;
     }
     if (image.size == 0) return name + " is empty";
-    const uint64_t end = uint64_t(f.start) + image.size;
+    const uint64_t end = uint64_t(f.start) + image.file_size;
     if (end > size.rom_size) {
-        return name + " (" + std::to_string(image.size) + " bytes) from start address " +
+        return name + " (" + std::to_string(image.file_size) + " bytes) from start address " +
                Hex32(f.start) + " does not fit the " + size.caption + " flash (" +
                std::to_string(size.rom_size) + " bytes)";
     }

@@ -1,6 +1,8 @@
 #include "cli/pack_command.h"
 
 #include "cli/bus_setup.h"
+#include "system/file_identity.h"
+#include "system/input_file.h"
 #include "tools/pack_pictures.h"
 
 namespace zq::cli {
@@ -8,36 +10,45 @@ namespace zq::cli {
 ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
     PackArgs p;
     bool have_depth = false;
+    GivenOptions given;
     auto refuse = [](std::string why) { return ParsedPackArgs{std::nullopt, std::move(why)}; };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
         if (Take_Option(args, i, "--depth", value)) {
+            if (std::string e = given.Once("--depth", value); !e.empty()) return refuse(e);
             if (value != "8" && value != "16" && value != "24")
                 return refuse("--depth: '" + value + "' is not 8, 16 or 24");
             p.options.bits_per_pixel = std::stoi(value);
             have_depth = true;
         } else if (Take_Option(args, i, "--align", value)) {
+            if (std::string e = given.Once("--align", value); !e.empty()) return refuse(e);
             const auto n = sim::Parse_Number(value);
             if (!n || *n == 0 || *n > pack::kFlashBytes)
                 return refuse("--align: '" + value + "' is not a number of bytes from 1 to 67108864");
             p.options.alignment = *n;
         } else if (Take_Option(args, i, "--start", value)) {
+            if (std::string e = given.Once("--start", value); !e.empty()) return refuse(e);
             const auto n = sim::Parse_Number(value);
             if (!n || *n >= pack::kFlashBytes)
                 return refuse("--start: '" + value + "' is not a decimal or 0x-hexadecimal address below 512 Mb");
             p.options.start = *n;
         } else if (Take_Option(args, i, "--background", value)) {
-            const auto colour = pack::Parse_Colour(value);
-            if (!colour) return refuse("--background: '" + value + "' is not a colour (#RRGGBB or a name)");
+            if (std::string e = given.Once("--background", value); !e.empty()) return refuse(e);
+            std::string why;
+            const auto colour = pack::Parse_Colour(value, &why);
+            if (!colour) return refuse("--background: '" + value + "' " + why);
             p.background = *colour;
         } else if (Take_Option(args, i, "--out", value)) {
+            if (std::string e = given.Once("--out", value); !e.empty()) return refuse(e);
             if (value.empty()) return refuse("--out needs a file name");
             p.out = value;
         } else if (Take_Option(args, i, "--header", value)) {
+            if (std::string e = given.Once("--header", value); !e.empty()) return refuse(e);
             if (value.empty()) return refuse("--header needs a file name");
             p.header = value;
         } else if (Take_Option(args, i, "--map", value)) {
+            if (std::string e = given.Once("--map", value); !e.empty()) return refuse(e);
             if (value.empty()) return refuse("--map needs a file name");
             p.map = value;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -52,6 +63,15 @@ ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
     return {p, {}};
 }
 
+std::string Pack_Files_Problem(const PackArgs& a) {
+    std::vector<NamedFile> outputs{{"--out", a.out}};
+    if (!a.header.empty()) outputs.push_back({"--header", a.header});
+    if (!a.map.empty()) outputs.push_back({"--map", a.map});
+    std::vector<NamedFile> inputs;
+    for (const std::string& picture : a.pictures) inputs.push_back({"the picture", picture});
+    return Outputs_Problem(outputs, inputs);
+}
+
 int Run_Pack(const std::vector<std::string>& args, Console& console) {
     const ParsedPackArgs parsed = Parse_Pack_Args(args);
     if (!parsed.args) {
@@ -60,6 +80,10 @@ int Run_Pack(const std::vector<std::string>& args, Console& console) {
         return kExitUsage;
     }
     const PackArgs& a = *parsed.args;
+    if (const std::string problem = Pack_Files_Problem(a); !problem.empty()) {
+        std::fprintf(console.err, "zqtool pack: %s; nothing written\n", problem.c_str());
+        return kExitUsage;
+    }
     const pack::Packed packed = pack::Pack_Files(a.pictures, a.options, a.background);
     const std::string problem = packed.layout
                                     ? pack::Write_Pack(packed, a.out, a.header, a.map)
@@ -72,7 +96,7 @@ int Run_Pack(const std::vector<std::string>& args, Console& console) {
         std::fprintf(console.out, "%-24s 0x%08llX  %d x %d  %llu bytes\n", e.name.c_str(),
                      static_cast<unsigned long long>(e.address), e.width, e.height,
                      static_cast<unsigned long long>(e.length));
-    std::fprintf(console.out, "%s: %llu bytes from flash address 0x%08llX\n", a.out.c_str(),
+    std::fprintf(console.out, "%s: %llu bytes from flash address 0x%08llX\n", Shown_Name(a.out).c_str(),
                  static_cast<unsigned long long>(packed.layout->image_size),
                  static_cast<unsigned long long>(packed.layout->start));
     return kExitOk;

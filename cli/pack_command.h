@@ -29,6 +29,11 @@ struct ParsedPackArgs {
 
 ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args);
 
+// Why the named files cannot be used, before anything is read or written:
+// an output that is not a regular file, two outputs that are one file, or
+// an output that is one of the pictures. Empty when they can.
+std::string Pack_Files_Problem(const PackArgs& args);
+
 int Run_Pack(const std::vector<std::string>& args, Console& console);
 
 }  // namespace zq::cli

@@ -13,11 +13,22 @@ Trace::~Trace() { close(); }
 
 bool Trace::open(const std::string& path) {
     close();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a pipe with no reader is refused at once instead of
+    // holding the tool before its first step.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                 0644);
     if (fd_ < 0) {
-        error_ = std::strerror(errno);
+        error_ = errno == ENXIO ? "it is a pipe" : std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        // A pipe's reader can stop reading and so stall every transfer.
+        close();
+        error_ = "it is a pipe";
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     path_ = path;
     error_.clear();
     failed_ = false;

@@ -65,7 +65,7 @@ ParsedOptions Parse_Options(const std::string& text) {
             o.latency_usb = true;
         } else if (key == "erase-ms" && has_value && number() && *number() <= 0x7FFFFFFF) {
             o.erase_ms = static_cast<int>(*number());
-        } else if (key == "bad-bit" && has_value && number()) {
+        } else if (key == "bad-bit" && has_value && number() && *number() < (64u << 20)) {
             o.bad_bit = *number();
         } else if (key == "unplug-after" && has_value && number() && *number() <= 0x7FFFFFFF) {
             o.unplug_after = static_cast<int>(*number());

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "system/file_identity.h"
+
 namespace zq {
 
 namespace {
@@ -112,22 +114,43 @@ bool Folder_Writable(const std::string& folder) {
 
 }  // namespace
 
-ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
+namespace {
+
+// A replacement made ready: either a temporary file beside the target
+// holding all the bytes, or the decision to rewrite the target in place.
+struct Prepared {
     ReplaceOutcome outcome;
+    std::string_view bytes;
+    bool in_place = false;
+    std::string temp;  // empty once renamed or removed
+};
+
+void Discard(Prepared& p) {
+    if (!p.temp.empty()) unlink(p.temp.c_str());
+    p.temp.clear();
+}
+
+bool Prepare(const std::string& path, std::string_view bytes, Prepared& p) {
+    ReplaceOutcome& outcome = p.outcome;
+    p.bytes = bytes;
+    if (std::string problem = Output_Problem(path); !problem.empty()) {
+        outcome.reason = std::move(problem);
+        return false;
+    }
     struct stat st {};
-    if (!Resolve_Target(path, outcome, st)) return outcome;
+    if (!Resolve_Target(path, outcome, st)) return false;
 
     if (outcome.target_existed) {
         // A file the user may not write is refused, exactly as opening it
         // for writing would be; replacing it by rename would get round that.
         if (faccessat(AT_FDCWD, outcome.target.c_str(), W_OK, AT_EACCESS) != 0) {
             outcome.reason = Reason(errno);
-            return outcome;
+            return false;
         }
         const bool other_owner = st.st_uid != geteuid() && geteuid() != 0;
         if (st.st_nlink > 1 || other_owner || !Folder_Writable(Directory_Of(outcome.target))) {
-            outcome.ok = Rewrite_In_Place(outcome.target, bytes, outcome);
-            return outcome;
+            p.in_place = true;
+            return true;
         }
     }
 
@@ -136,55 +159,83 @@ ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         outcome.reason = Reason(errno);
-        return outcome;
+        return false;
     }
+    p.temp = temp;
 
     auto fail = [&](int error) {
         outcome.reason = Reason(error);
-        unlink(temp.c_str());
-        return outcome;
+        close(fd);
+        Discard(p);
+        return false;
     };
 
-    if (!Write_All(fd, bytes) || fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
-        return fail(error);
-    }
+    if (!Write_All(fd, bytes) || fsync(fd) != 0) return fail(errno);
     if (outcome.target_existed) {
         // The replacement must be the same file to its owner and group: a
         // group that cannot be kept stops the save with the reason, rather
         // than silently handing the file to another group.
         if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
             fchown(fd, st.st_uid, st.st_gid) != 0) {
-            const int error = errno;
             close(fd);
-            unlink(temp.c_str());
+            Discard(p);
             // The file itself is writable: keep its inode and so its owner.
-            outcome.ok = Rewrite_In_Place(outcome.target, bytes, outcome);
-            if (!outcome.ok && outcome.reason.empty()) outcome.reason = Reason(error);
-            return outcome;
+            p.in_place = true;
+            return true;
         }
-        if (fchmod(fd, st.st_mode & 07777) != 0) {
-            const int error = errno;
-            close(fd);
-            return fail(error);
-        }
+        if (fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
     } else if (fchmod(fd, New_File_Mode()) != 0) {
-        const int error = errno;
-        close(fd);
-        return fail(error);
+        return fail(errno);
     }
-    if (close(fd) != 0) return fail(errno);
-    if (rename(temp.c_str(), outcome.target.c_str()) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        outcome.reason = Reason(errno);
+        Discard(p);
+        return false;
+    }
+    return true;
+}
 
+bool Commit(Prepared& p) {
+    ReplaceOutcome& outcome = p.outcome;
+    if (p.in_place) return outcome.ok = Rewrite_In_Place(outcome.target, p.bytes, outcome);
+    if (rename(p.temp.c_str(), outcome.target.c_str()) != 0) {
+        outcome.reason = Reason(errno);
+        Discard(p);
+        return false;
+    }
+    p.temp.clear();
     // Make the rename itself durable; the data is already safe either way.
     const int dir = open(Directory_Of(outcome.target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
-    outcome.ok = true;
-    return outcome;
+    return outcome.ok = true;
+}
+
+}  // namespace
+
+ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes) {
+    Prepared p;
+    if (Prepare(path, bytes, p)) Commit(p);
+    return p.outcome;
+}
+
+SetOutcome Replace_Files(const std::vector<FileBytes>& files) {
+    std::vector<Prepared> ready(files.size());
+    auto fail = [&](size_t at) {
+        for (Prepared& p : ready) Discard(p);
+        return SetOutcome{false, files[at].path, ready[at].outcome.reason};
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!Prepare(files[i].path, files[i].bytes, ready[i])) return fail(i);
+    // In-place rewrites are the steps that can still fail, so they go
+    // before any rename; each reserves its space before changing a byte.
+    for (size_t i = 0; i < files.size(); ++i)
+        if (ready[i].in_place && !Commit(ready[i])) return fail(i);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!ready[i].in_place && !Commit(ready[i])) return fail(i);
+    return {true, {}, {}};
 }
 
 }  // namespace zq

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq {
 
@@ -23,6 +24,27 @@ struct ReplaceOutcome {
 // links, another owner) the file is rewritten in place once the whole text
 // is ready and its space reserved. On failure the temporary file is removed
 // and the target is as it was.
+// A target that is not a regular file, or that a link leads to a
+// process's open stream (/dev/stdout), is refused before anything is
+// written.
 ReplaceOutcome Replace_File(const std::string& path, std::string_view bytes);
+
+struct FileBytes {
+    std::string path;
+    std::string_view bytes;
+};
+
+struct SetOutcome {
+    bool ok = false;
+    std::string path;    // the file that failed
+    std::string reason;  // why
+};
+
+// Replaces a set of files that belong together (an image with its header
+// and map) all or none: every new text is written beside its target
+// before any target is replaced. A file that must be rewritten in place
+// (see above) is rewritten before the renames, as it is the one step that
+// can still fail.
+SetOutcome Replace_Files(const std::vector<FileBytes>& files);
 
 }  // namespace zq

@@ -16,6 +16,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "system/input_file.h"
 #include "fields/value_field.h"
 #include "tools/dma_block.h"
 #include "tools/dma_operation.h"
@@ -145,12 +146,14 @@ void TDMAForm1::Button3Click() {
 void TDMAForm1::PictureMapClick() {
     const auto choice = prompts().Open_File(this, "Open", "Picture Map (*.csv);;All (*)");
     if (!choice) return;
-    QFile file(choice->path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompts().Message("Warning!!", QString("Cannot read %1: %2.").arg(choice->path, file.errorString()));
+    const InputBytes text = Read_Input(QFile::encodeName(choice->path).toStdString(),
+                                       pack::kLargestMapBytes);
+    if (!text.bytes) {
+        prompts().Message("Warning!!", QString("Cannot read %1: %2.")
+                                           .arg(choice->path, QString::fromStdString(text.error)));
         return;
     }
-    pack::ParsedMap map = pack::Parse_Map(file.read(1 << 20).toStdString());
+    pack::ParsedMap map = pack::Parse_Map(*text.bytes);
     if (!map.error.empty()) {
         prompts().Message("Warning!!", QString("%1: %2.").arg(choice->path,
                                                              QString::fromStdString(map.error)));

@@ -1,10 +1,12 @@
 // Reading a .bin image for the serial flash. The file is read whole, but
 // never more than the largest flash can hold: a larger file only has its
-// size taken, so a mistaken pick of a huge file costs no memory.
+// size taken, so a mistaken pick of a huge file costs no memory. A pipe,
+// device or folder cannot be opened as an image.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace zq::flash {
@@ -26,6 +28,8 @@ struct LoadedImage {
     // the failure value, which is larger than any flash as well).
     uint32_t size = kFailedImageSize;
     std::vector<uint8_t> data;  // empty unless Loaded
+    uint64_t file_size = 0;     // the file's true length, when it could be taken
+    std::string error;          // why it could not be opened ("it is a pipe")
 };
 
 LoadedImage Read_Image(const std::filesystem::path& path);

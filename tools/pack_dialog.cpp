@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -37,6 +38,7 @@ QString Beside(const QString& image, const char* suffix) {
 
 TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     : QDialog(parent), start_(start) {
+    if (parent) parent->installEventFilter(this);
     setObjectName("PackDialog");
     setWindowTitle("Build From Pictures");
     auto* layout = new QVBoxLayout(this);
@@ -117,23 +119,51 @@ void TPackDialog::BuildClick() {
     const auto choice = prompts().Save_File(this, "Save Flash Image", "Binary File (*.bin)", "bin");
     if (!choice) return;
 
+    const auto name = [](const QString& q) { return QFile::encodeName(q).toStdString(); };
     std::vector<std::string> paths;
-    for (const QString& p : pictures()) paths.push_back(QFile::encodeName(p).toStdString());
+    std::vector<NamedFile> inputs;
+    for (const QString& p : pictures()) {
+        paths.push_back(name(p));
+        inputs.push_back({"the picture", paths.back()});
+    }
     pack::Options options;
     options.bits_per_pixel = 8 * (depth_->currentIndex() + 1);
     options.alignment = *alignment;
     options.start = start_;
-    const pack::Packed packed = pack::Pack_Files(paths, options, 0x000000);
-    const auto name = [](const QString& q) { return QFile::encodeName(q).toStdString(); };
-    const std::string problem = !packed.layout ? packed.error + "; nothing written" : pack::Write_Pack(packed, name(choice->path),
-                                                 name(Beside(choice->path, ".h")),
-                                                 name(Beside(choice->path, ".csv")));
+    const std::vector<NamedFile> outputs{{"the image", name(choice->path)},
+                                         {"the header", name(Beside(choice->path, ".h"))},
+                                         {"the map", name(Beside(choice->path, ".csv"))}};
+    const std::string problem = Build(paths, options, inputs, outputs);
     if (!problem.empty()) {
-        prompts().Message("Warning!!", QString::fromStdString(problem) + ".");
+        QString text = QString::fromStdString(problem) + ".";
+        text[0] = text[0].toUpper();
+        prompts().Message("Warning!!", text);
         return;
     }
     emit Built(choice->path);
     accept();
+}
+
+std::string TPackDialog::Build(const std::vector<std::string>& paths,
+                               const pack::Options& options,
+                               const std::vector<NamedFile>& inputs,
+                               const std::vector<NamedFile>& outputs) {
+    // Every name is judged before a picture is read: an image saved as
+    // pictures.h would otherwise be replaced by its own header.
+    if (std::string problem = Outputs_Problem(outputs, inputs); !problem.empty())
+        return problem + "; nothing written";
+    const pack::Packed packed = pack::Pack_Files(paths, options, 0x000000);
+    if (!packed.layout) return packed.error + "; nothing written";
+    return pack::Write_Pack(packed, outputs[0].path, outputs[1].path, outputs[2].path);
+}
+
+bool TPackDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog belongs to its flash window: when that closes (the board
+    // left, or the user closed it), a build could only load into a hidden
+    // window, so the dialog closes too.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        close();
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace zq

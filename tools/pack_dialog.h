@@ -8,6 +8,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/file_identity.h"
+#include "tools/picture_pack.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,8 +42,16 @@ signals:
     // The image was written whole, with its header and map.
     void Built(const QString& image_path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Move_Current(int by);
+    // Packs the pictures into the three outputs (image, header, map) or
+    // says why not; nothing is written unless all three can be.
+    static std::string Build(const std::vector<std::string>& paths, const pack::Options& options,
+                             const std::vector<NamedFile>& inputs,
+                             const std::vector<NamedFile>& outputs);
 
     uint32_t start_;
     QListWidget* list_ = nullptr;     // PictureList

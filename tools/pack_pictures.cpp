@@ -5,36 +5,130 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
 
 #include <cstring>
 #include <span>
 #include <string_view>
 
+#include "system/input_file.h"
 #include "system/replace_file.h"
 #include "tools/picture_file.h"
 
 namespace zq::pack {
 
-ReadPicture Read_Picture(const std::string& path, uint32_t background) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, "cannot read " + path + ": " + file.errorString().toStdString()};
-    QByteArray data = file.readAll();
+namespace {
+
+// The header of every kind of picture lies in its first bytes (a JPEG's
+// size may follow a long Exif block; such a file is then read whole, still
+// within the bound below).
+constexpr uint64_t kHeaderBytes = 64 * 1024;
+
+// The longest file that can hold a picture of max_pixels: a 16-bit RGBA
+// PNG stored without compression has 8 bytes a pixel, with room beside
+// them for its chunks.
+uint64_t Max_File_Bytes(uint64_t max_pixels) { return max_pixels * 8 + (1u << 20); }
+
+// A picture file opened and judged by its header: kind and size known,
+// the first bytes read, the rest not yet.
+struct OpenedPicture {
+    std::optional<InputFile> file;
+    QByteArray bytes;  // the first bytes, or the whole file once read
+    QSize size;
+    std::string error;  // names the file
+};
+
+QSize Size_In(const QByteArray& data, QByteArray* kind) {
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (kind) *kind = reader.format();
+    return reader.size();
+}
+
+bool Read_Rest(OpenedPicture& p) {
+    std::optional<std::string> rest = p.file->Read(p.file->size() + 1 - uint64_t(p.bytes.size()));
+    if (!rest) return false;
+    p.bytes.append(rest->data(), qsizetype(rest->size()));
+    return true;
+}
+
+void Open_Picture(const std::string& path, uint64_t max_pixels, OpenedPicture& p) {
+    const std::string name = Shown_Name(path);
+    p.file.emplace(path);
+    if (!p.file->ok()) {
+        p.error = "cannot read " + name + ": " + p.file->error();
+        return;
+    }
+    if (p.file->size() > Max_File_Bytes(max_pixels)) {
+        p.error = name + " is " + std::to_string(p.file->size()) +
+                  " bytes, longer than any picture that fits";
+        return;
+    }
+    const std::optional<std::string> start = p.file->Read(kHeaderBytes);
+    if (!start) {
+        p.error = "cannot read " + name + ": " + p.file->error();
+        return;
+    }
+    p.bytes = QByteArray(start->data(), qsizetype(start->size()));
+    QByteArray kind;
+    p.size = Size_In(p.bytes, &kind);
+    if (kind != "png" && kind != "bmp" && kind != "jpeg") {
+        p.error = name + " is not a PNG, BMP or JPEG picture";
+        return;
+    }
+    if (!p.size.isValid() && uint64_t(p.bytes.size()) < p.file->size()) {
+        if (!Read_Rest(p)) {
+            p.error = "cannot read " + name + ": " + p.file->error();
+            return;
+        }
+        p.size = Size_In(p.bytes, nullptr);
+    }
+    if (!p.size.isValid() || p.size.isEmpty()) {
+        p.error = name + " cannot be decoded: its header gives no size";
+        return;
+    }
+    if (p.size.width() > 0xFFFF || p.size.height() > 0xFFFF) {
+        p.error = name + " is larger than 65535 pixels on a side";
+        return;
+    }
+    if (uint64_t(p.size.width()) * uint64_t(p.size.height()) > max_pixels)
+        p.error = name + " is " + std::to_string(p.size.width()) + " x " +
+                  std::to_string(p.size.height()) + " pixels, more than fit in a 512 Mb flash";
+}
+
+// The most pixels one picture can have at this depth in the largest flash;
+// where the pack's start leaves too little room, the plan says so.
+uint64_t Max_Pixels(const Options& o) {
+    return kFlashBytes / (o.bits_per_pixel >= 8 ? uint64_t(o.bits_per_pixel / 8) : 1);
+}
+
+}  // namespace
+
+ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t max_pixels) {
+    OpenedPicture opened;
+    Open_Picture(path, max_pixels, opened);
+    if (!opened.error.empty()) return {std::nullopt, opened.error};
+    const std::string name = Shown_Name(path);
+    if (uint64_t(opened.bytes.size()) < opened.file->size() + 1 && !Read_Rest(opened))
+        return {std::nullopt, "cannot read " + name + ": " + opened.file->error()};
+    if (uint64_t(opened.bytes.size()) != opened.file->size())
+        return {std::nullopt, name + " changed length while being read"};
+    opened.file.reset();
+    QByteArray& data = opened.bytes;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.constData()),
                                          size_t(data.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QByteArray kind = reader.format();
-    if (kind != "png" && kind != "bmp" && kind != "jpeg")
-        return {std::nullopt, path + " is not a PNG, BMP or JPEG picture"};
     QImage image = reader.read();
     if (image.isNull())
-        return {std::nullopt, path + " cannot be decoded: " + reader.errorString().toStdString()};
+        return {std::nullopt, name + " cannot be decoded: " + reader.errorString().toStdString()};
     if (!pixels::Picture_Complete(bytes))
-        return {std::nullopt, path + " ends before the end of its picture"};
-    if (image.width() > 0xFFFF || image.height() > 0xFFFF)
-        return {std::nullopt, path + " is larger than 65535 pixels on a side"};
+        return {std::nullopt, name + " ends before the end of its picture"};
+    if (image.size() != opened.size)
+        return {std::nullopt, name + " holds a picture of another size than its header gives"};
 
     pixels::PixelBuffer p = pixels::Make_Picture24(image.width(), image.height());
     const int br = int(background >> 16 & 0xFF), bg = int(background >> 8 & 0xFF),
@@ -64,31 +158,53 @@ ReadPicture Read_Picture(const std::string& path, uint32_t background) {
     return {std::move(p), {}};
 }
 
-std::optional<uint32_t> Parse_Colour(const std::string& text) {
+std::optional<uint32_t> Parse_Colour(const std::string& text, std::string* why) {
     std::string t = text;
     if (t.size() == 8 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = "#" + t.substr(2);
     else if (t.size() == 6 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
         t = "#" + t;
     const QColor c = QColor::fromString(QString::fromStdString(t));
-    if (!c.isValid()) return std::nullopt;
+    if (!c.isValid()) {
+        if (why) *why = "is not a colour (#RRGGBB or a name)";
+        return std::nullopt;
+    }
+    // Pictures are composed over the background because the flash image
+    // has no transparency; a see-through background would be dropped.
+    if (c.alpha() != 255) {
+        if (why) *why = "is not opaque; the background cannot be transparent";
+        return std::nullopt;
+    }
     return uint32_t(c.red()) << 16 | uint32_t(c.green()) << 8 | uint32_t(c.blue());
 }
 
 Packed Pack_Files(const std::vector<std::string>& paths, const Options& options,
                   uint32_t background) {
-    std::vector<pixels::PixelBuffer> pictures;
+    // First every picture's size from its header, stopping at the first
+    // that is unreadable or does not fit; then each picture is read, placed
+    // and let go, so memory holds the image and one picture.
+    const uint64_t max_pixels = Max_Pixels(options);
     std::vector<PictureSize> sizes;
+    uint64_t end = options.start;
     for (const std::string& path : paths) {
-        ReadPicture read = Read_Picture(path, background);
-        if (!read.pixels) return {std::nullopt, {}, read.error};
-        sizes.push_back({path, read.pixels->width, read.pixels->height});
-        pictures.push_back(std::move(*read.pixels));
+        OpenedPicture opened;
+        Open_Picture(path, max_pixels, opened);
+        if (!opened.error.empty()) return {std::nullopt, {}, opened.error};
+        sizes.push_back({Shown_Name(path), opened.size.width(), opened.size.height()});
+        end = Picture_End(end, Picture_Bytes(sizes.back(), options.bits_per_pixel),
+                          options.alignment);
+        if (end > kFlashBytes) break;
     }
     Planned planned = Plan(sizes, options);
     if (!planned.layout) return {std::nullopt, {}, planned.error};
-    std::vector<const pixels::PixelBuffer*> views;
-    for (const pixels::PixelBuffer& p : pictures) views.push_back(&p);
-    std::vector<uint8_t> image = Build_Image(*planned.layout, views);
+    for (size_t i = 0; i < paths.size(); ++i) planned.layout->entries[i].file = paths[i];
+    std::vector<uint8_t> image(planned.layout->image_size, 0xFF);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ReadPicture read = Read_Picture(paths[i], background, max_pixels);
+        if (!read.pixels) return {std::nullopt, {}, read.error};
+        if (read.pixels->width != sizes[i].width || read.pixels->height != sizes[i].height)
+            return {std::nullopt, {}, Shown_Name(paths[i]) + " changed while being packed"};
+        Place_Picture(*planned.layout, i, *read.pixels, image);
+    }
     return {std::move(planned.layout), std::move(image), {}};
 }
 
@@ -104,15 +220,10 @@ std::string Write_Pack(const Packed& pack, const std::string& image_path,
     if (!map_path.empty()) outputs.push_back({map_path, Map_Text(*pack.layout)});
     const std::string_view image(reinterpret_cast<const char*>(pack.image.data()),
                                  pack.image.size());
-    if (const ReplaceOutcome o = Replace_File(image_path, image); !o.ok)
-        return "cannot write " + image_path + ": " + o.reason + "; nothing written";
-    std::string written = image_path;
-    for (const Output& out : outputs) {
-        if (const ReplaceOutcome o = Replace_File(out.path, out.text); !o.ok)
-            return "cannot write " + out.path + ": " + o.reason + "; only " + written +
-                   " written";
-        written += " and " + out.path;
-    }
+    std::vector<FileBytes> files{{image_path, image}};
+    for (const Output& out : outputs) files.push_back({out.path, out.text});
+    if (const SetOutcome o = Replace_Files(files); !o.ok)
+        return "cannot write " + Shown_Name(o.path) + ": " + o.reason + "; nothing written";
     return {};
 }
 

@@ -19,12 +19,15 @@ struct ReadPicture {
     std::string error;                          // names the file
 };
 
-// background: 0xRRGGBB.
-ReadPicture Read_Picture(const std::string& path, uint32_t background);
+// background: 0xRRGGBB. A picture of more than max_pixels is refused by
+// its header, before the rest of the file is read; so is a file longer
+// than such a picture can be, or one that is not a regular file.
+ReadPicture Read_Picture(const std::string& path, uint32_t background,
+                         uint64_t max_pixels = kFlashBytes);
 
 // "#RRGGBB", "RRGGBB", "0xRRGGBB" or a colour name ("white"); nothing when
-// the text names no colour.
-std::optional<uint32_t> Parse_Colour(const std::string& text);
+// the text names no opaque colour (why says which).
+std::optional<uint32_t> Parse_Colour(const std::string& text, std::string* why = nullptr);
 
 struct Packed {
     std::optional<Layout> layout;
@@ -32,13 +35,14 @@ struct Packed {
     std::string error;  // names the file at fault
 };
 
-// Reads every picture, plans the pack and builds its image; nothing is
-// built unless every picture was read and the pack fits.
+// Reads every picture's size, plans the pack and builds its image one
+// picture at a time; nothing is built unless every picture was read and
+// the pack fits. The error names the first picture at fault.
 Packed Pack_Files(const std::vector<std::string>& paths, const Options& options,
                   uint32_t background);
 
-// Writes the image and, when named, the header and the map, each whole or
-// not at all; all texts are made before the first file is touched. Empty
+// Writes the image and, when named, the header and the map: all of them
+// or none (see Replace_Files). Empty
 // when all were written, else why (naming the file).
 std::string Write_Pack(const Packed& pack, const std::string& image_path,
                        const std::string& header_path, const std::string& map_path);

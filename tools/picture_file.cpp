@@ -1,9 +1,13 @@
 #include "tools/picture_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <cstring>
+
+#include "system/input_file.h"
 
 namespace zq::pixels {
 
@@ -13,27 +17,46 @@ uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | uint32_t(b
 uint32_t Le32(std::span<const uint8_t> b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 
 constexpr uint32_t kUncompressed = 0;
+
+// A picture's size lies in its first bytes.
+constexpr uint64_t kHeaderBytes = 64 * 1024;
+// The largest picture the tool writes: 64 Mi pixels, as much as the
+// largest display memory holds at 8 bits a pixel; its file (a 32-bit BMP
+// at worst) is no longer than kLargestPictureFile.
+constexpr uint64_t kLargestPicturePixels = uint64_t(64) << 20;
+constexpr uint64_t kLargestPictureFile = kLargestPicturePixels * 4 + (1u << 20);
 constexpr uint32_t kBitFields = 3;
+
+struct BmpHeader {
+    uint64_t width = 0, height = 0, bits = 0, compression = kUncompressed;
+};
+
+// The size, depth and compression a BMP's header gives, from either form.
+std::optional<BmpHeader> Bmp_Header_Of(std::span<const uint8_t> f) {
+    if (f.size() < 30) return std::nullopt;
+    BmpHeader h;
+    if (Le32(f, 14) == 12) {
+        h.width = Le16(f, 18);
+        h.height = Le16(f, 20);
+        h.bits = Le16(f, 24);
+    } else {
+        if (f.size() < 34) return std::nullopt;
+        h.width = uint64_t(std::abs(int64_t(int32_t(Le32(f, 18)))));
+        h.height = uint64_t(std::abs(int64_t(int32_t(Le32(f, 22)))));
+        h.bits = Le16(f, 28);
+        h.compression = Le32(f, 30);
+    }
+    return h;
+}
 
 // The toolkit's reader fills the rows a short file lacks and reports
 // success, so an uncompressed BMP's length is checked against its header.
 bool Bmp_Complete(std::span<const uint8_t> f) {
-    if (f.size() < 30) return false;
-    const uint32_t header = Le32(f, 14);
+    const auto h = Bmp_Header_Of(f);
+    if (!h) return false;
     const uint64_t offset = Le32(f, 10);
-    uint64_t width, height, bits, compression = kUncompressed;
-    if (header == 12) {
-        width = Le16(f, 18);
-        height = Le16(f, 20);
-        bits = Le16(f, 24);
-    } else {
-        if (f.size() < 34) return false;
-        width = uint64_t(std::abs(int64_t(int32_t(Le32(f, 18)))));
-        height = uint64_t(std::abs(int64_t(int32_t(Le32(f, 22)))));
-        bits = Le16(f, 28);
-        compression = Le32(f, 30);
-    }
-    if (compression != kUncompressed && compression != kBitFields) return true;
+    const uint64_t width = h->width, height = h->height, bits = h->bits;
+    if (h->compression != kUncompressed && h->compression != kBitFields) return true;
     const uint64_t stride = (width * bits + 31) / 32 * 4;
     return offset + stride * height <= f.size();
 }
@@ -104,10 +127,39 @@ bool Picture_Complete(std::span<const uint8_t> f) {
 
 LoadResult Load_Picture(const QString& path, PictureKind kind) {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QString("Cannot read %1: %2.").arg(name, file.errorString())};
-    const QByteArray data = file.readAll();
+    auto refuse = [&name](const std::string& why) {
+        return LoadResult{std::nullopt, QString("Cannot read %1: %2.").arg(name, QString::fromStdString(why))};
+    };
+    InputFile file(QFile::encodeName(path).toStdString());
+    if (!file.ok()) return refuse(file.error());
+    if (file.size() > kLargestPictureFile)
+        return {std::nullopt, QString("%1 is %2 bytes, longer than any picture that can be written.")
+                                  .arg(name).arg(file.size())};
+    // The header first: a picture too large to write is refused before the
+    // rest of its file is read.
+    std::optional<std::string> start = file.Read(kHeaderBytes);
+    if (!start) return refuse(file.error());
+    QByteArray data(start->data(), qsizetype(start->size()));
+    start.reset();
+    uint64_t width = 0, height = 0;
+    if (kind == PictureKind::Bmp) {
+        const std::span<const uint8_t> head(reinterpret_cast<const uint8_t*>(data.constData()),
+                                            size_t(data.size()));
+        if (Bmp_Bit_Depth(head))
+            if (const auto h = Bmp_Header_Of(head)) width = h->width, height = h->height;
+    } else {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer, "JPEG").size();
+        if (size.isValid()) width = uint64_t(size.width()), height = uint64_t(size.height());
+    }
+    if (width * height > kLargestPicturePixels)
+        return {std::nullopt, QString("%1 is %2 x %3 pixels, larger than any picture that can be written.")
+                                  .arg(name).arg(width).arg(height)};
+    const std::optional<std::string> rest = file.Read(file.size() + 1 - uint64_t(data.size()));
+    if (!rest) return refuse(file.error());
+    data.append(rest->data(), qsizetype(rest->size()));
+    if (uint64_t(data.size()) != file.size()) return refuse("it changed length while being read");
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.constData()),
                                          size_t(data.size()));
 

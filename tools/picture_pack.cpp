@@ -40,7 +40,6 @@ Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
     std::vector<std::string> files;
     for (const PictureSize& p : pictures) files.push_back(p.file);
     const std::vector<std::string> names = C_Names(files);
-    const uint64_t bytes_per_pixel = uint64_t(o.bits_per_pixel / 8);
 
     Layout layout;
     layout.start = o.start;
@@ -50,12 +49,12 @@ Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
         Entry e;
         e.name = names[i];
         e.file = p.file;
-        e.address = (next + o.alignment - 1) / o.alignment * o.alignment;
         e.width = p.width;
         e.height = p.height;
         e.bits_per_pixel = o.bits_per_pixel;
-        e.length = uint64_t(p.width) * uint64_t(p.height) * bytes_per_pixel;
-        next = e.address + e.length;
+        e.length = Picture_Bytes(p, o.bits_per_pixel);
+        next = Picture_End(next, e.length, o.alignment);
+        e.address = next - e.length;
         if (next > kFlashBytes)
             return {std::nullopt, p.file + " ends at flash address " + Hex32(next) +
                                       ", past the end of a 512 Mb flash"};
@@ -102,17 +101,29 @@ std::vector<std::string> C_Names(const std::vector<std::string>& files) {
 
 bool Needs_32Bit(uint64_t address, uint64_t length) { return address + length > k24BitLimit; }
 
+uint64_t Picture_Bytes(const PictureSize& p, int bits_per_pixel) {
+    return uint64_t(p.width) * uint64_t(p.height) * uint64_t(bits_per_pixel / 8);
+}
+
+uint64_t Picture_End(uint64_t next, uint64_t length, uint64_t alignment) {
+    return (next + alignment - 1) / alignment * alignment + length;
+}
+
+void Place_Picture(const Layout& layout, size_t index, const pixels::PixelBuffer& p,
+                   std::vector<uint8_t>& image) {
+    if (index >= layout.entries.size()) return;
+    const Entry& e = layout.entries[index];
+    if (p.depth != 24 || p.width != e.width || p.height != e.height) return;
+    if (image.size() < e.address - layout.start + e.length) return;
+    pixels::Encode_Row(p.bytes.data(), size_t(p.width) * size_t(p.height),
+                       *Depth_Code(e.bits_per_pixel), image.data() + (e.address - layout.start));
+}
+
 std::vector<uint8_t> Build_Image(const Layout& layout,
                                  const std::vector<const pixels::PixelBuffer*>& pictures) {
     std::vector<uint8_t> image(layout.image_size, 0xFF);
-    for (size_t i = 0; i < layout.entries.size() && i < pictures.size(); ++i) {
-        const Entry& e = layout.entries[i];
-        const pixels::PixelBuffer& p = *pictures[i];
-        if (p.depth != 24 || p.width != e.width || p.height != e.height) continue;
-        pixels::Encode_Row(p.bytes.data(), size_t(p.width) * size_t(p.height),
-                           *Depth_Code(e.bits_per_pixel),
-                           image.data() + (e.address - layout.start));
-    }
+    for (size_t i = 0; i < layout.entries.size() && i < pictures.size(); ++i)
+        Place_Picture(layout, i, *pictures[i], image);
     return image;
 }
 
@@ -188,24 +199,47 @@ bool Number(const std::string& s, uint64_t& out) {
 
 }  // namespace
 
+namespace {
+
+// Text for a C comment: every byte outside printable ASCII is written \xNN,
+// so no line break (nor a backslash before one) can reach the compiler;
+// "??" is broken up, as "??/" is a backslash in C99; and no "/*" or "*/"
+// is left to end the comment or seem to open another.
+std::string Comment_Text(const std::string& text) {
+    std::string t;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            t += char(c);
+        } else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02X", c);
+            t += b;
+        }
+    }
+    for (const char* mark : {"/*", "*/", "??"})
+        for (size_t at; (at = t.find(mark)) != std::string::npos;) t[at + 1] = '_';
+    return t;
+}
+
+}  // namespace
+
 std::string Header_Text(const Layout& layout, const std::string& header_file) {
     std::string guard = Upper(std::filesystem::path(header_file).filename().string());
     for (char& c : guard)
         if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-    if (guard.empty() || std::isdigit(static_cast<unsigned char>(guard[0])) != 0)
+    // Reserved names (a leading underscore) and digits cannot start it; the
+    // ending keeps it apart from every name below, which all end otherwise
+    // (a header called PACK_START must not define PACK_START first).
+    if (guard.empty() || std::isalpha(static_cast<unsigned char>(guard[0])) == 0)
         guard = "PICTURES_" + guard;
+    guard += "_INCLUDED";
     std::string t = "/* Pictures in the serial flash, written by zqtool pack. */\n";
     t += "#ifndef " + guard + "\n#define " + guard + "\n\n";
     t += "#define PACK_START " + Hex32(layout.start) + "u\n";
     t += "#define PACK_TOTAL_SIZE " + std::to_string(layout.image_size) + "u\n";
     for (const Entry& e : layout.entries) {
         const std::string n = Upper(e.name);
-        std::string file = e.file;
-        // The file name goes into a comment, which it must neither end nor
-        // seem to open again (a warning, an error under -Werror).
-        for (const char* mark : {"/*", "*/"})
-            for (size_t at; (at = file.find(mark)) != std::string::npos;) file[at + 1] = '_';
-        t += "\n/* " + file + " */\n";
+        t += "\n/* " + Comment_Text(e.file) + " */\n";
         t += "#define " + n + "_ADDRESS " + Hex32(e.address) + "u\n";
         t += "#define " + n + "_WIDTH " + std::to_string(e.width) + "\n";
         t += "#define " + n + "_HEIGHT " + std::to_string(e.height) + "\n";
@@ -240,12 +274,21 @@ ParsedMap Parse_Map(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1 || line.empty()) continue;  // the column names
         uint64_t address, width, height, depth, length;
-        if (!Csv_Split(line, f) || f.size() != 7 || !Number(f[2], address) ||
-            !Number(f[3], width) || !Number(f[4], height) || !Number(f[5], depth) ||
-            !Number(f[6], length) || width == 0 || width > 0xFFFF || height == 0 ||
-            height > 0xFFFF || !Depth_Code(int(depth)) || address >= kFlashBytes) {
+        std::string why;
+        if (!Csv_Split(line, f)) why = "a quote is not closed";
+        else if (f.size() != 7) why = "it has " + std::to_string(f.size()) + " fields, not 7";
+        else if (!Number(f[2], address)) why = "the address '" + f[2] + "' is not a number";
+        else if (!Number(f[3], width) || width == 0 || width > 0xFFFF)
+            why = "the width '" + f[3] + "' is not from 1 to 65535";
+        else if (!Number(f[4], height) || height == 0 || height > 0xFFFF)
+            why = "the height '" + f[4] + "' is not from 1 to 65535";
+        else if (!Number(f[5], depth) || !Depth_Code(int(depth)))
+            why = "the depth '" + f[5] + "' is not 8, 16 or 24";
+        else if (!Number(f[6], length)) why = "the length '" + f[6] + "' is not a number";
+        else if (address >= kFlashBytes) why = "the address " + f[2] + " lies beyond 512 Mb";
+        if (!why.empty()) {
             map.entries.clear();
-            map.error = "line " + std::to_string(number) + " is not a picture of a map";
+            map.error = "line " + std::to_string(number) + " is not a picture of a map: " + why;
             return map;
         }
         map.entries.push_back(Entry{f[0], f[1], address, int(width), int(height), int(depth),

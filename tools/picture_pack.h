@@ -66,6 +66,17 @@ std::vector<std::string> C_Names(const std::vector<std::string>& files);
 // Whether a picture at address of length bytes needs the 32-bit DMA form.
 bool Needs_32Bit(uint64_t address, uint64_t length);
 
+// The bytes a picture takes at this depth.
+uint64_t Picture_Bytes(const PictureSize& picture, int bits_per_pixel);
+// Where a picture of length bytes ends when placed at the first multiple
+// of alignment from next.
+uint64_t Picture_End(uint64_t next, uint64_t length, uint64_t alignment);
+
+// Encodes the picture (24-bit, as planned for entry index) into its place
+// in the image; a picture of another size than planned is left out.
+void Place_Picture(const Layout& layout, size_t index, const pixels::PixelBuffer& picture,
+                   std::vector<uint8_t>& image);
+
 // The image: the pictures (24-bit, as planned) encoded at the layout's
 // depth; gaps hold 0xFF, as erased flash does, so programming them is a
 // no-op.
@@ -77,8 +88,12 @@ std::string Header_Text(const Layout& layout, const std::string& header_file);
 // One line of column names, then one picture a line.
 std::string Map_Text(const Layout& layout);
 
+// The longest map the DMA window reads: far more than a map of the most
+// pictures a 512 Mb flash can hold at any sensible size.
+inline constexpr uint64_t kLargestMapBytes = 64u << 20;
+
 // Reads a map back (as the DMA window does); a line that cannot be read
-// yields an error naming its number.
+// yields an error naming its number and what is wrong in it.
 struct ParsedMap {
     std::vector<Entry> entries;
     std::string error;

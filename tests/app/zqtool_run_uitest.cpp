@@ -62,6 +62,25 @@ private slots:
             << "the script is not a regular file";
         QTest::newRow("script is a folder")
             << QStringList{"--simulate", "--script", dir_.path()} << "the script is a folder";
+        // Every file a command reads or writes: a pipe answers at once.
+        QTest::newRow("flash image is a pipe")
+            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", Path("fifo")}
+            << "it is a pipe";
+        QTest::newRow("flash trace is a pipe")
+            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", "--trace",
+                           Path("fifo"), script}
+            << "it is a pipe";
+        QTest::newRow("flash trace is the image")
+            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", "--trace",
+                           script, script}
+            << "the trace would be appended to the image";
+        QTest::newRow("pack picture is a pipe")
+            << QStringList{"pack", "--depth", "16", "--out", Path("o.bin"), Path("fifo")}
+            << "it is a pipe";
+        QTest::newRow("pack map is /dev/zero")
+            << QStringList{"pack", "--depth", "16", "--out", Path("o.bin"), "--map", "/dev/zero",
+                           script}
+            << "it is a device";
     }
     void refuses_at_once() {
         QFETCH(QStringList, args);
@@ -69,6 +88,22 @@ private slots:
         const Outcome out = Run(args, 10000);
         QVERIFY2(out.said.contains(said), qPrintable(out.said));
         QCOMPARE(out.code, 2);
+    }
+
+    void a_reader_that_goes_away_does_not_kill_a_flash() {
+        // `zqtool flash ... | head -1`: the pipe's reader is gone before the
+        // tool writes; it must finish its steps, not die of SIGPIPE.
+        QFile image(Path("img.bin"));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray(64 * 1024, '\x5A'));
+        image.close();
+        QProcess tool;
+        tool.start(ZQ_TOOL, {"flash", "--simulate=erase-ms=1", "--size", "32Mb", "--cs", "0",
+                             "--verify", Path("img.bin")});
+        QVERIFY(tool.waitForStarted());
+        tool.closeReadChannel(QProcess::StandardOutput);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     }
 
     void a_trace_on_a_full_disk_fails_the_run() {

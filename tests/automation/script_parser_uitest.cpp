@@ -161,6 +161,8 @@ private slots:
                 "'sim fault' takes readback, timeout, erase-hang or none, found 'bogus'");
         refused("fault with no name", "sim fault", "'sim fault' takes readback");
         refused("bad-bit without an address", "sim bad-bit x1234", "takes an address");
+        refused("bad-bit past the simulated chip", "sim bad-bit 0x4000000",
+                "'sim bad-bit': 0x4000000 lies past the end of the simulated flash");
         refused("unplug-after beyond a count", "sim unplug-after 0x80000000", "takes a count");
         refused("erase-ms negative", "sim erase-ms -5", "takes a count");
         refused("save-panel without a file", "sim save-panel", "'sim save-panel' needs a file name");

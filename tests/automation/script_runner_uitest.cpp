@@ -24,6 +24,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "automation/name_bytes.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"
 #include "fields/value_field.h"
@@ -169,15 +170,21 @@ class ScriptRunnerTest : public QObject {
     bool simulated_ = true;
     int armed_count_ = -1;     // what the last "sim after-transfers" asked for
     bool fire_armed_ = true;   // the armed line runs at the next event processing
+    QString refusal_;  // why TTestForm1 cannot be opened now
 
     // Runs a script through the runner with hooks that know only the test
     // window; returns the exit code and what was printed.
+    // "%SCRIPT%" in the script stands for the script file's own name.
     int Run(const QString& script, QString* printed = nullptr) {
+        return Run_Bytes(script.toUtf8(), printed);
+    }
+    int Run_Bytes(QByteArray script, QString* printed = nullptr) {
         QTemporaryDir dir;
         const QString path = dir.filePath("test.zqs");
+        script.replace("%SCRIPT%", path.toUtf8());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) return -1;
-        file.write(script.toUtf8());
+        file.write(script);
         file.close();
 
         zq::ScriptHooks hooks;
@@ -193,6 +200,10 @@ class ScriptRunnerTest : public QObject {
                 return false;
             return true;
         };
+        if (!refusal_.isEmpty())
+            hooks.open_refusal = [this](const QString& cls) {
+                return cls == "TTestForm1" ? refusal_ : QString();
+            };
         if (simulated_) {
             hooks.sim_command = [this](const zq::SimCommand& command) {
                 sim_command_ = command;
@@ -233,6 +244,8 @@ private slots:
     void init() {
         form_ = new TTestForm1;
         other_ = new QWidget;
+        sim_command_.reset();
+        refusal_.clear();
     }
     void cleanup() {
         delete form_;
@@ -436,6 +449,31 @@ private slots:
         QCOMPARE(rc, 1);
         QVERIFY2(printed.contains("test.zqs:2: Button2 is disabled while the flash step Auto runs"),
                  qPrintable(printed));
+    }
+
+    void save_panel_never_names_the_script() {
+        QString printed;
+        QCOMPARE(Run("sim save-panel %SCRIPT%\n", &printed), 1);
+        QVERIFY2(printed.contains("names the script itself"), qPrintable(printed));
+        QVERIFY(!sim_command_);
+    }
+
+    void save_panel_names_are_bytes() {
+        // Not UTF-8: the panel must be saved under these very bytes.
+        QCOMPARE(Run_Bytes("sim save-panel /tmp/p\xFF\xFE.png\n"), 0);
+        QVERIFY(sim_command_);
+        QCOMPARE(zq::Name_Bytes(sim_command_->path), std::string("/tmp/p\xFF\xFE.png"));
+        QCOMPARE(zq::Name_Bytes(zq::Decode_Keeping_Bytes("caf\xC3\xA9 \xC3")),
+                 std::string("caf\xC3\xA9 \xC3"));
+    }
+
+    void open_is_refused_while_the_tool_button_is_disabled() {
+        refusal_ = "TTestForm1 cannot be opened: its tool button \"Test\" is disabled";
+        QString printed;
+        QCOMPARE(Run("open TTestForm1\nclick TTestForm1.Button1\n", &printed), 1);
+        QVERIFY2(printed.contains("test.zqs:1: " + refusal_), qPrintable(printed));
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(form_->clicks, 0);
     }
 
     void sim_without_a_board_fails_before_the_first_step() {

@@ -60,6 +60,17 @@ TEST(FlashArgs, RefusesWithTheReason) {
         {{"--size", "32Mb", "--cs", "0", "--trace", "", "a.bin"}, "--trace needs"},
         {{"--size", "32Mb", "--cs", "0", "--frob", "a.bin"}, "unknown option '--frob'"},
         {{"--size", "32Mb", "--cs", "0", "a.bin", "b.bin"}, "more than one image"},
+        {{"--size", "32Mb", "--cs", "0", "--start", "4294967296", "a.bin"}, "'4294967296' is too large"},
+        {{"--size", "32Mb", "--cs", "0", "--start", "0x1FFFFFFFF", "a.bin"}, "is too large"},
+        // A repeated option with another value: which one was meant?
+        {{"--size", "32Mb", "--cs", "0", "--cs", "1", "a.bin"}, "--cs is given twice, as '0' and as '1'"},
+        {{"--size", "32Mb", "--size=512Mb", "--cs", "0", "a.bin"}, "--size is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--start", "0", "--start", "4096", "a.bin"}, "--start is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--simulate", "--simulate=5199", "a.bin"}, "--simulate is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--trace", "t.log", "--trace", "u.log", "a.bin"}, "--trace is given twice"},
+        // The trace is appended to: over the image it would change the image.
+        {{"--size", "32Mb", "--cs", "0", "--trace", "a.bin", "a.bin"}, "--trace a.bin is the image file a.bin"},
+        {{"--size", "32Mb", "--cs", "0", "--trace", "./a.bin", "a.bin"}, "is the image file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -1,6 +1,8 @@
 // The headless flash command and the bridge listing against the simulated
 // bus: exit codes, what they print, and what lands in which flash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -87,6 +89,12 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
     const std::string fits = Write_Image("4k.bin", Random_Bytes(4096, 3));
     const std::string big = Write_Image("over4m.bin", Random_Bytes((4u << 20) + 1, 4));
     const std::string empty = Write_Image("empty.bin", {});
+    const std::string fifo = ::testing::TempDir() + "flash_fifo.bin";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // 5 GiB with nothing on disk: its size must show whole, not cut to 32 bits.
+    const std::string huge = Write_Image("5g.bin", {});
+    ASSERT_EQ(::truncate(huge.c_str(), 5LL << 30), 0);
     struct Case {
         const char* name;
         std::string image;
@@ -97,8 +105,11 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
     const Case cases[] = {
         {"larger than the flash", big, 0, 0, "does not fit the 32Mb (4MB) flash"},
         {"fits, but not from the start address", fits, 0, (4u << 20) - 4095, "from start address 0x003ff001"},
-        {"missing file", ::testing::TempDir() + "no_such_image.bin", 0, 0, "no such file"},
+        {"missing file", ::testing::TempDir() + "no_such_image.bin", 0, 0, "No such file"},
         {"a folder", ::testing::TempDir(), 0, 0, "it is a folder"},
+        {"a pipe (no writer: opening it must not wait)", fifo, 0, 0, "it is a pipe"},
+        {"a device that never ends", "/dev/zero", 4, 0, "it is a device"},
+        {"5 GiB", huge, 4, 0, "(5368709120 bytes)"},
         {"empty file", empty, 0, 0, "is empty"},
     };
     for (const auto& k : cases) {
@@ -111,6 +122,8 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
         EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
         EXPECT_EQ(usb->transfers, 0);
     }
+    ::unlink(fifo.c_str());
+    ::unlink(huge.c_str());
     // Bad arguments end the same way, before any bus is opened.
     test::CapturedConsole c;
     EXPECT_EQ(Run_Flash({"--size", "32Mb", "--cs", "7", fits}, c.console), kExitUsage);

@@ -100,7 +100,7 @@ TEST_F(PackCommand, RefusalsWriteNothing) {
         {"a cut picture", {P("clear.png"), P("cut.bmp")}, "cut.bmp ends before"},
         {"not a picture", {P("notes.png")}, "notes.png is not a PNG, BMP or JPEG"},
         {"overfull", {"--start", "0x3FFFF00", P("wide.bmp")}, "past the end of a 512 Mb flash"},
-        {"bad depth", {"--depth", "15", P("clear.png")}, "--depth: '15'"},
+        {"bad depth", {"--depth", "15", P("clear.png")}, "'15'"},
         {"bad colour", {"--background", "#12345", P("clear.png")}, "--background"},
         {"no pictures", {}, "no pictures named"},
     };

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zq {
@@ -56,6 +58,24 @@ TEST(TraceFile, AnUnquotedLineWithControlCharactersStaysOneLine) {
     trace.write("next");
     trace.close();
     EXPECT_EQ(Read_All(path), "open-url a\\nb\\x00c\nnext\n");
+}
+
+TEST(TraceFile, APipeIsRefusedWithoutWaitingForAReader) {
+    const std::string path = ::testing::TempDir() + "trace_fifo_" + std::to_string(::getpid());
+    ::unlink(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Trace trace;
+    // With no reader a blocking open would wait here for ever.
+    EXPECT_FALSE(trace.open(path));
+    EXPECT_EQ(trace.error(), "it is a pipe");
+    // With a reader it is still a pipe, whose reader could stall every transfer.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(trace.open(path));
+    EXPECT_EQ(trace.error(), "it is a pipe");
+    EXPECT_FALSE(trace.enabled());
+    ::close(reader);
+    ::unlink(path.c_str());
 }
 
 TEST(TraceFile, AFullDeviceIsReportedOnceAndEndsTheTrace) {

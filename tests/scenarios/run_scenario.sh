@@ -10,6 +10,7 @@
 #                              with LAST (both there), no line has TEXT
 #   # trace-has-after: MARK | TEXT
 #                              a line with TEXT comes after the last line with MARK
+#   # expect-failure: TEXT     the script must stop with an error that says TEXT
 set -euo pipefail
 tool=$1
 script=$2
@@ -28,7 +29,18 @@ fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export ZQ_SCENARIO_DIR="$work"
 status=0
-"$tool" "${args[@]}" || status=$?
+failure=$(sed -n 's/^# expect-failure: //p' "$script" | head -n 1)
+if [ -n "$failure" ]; then
+  "$tool" "${args[@]}" 2>"$work/stderr" || status=$?
+  cat "$work/stderr" >&2
+  if [ $status -eq 0 ] || ! grep -qF -- "$failure" "$work/stderr"; then
+    echo "scenario $(basename "$script") should have stopped with: $failure (status $status)" >&2
+    exit 1
+  fi
+  status=0
+else
+  "$tool" "${args[@]}" || status=$?
+fi
 if [ $status -ne 0 ]; then
   echo "scenario $(basename "$script") failed with status $status; trace:" >&2
   tail -n 40 "$trace" >&2 || true

@@ -1,6 +1,8 @@
 // Loading pictures with the depth the file really has, and refusing files
 // that cannot be read whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -33,6 +35,27 @@ protected:
         const std::string path = (dir_ / name).string();
         test::Write_File(path, bytes);
         return QString::fromStdString(path);
+    }
+
+    QString Fifo(const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return QString::fromStdString(path);
+    }
+    QString Sparse(const std::string& name, long long size) {
+        const QString path = Write(name, {});
+        EXPECT_EQ(::truncate(path.toStdString().c_str(), size), 0);
+        return path;
+    }
+    // A 24-bit BMP header with no rows after it.
+    static std::vector<uint8_t> Bmp_Header(int width, int height) {
+        std::vector<uint8_t> b = test::Bmp_Bytes(1, 1, 24, test::Pattern_Rgb);
+        b.resize(54);
+        for (int i = 0; i < 4; ++i) {
+            b[18 + i] = uint8_t(width >> (8 * i));
+            b[22 + i] = uint8_t(height >> (8 * i));
+        }
+        return b;
     }
 
     std::vector<uint8_t> Jpeg_Bytes(const QColor& colour) {
@@ -129,6 +152,15 @@ TEST_F(PictureFileTest, FilesThatCannotBeReadWholeAreRefused) {
         {"empty file", Write("empty.bmp", {}), PictureKind::Bmp, "is not a BMP picture"},
         {"missing file", QString::fromStdString((dir_ / "none.bmp").string()), PictureKind::Bmp,
          "Cannot read none.bmp"},
+        // Not files: refused at once, before a byte is read.
+        {"a pipe", Fifo("pipe.bmp"), PictureKind::Bmp, "Cannot read pipe.bmp: it is a pipe"},
+        {"/dev/zero", "/dev/zero", PictureKind::Jpeg, "Cannot read zero: it is a device"},
+        {"a folder", QString::fromStdString(dir_.string()), PictureKind::Bmp, "it is a folder"},
+        {"3 GB, sparse", Sparse("huge.jpg", 3'000'000'000LL), PictureKind::Jpeg,
+         "huge.jpg is 3000000000 bytes, longer than any picture"},
+        // Judged by its header: 60000 x 60000 is refused before the rows are read.
+        {"a huge picture by its header", Write("wide.bmp", Bmp_Header(60000, 60000)),
+         PictureKind::Bmp, "is 60000 x 60000 pixels, larger than any"},
     };
     for (const Case& c : cases) {
         const LoadResult r = Load_Picture(c.path, c.kind);

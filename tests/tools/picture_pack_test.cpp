@@ -2,6 +2,7 @@
 // 24/32-bit DMA form, the image bytes, and the header and map texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +126,11 @@ TEST(PicturePack, ImageHoldsEachPictureEncodedAndErasedGaps) {
     EXPECT_EQ(image, want);
 }
 
+std::string Upper_Name(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 Layout Sample_Layout() {
     Options o{16, 4096, 0xFFF000};
     Planned p = Plan({{"pics/*/1 logo.png", 33, 17}, {"a*/odd, \"name\".bmp", 100, 50}}, o);
@@ -134,7 +140,7 @@ Layout Sample_Layout() {
 TEST(PicturePack, HeaderCarriesDefinesAndTheDmaLines) {
     const std::string h = Header_Text(Sample_Layout(), "out/my-pictures.h");
     for (const char* line : {
-             "#ifndef MY_PICTURES_H",
+             "#ifndef MY_PICTURES_H_INCLUDED",
              "#define PACK_START 0x00FFF000u",
              "#define PACK_TOTAL_SIZE 14096u",  // the second at 0x1000000, 10000 bytes
              "#define PICTURE_1_LOGO_ADDRESS 0x00FFF000u",
@@ -164,6 +170,63 @@ TEST(PicturePack, HeaderCompilesAsC99) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << Header_Text(Sample_Layout(), header);
     std::remove(header.c_str());
     std::remove(source.c_str());
+}
+
+TEST(PicturePack, HeaderCompilesForHostileNames) {
+    if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    const std::string dir = ::testing::TempDir();
+    struct Case {
+        const char* what;
+        std::string picture;  // as given on the command line
+        std::string header;   // the header's file name
+    } cases[] = {
+        // In a comment, backslash-newline splices "*" and "/" into its end.
+        {"backslash-newline before /", "pics/a*\\\n/b.png", "hostile1.h"},
+        // "??/" is a backslash in C99, so this too is backslash-newline.
+        {"trigraph then newline", "pics/x*?" "?/\n/y.png", "hostile2.h"},
+        // The guard made from this name would be a macro the header defines.
+        {"header named as a macro", "pics/start.png", "PACK_START"},
+        {"not UTF-8, with control bytes", "pics/\xFF\x01*\r/.png", "hostile4.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Planned p = Plan({{c.picture, 4, 2}}, Options{16, 4, 0});
+        ASSERT_TRUE(p.layout) << p.error;
+        const std::string header = dir + c.header;
+        const std::string source = dir + "hostile_use.c";
+        const std::string text = Header_Text(*p.layout, header);
+        std::ofstream(header) << text;
+        std::ofstream(source) << "#include \"" << c.header << "\"\n#include \"" << c.header
+                              << "\"\nunsigned long a = PACK_START + PACK_TOTAL_SIZE + "
+                              << Upper_Name(p.layout->entries[0].name) << "_WIDTH;\n";
+        const std::string cmd = "cc -std=c99 -Wall -Werror -c -o /dev/null -I" + dir + " " +
+                                source + " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << text;
+        std::remove(header.c_str());
+        std::remove(source.c_str());
+    }
+}
+
+TEST(PicturePack, MapErrorsNameTheirCause) {
+    const std::string head = "name,file,address,width,height,depth,length\n";
+    struct Case {
+        std::string line;
+        const char* says;
+    } cases[] = {
+        {"a,a.png,0x0,4,2,16", "line 2 is not a picture of a map: it has 6 fields, not 7"},
+        {"a,\"a.png,0x0,4,2,16,16", "a quote is not closed"},
+        {"a,a.png,0xZZ,4,2,16,16", "the address '0xZZ' is not a number"},
+        {"a,a.png,0x0,0,2,16,16", "the width '0' is not from 1 to 65535"},
+        {"a,a.png,0x0,4,65536,16,16", "the height '65536'"},
+        {"a,a.png,0x0,4,2,32,16", "the depth '32' is not 8, 16 or 24"},
+        {"a,a.png,0x0,4,2,16,x", "the length 'x'"},
+        {"a,a.png,0x4000000,4,2,16,16", "lies beyond 512 Mb"},
+    };
+    for (const Case& c : cases) {
+        const ParsedMap m = Parse_Map(head + c.line + "\n");
+        EXPECT_TRUE(m.entries.empty());
+        EXPECT_NE(m.error.find(c.says), std::string::npos) << m.error;
+    }
 }
 
 TEST(PicturePack, MapReadsBackAsWritten) {

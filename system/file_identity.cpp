@@ -1,0 +1,102 @@
+#include "system/file_identity.h"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "system/input_file.h"
+
+namespace zq {
+
+namespace {
+
+constexpr long kProcFileSystem = 0x9fa0;
+
+std::string Folder_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // the last name, for a file that does not exist yet
+    bool operator==(const Identity&) const = default;
+};
+
+struct Followed {
+    std::string path;       // the last link's target, or path itself
+    bool through_stream = false;  // a link in /proc (an open file of a process)
+};
+
+// Follows symbolic links one by one, as the writer of outputs does, so a
+// dangling link names the file it would create.
+Followed Follow_Links(const std::string& path) {
+    Followed f{path, false};
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(f.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return f;
+        struct statfs fs {};
+        if (::statfs(Folder_Of(f.path).c_str(), &fs) == 0 && fs.f_type == kProcFileSystem)
+            f.through_stream = true;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t len = ::readlink(f.path.c_str(), link.data(), link.size() - 1);
+        if (len < 0) return f;
+        link.resize(size_t(len));
+        f.path = !link.empty() && link[0] == '/' ? link : Folder_Of(f.path) + "/" + link;
+    }
+    return f;
+}
+
+std::optional<Identity> Identify(const std::string& path) {
+    struct stat st {};
+    const std::string target = Follow_Links(path).path;
+    if (::stat(target.c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, {}};
+    if (errno != ENOENT) return std::nullopt;
+    if (::stat(Folder_Of(target).c_str(), &st) != 0) return std::nullopt;
+    const auto slash = target.rfind('/');
+    return Identity{st.st_dev, st.st_ino,
+                    slash == std::string::npos ? target : target.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool Same_File(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const auto ia = Identify(a), ib = Identify(b);
+    return ia && ib && *ia == *ib;
+}
+
+std::string Output_Problem(const std::string& path) {
+    const Followed f = Follow_Links(path);
+    if (f.through_stream)
+        return "it is not a regular file (it leads to an open stream of a process)";
+    struct stat st {};
+    if (::stat(f.path.c_str(), &st) != 0) return {};  // a new file, or the writer says why
+    return Not_A_File_Reason(st.st_mode);
+}
+
+std::string Outputs_Problem(const std::vector<NamedFile>& outputs,
+                            const std::vector<NamedFile>& inputs) {
+    for (const NamedFile& out : outputs)
+        if (const std::string why = Output_Problem(out.path); !why.empty())
+            return "cannot write " + out.role + " " + Shown_Name(out.path) + ": " + why;
+    auto both = [](const NamedFile& a, const NamedFile& b) {
+        return a.role + " " + Shown_Name(a.path) + " is the same file as " + b.role + " " +
+               Shown_Name(b.path);
+    };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = 0; j < i; ++j)
+            if (Same_File(outputs[i].path, outputs[j].path)) return both(outputs[i], outputs[j]);
+        for (const NamedFile& in : inputs)
+            if (Same_File(outputs[i].path, in.path)) return both(outputs[i], in);
+    }
+    return {};
+}
+
+}  // namespace zq
