@@ -1,5 +1,7 @@
 #include "cli/flash_args.h"
 
+#include <functional>
+
 #include "cli/bus_setup.h"
 
 namespace zq::cli {
@@ -15,50 +17,97 @@ std::optional<int> Size_Index(const std::string& text) {
     return std::nullopt;
 }
 
-}  // namespace
-
-ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args) {
-    FlashArgs f;
+// Walks the words: the options both commands share, then the command's
+// own through `own` (true when it took the word; error set when it refused
+// it), then the one file name. After "--" every word is a file name.
+// Returns why the words were refused, empty when they were not.
+std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b, std::string& file,
+                              const char* file_kind,
+                              const std::function<bool(size_t& i, std::string& error)>& own) {
     bool have_cs = false;
-    auto refuse = [](std::string why) { return ParsedFlashArgs{std::nullopt, std::move(why)}; };
+    bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string value;
-        if (Take_Option(args, i, "--size", value)) {
+        std::string value, error;
+        if (options_ended || a == "-" || a.empty() || a[0] != '-') {
+            if (!file.empty()) return "more than one " + std::string(file_kind) + ": '" + file + "' and '" + a + "'";
+            file = a;
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (Take_Option(args, i, "--size", value)) {
             const auto index = Size_Index(value);
-            if (!index) return refuse("--size: '" + value + "' is not 32Mb, 64Mb, 128Mb, 256Mb or 512Mb");
-            f.size_index = *index;
+            if (!index) return "--size: '" + value + "' is not 32Mb, 64Mb, 128Mb, 256Mb or 512Mb";
+            b.size_index = *index;
         } else if (Take_Option(args, i, "--cs", value)) {
-            if (value != "0" && value != "1") return refuse("--cs: '" + value + "' is not 0 or 1");
-            f.chip_select = value[0] - '0';
+            if (value != "0" && value != "1") return "--cs: '" + value + "' is not 0 or 1";
+            b.chip_select = value[0] - '0';
             have_cs = true;
         } else if (Take_Option(args, i, "--start", value)) {
             const auto start = sim::Parse_Number(value);
-            if (!start) return refuse("--start: '" + value + "' is not a decimal or 0x-hexadecimal address");
-            f.start = *start;
-        } else if (a == "--verify") {
-            f.verify = true;
+            if (!start) return "--start: '" + value + "' is not a decimal or 0x-hexadecimal address";
+            b.start = *start;
         } else if (Take_Option(args, i, "--device", value)) {
-            f.device = Parse_Device_Address(value);
-            if (!f.device) return refuse("--device: '" + value + "' is not BUS/DEVICE (as `zqtool list` shows)");
+            if (!Parse_Board_Choice(value, b.device, b.port))
+                return "--device: '" + value +
+                       "' is not BUS/DEVICE nor a port path such as 1-1.4 (as `zqtool list` shows them)";
         } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
             const sim::ParsedOptions p = sim::Parse_Options(a == "--simulate" ? "" : a.substr(11));
-            if (!p.options) return refuse("--simulate: " + p.error);
-            f.simulate = p.options;
+            if (!p.options) return "--simulate: " + p.error;
+            b.simulate = p.options;
         } else if (Take_Option(args, i, "--trace", value)) {
-            if (value.empty()) return refuse("--trace needs a file name");
-            f.trace_path = value;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return refuse("unknown option '" + a + "'");
+            if (value.empty()) return "--trace needs a file name";
+            b.trace_path = value;
+        } else if (a == "--quiet") {
+            b.quiet = true;
+        } else if (own(i, error)) {
+            if (!error.empty()) return error;
         } else {
-            if (!f.image_path.empty()) return refuse("more than one image: '" + f.image_path + "' and '" + a + "'");
-            f.image_path = a;
+            return "unknown option '" + a + "'";
         }
     }
-    if (f.size_index < 0) return refuse("--size is needed (the flash's size)");
-    if (!have_cs) return refuse("--cs is needed (the chip select, 0 or 1)");
-    if (f.image_path.empty()) return refuse("no image file named");
+    if (b.size_index < 0) return "--size is needed (the flash's size)";
+    if (!have_cs) return "--cs is needed (the chip select, 0 or 1)";
+    if (file.empty()) return std::string("no ") + file_kind + " named";
+    return {};
+}
+
+}  // namespace
+
+bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& device,
+                        std::string& port) {
+    device = Parse_Device_Address(text);
+    port = !device && Is_Port_Path(text) ? text : "";
+    return device || !port.empty();
+}
+
+ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args) {
+    FlashArgs f;
+    const std::string error =
+        Parse_Board_Words(args, f, f.image_path, "image file", [&](size_t& i, std::string&) {
+            if (args[i] == "--verify") return f.verify = true;
+            if (args[i] == "--verify-only") return f.verify_only = true;
+            return false;
+        });
+    if (!error.empty()) return {std::nullopt, error};
+    if (f.verify && f.verify_only) return {std::nullopt, "--verify and --verify-only exclude each other"};
     return {f, {}};
+}
+
+ParsedReadArgs Parse_Read_Args(const std::vector<std::string>& args) {
+    ReadArgs r;
+    const std::string error =
+        Parse_Board_Words(args, r, r.out_path, "output file", [&](size_t& i, std::string& why) {
+            std::string value;
+            if (!Take_Option(args, i, "--length", value)) return false;
+            const auto length = sim::Parse_Number(value);
+            if (!length || *length == 0)
+                why = "--length: '" + value + "' is not a decimal or 0x-hexadecimal number of bytes above 0";
+            else
+                r.length = *length;
+            return true;
+        });
+    if (!error.empty()) return {std::nullopt, error};
+    return {r, {}};
 }
 
 }  // namespace zq::cli
