@@ -32,6 +32,7 @@ FlashSession::FlashSession(const char* command, const BoardArgs& args, UsbApi& u
       link_(usb, trace),
       engine_(link_),
       printer_(console.out, console.terminal) {
+    console.quiet = console.quiet || args.quiet;
     if (console.quiet) return;
     flash::Callbacks callbacks;
     callbacks.started = [this](flash::Step s, uint64_t total) { printer_.Started(s, total); };

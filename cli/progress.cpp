@@ -103,6 +103,7 @@ void ProgressPrinter::Started(flash::Step step, uint64_t total) {
     step_start_ = now_();
     last_draw_ = -1;
     last_tenth_ = -1;
+    all_done_at_ = -1;
     if (step == flash::Step::Erase) {
         std::fprintf(out_, "Erase: erasing the whole chip...\n");
         std::fflush(out_);
@@ -114,6 +115,7 @@ void ProgressPrinter::Started(flash::Step step, uint64_t total) {
 void ProgressPrinter::Progress(flash::Step step, uint64_t done, uint64_t total) {
     // Called after every piece: nothing is formatted unless it is shown.
     const double t = now_();
+    if (done >= total) all_done_at_ = t;
     if (terminal_) {
         // Ten redraws a second are as fast as anyone reads.
         if (done < total && last_draw_ >= 0 && t - last_draw_ < 0.1) return;
@@ -132,8 +134,10 @@ void ProgressPrinter::Progress(flash::Step step, uint64_t done, uint64_t total) 
 void ProgressPrinter::Finished(const flash::StepResult& result) {
     if (line_open_) std::fputs("\n", out_);
     line_open_ = false;
+    // Timed as the last progress was, so the two rates are the same figure.
+    const double end = all_done_at_ >= 0 ? all_done_at_ : now_();
     if (result.outcome == flash::Outcome::Complete)
-        std::fprintf(out_, "%s\n", Done_Text(result.step, result.bytes, now_() - step_start_).c_str());
+        std::fprintf(out_, "%s\n", Done_Text(result.step, result.bytes, end - step_start_).c_str());
     std::fflush(out_);
 }
 

@@ -354,18 +354,20 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
     r.step = Step::Verify;
     // A failed verify leaves flash_step_ok as it was: inside Auto it is
     // already 0.
+    StepResult differs = r;
     r = Read_Pieces(r, start_address, image_size, [&](const uint8_t* piece, int n, uint64_t done) {
         const uint8_t* expected = image_data.data() + done;
         if (std::memcmp(piece, expected, size_t(n)) == 0) return true;
         const auto at = std::mismatch(piece, piece + n, expected).first - piece;
-        r.outcome = Outcome::Failed;
-        r.mismatch = true;
-        r.address = uint64_t(start_address) + done + uint64_t(at);
-        r.expected = expected[at];
-        r.read = piece[at];
-        r.detail = Failure_Text(r);
+        differs.outcome = Outcome::Failed;
+        differs.mismatch = true;
+        differs.address = uint64_t(start_address) + done + uint64_t(at);
+        differs.expected = expected[at];
+        differs.read = piece[at];
+        differs.detail = Failure_Text(differs);
         return false;
     });
+    if (differs.mismatch) r = differs;
     if (r.outcome == Outcome::Complete) flash_step_ok = 1;
     return Finish(r);
 }

@@ -121,7 +121,9 @@ TEST(FlashProgress, SizesAndRatesInBytesKiBOrMiB) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Size_Text(c.bytes), c.size);
-        EXPECT_EQ(Rate_Text(c.bytes, 1.0), std::string(c.size) + "/s");
+        if (c.bytes) {
+            EXPECT_EQ(Rate_Text(c.bytes, 1.0), std::string(c.size) + "/s");
+        }
     }
     EXPECT_EQ(Rate_Text(0, 1.0), "--/s");
     EXPECT_EQ(Rate_Text(100, 0.0), "--/s");

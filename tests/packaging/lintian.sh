@@ -11,9 +11,9 @@ fail=0
   { cat "$tmp/cpack.log"; exit 1; }
 deb=$(ls "$tmp"/deb/*.deb)
 
-# --no-tag-display-limit: every instance; -I shows information too, which
+# --tag-display-limit 0: every instance; -I shows information too, which
 # the report keeps for whoever reads it.
-lintian --no-tag-display-limit -I "$deb" > "$tmp/lintian" 2>&1
+lintian --tag-display-limit 0 -I "$deb" > "$tmp/lintian" 2>&1
 cat "$tmp/lintian"
 if grep -E '^[EW]: ' "$tmp/lintian" > /dev/null; then
   echo "lintian: errors or warnings above"; fail=1
