@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "cli/flash_args.h"
+#include "cli/help_text.h"
+
 namespace zq {
 
 namespace {
@@ -39,10 +42,10 @@ const Option kOptions[] = {
      [](CommandLine& l, const std::string& v) { l.trace_path = v; return std::string(); }},
     {"--script", Value::Required, "a file name",
      [](CommandLine& l, const std::string& v) { l.script_path = v; return std::string(); }},
-    {"--device", Value::Required, "BUS/DEVICE (see zqtool list)",
+    {"--device", Value::Required, "BUS/DEVICE or a port path (see zqtool list)",
      [](CommandLine& l, const std::string& v) {
-         l.device = Parse_Device_Address(v);
-         if (!l.device) return "--device: '" + v + "' is not BUS/DEVICE (see zqtool list)";
+         if (!cli::Parse_Board_Choice(v, l.device, l.port))
+             return "--device: '" + v + "' is not BUS/DEVICE nor a port path (see zqtool list)";
          return std::string();
      }},
 };
@@ -57,6 +60,11 @@ ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The windows take no file names, so nothing may follow "--".
+        if (a == "--") {
+            if (i + 1 < args.size()) return {std::nullopt, "unexpected argument '" + args[i + 1] + "' (see --help)"};
+            break;
+        }
         const Option* option = nullptr;
         std::optional<std::string> value;  // given after "="
         for (const Option& o : kOptions) {
@@ -109,35 +117,6 @@ std::string Check_Files(const CommandLine& line) {
     return {};
 }
 
-std::string Usage_Text() {
-    return "Usage: zqtool [--simulate[=MODEL][,OPTION...]] [--device BUS/DEVICE] [--trace FILE]\n"
-           "              [--script FILE]\n"
-           "       zqtool list [--simulate[=MODEL][,OPTION...]] [--trace FILE]\n"
-           "       zqtool flash --size 32Mb|64Mb|128Mb|256Mb|512Mb --cs 0|1 [--start N] [--verify]\n"
-           "                    [--device BUS/DEVICE] [--simulate...] [--trace FILE] IMAGE.bin\n"
-           "\n"
-           "Evaluation tool for the ZQ5198/ZQ5199/ZQ5194/ZQ5192 TFT-LCD controllers.\n"
-           "With no option it talks to the evaluation board over USB.\n"
-           "\n"
-           "  --simulate[=MODEL][,OPTION...]  run against the simulated board instead of USB;\n"
-           "                                  MODEL is 5199, 5198 (default), 5194 or 5192;\n"
-           "                                  OPTIONs: latency=usb, erase-ms=N, readback,\n"
-           "                                  timeout, erase-hang, bad-bit=ADDRESS,\n"
-           "                                  unplug-after=N, boards=N, no-access,\n"
-           "                                  kernel-driver, busy\n"
-           "  --device BUS/DEVICE             use the bridge at BUS/DEVICE (as zqtool list\n"
-           "                                  shows it) instead of the first one found\n"
-           "  --trace FILE                    append every transfer, connect step and message\n"
-           "                                  to FILE, one line each\n"
-           "  --script FILE                   run the automation script FILE, then exit 0 if\n"
-           "                                  every step held, else non-zero\n"
-           "  --help                          show this text\n"
-           "  --version                       show the version\n"
-           "\n"
-           "  list    prints every bridge board on the bus with its controller and firmware;\n"
-           "          exit 0, or 1 when none is found or one is busy or not accessible\n"
-           "  flash   erases, programs and (--verify) verifies a flash chip with IMAGE.bin,\n"
-           "          no window; exit 0 on success, 1 on a failed step, 2 on bad arguments\n";
-}
+std::string Usage_Text() { return cli::Top_Help(); }
 
 }  // namespace zq

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string script_path;
     // Use this bridge instead of the first one found.
     std::optional<DeviceAddress> device;
+    std::string port;  // or the bridge at this port path ("1-1.4")
     bool help = false;
     bool version = false;
 };

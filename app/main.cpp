@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "app/app_icon.h"
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "cli/help_text.h"
 #include "cli/subcommands.h"
 #include "app/context.h"
 #include "app/hotplug_monitor.h"
@@ -47,14 +49,49 @@ public:
     }
 };
 
-bool Has_Display(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "-platform") return true;
-    auto set = [](const char* name) {
+// Whether the X display can be opened, asked of the X library itself: the
+// toolkit aborts the process when it cannot open one. Unknown (true) when
+// the library is not there; the toolkit then tells.
+bool Can_Open_X_Display(const std::string& name) {
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb) return true;
+    using Connect = void* (*)(const char*, int*);
+    using Has_Error = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    auto has_error = reinterpret_cast<Has_Error>(dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    bool opened = true;
+    if (connect && has_error && disconnect) {
+        void* connection = connect(name.c_str(), nullptr);
+        opened = connection && has_error(connection) == 0;
+        if (connection) disconnect(connection);
+    }
+    dlclose(xcb);
+    return opened;
+}
+
+// Why the windows have nowhere to open, said before the toolkit starts;
+// empty when they have.
+std::string Display_Problem(int argc, char** argv) {
+    std::string display;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-platform") return {};
+        if (a == "-display" && i + 1 < argc) display = argv[i + 1];
+    }
+    auto value = [](const char* name) {
         const char* v = std::getenv(name);
-        return v && *v;
+        return std::string(v ? v : "");
     };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    const std::string platform = value("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0) return {};
+    if (platform.empty() && !value("WAYLAND_DISPLAY").empty()) return {};
+    if (display.empty()) display = value("DISPLAY");
+    const char* hint = "; to run without a screen: xvfb-run -a zqtool ...";
+    if (display.empty()) return std::string("no display to open the windows on (DISPLAY is not set)") + hint;
+    if (!Can_Open_X_Display(display)) return "cannot open display \"" + display + "\"" + hint;
+    return {};
 }
 
 }  // namespace
@@ -68,9 +105,16 @@ int main(int argc, char** argv) {
     // windows is touched.
     if (argc > 1) {
         if (const zq::cli::Subcommand* sub = zq::cli::Find_Subcommand(argv[1])) {
+            const std::vector<std::string> args(argv + 2, argv + argc);
+            if (zq::cli::Asks_For_Help(args)) {
+                std::fputs(zq::cli::Command_Help(*sub).c_str(), stdout);
+                return 0;
+            }
             zq::cli::Console console;
-            console.terminal = isatty(fileno(stdout)) == 1;
-            return sub->run(std::vector<std::string>(argv + 2, argv + argc), console);
+            const char* term = std::getenv("TERM");
+            console.terminal = isatty(fileno(stdout)) == 1 && term && *term &&
+                               std::string(term) != "dumb";
+            return sub->run(args, console);
         }
     }
     // Our options are read before any window or display is touched; the
@@ -99,16 +143,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl.version) {
-        std::puts("zqtool 1.1.0.0 (ZQ5198_99_92(M)_94(M) AP v1.1.0.0)");
+        std::printf("zqtool %s\n", zq::cli::Version());
         return 0;
     }
-    if (!Has_Display(argc, argv)) {
-        std::fprintf(stderr,
-                     "zqtool: there is no display to open its windows on (DISPLAY is not set).\n"
-                     "Run it under a virtual display instead:\n"
-                     "    xvfb-run -a -s \"-screen 0 1920x1080x24\" %s ...\n"
-                     "or set QT_QPA_PLATFORM=offscreen to run it without showing anything.\n",
-                     argv[0]);
+    if (const std::string problem = Display_Problem(argc, argv); !problem.empty()) {
+        std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
         return 2;
     }
 
@@ -132,6 +171,7 @@ int main(int argc, char** argv) {
     }
     zq::BridgeLink link(*usb, trace.enabled() ? &trace : nullptr);
     link.wanted_device = cl.device;
+    link.wanted_port = cl.port;
     zq::context().link = &link;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);

@@ -17,6 +17,10 @@ bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
     return true;
 }
 
+int With_Trace_Outcome(int code, const Trace& trace) {
+    return code == 0 && trace.failed() ? 1 : code;
+}
+
 bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,
                  std::string& value) {
     const std::string& a = args[i];

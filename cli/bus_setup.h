@@ -25,6 +25,11 @@ struct BusSetup {
 bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
               const std::string& trace_path, std::string& why);
 
+// The exit code of a command whose trace could not be written to its end
+// (said on stderr when it happened): a run whose trace has a hole did not
+// do all it was asked.
+int With_Trace_Outcome(int code, const Trace& trace);
+
 // "--name VALUE" or "--name=VALUE" at args[i]: true when args[i] is that
 // option, with value set (empty when missing) and i moved past it.
 bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,

@@ -1,4 +1,4 @@
-// The arguments of `zqtool flash`.
+// The arguments of `zqtool flash` and `zqtool read`.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +11,28 @@
 
 namespace zq::cli {
 
-inline constexpr const char* kFlashUsage =
-    "flash --size 32Mb|64Mb|128Mb|256Mb|512Mb --cs 0|1 [--start N] [--verify] "
-    "[--device BUS/DEVICE] [--simulate[=MODEL][,OPTION...]] [--trace FILE] IMAGE.bin";
-
-struct FlashArgs {
+// What both commands take: which flash, where, on which board, and how.
+struct BoardArgs {
     int size_index = -1;  // into the flash sizes, 32Mb first
     int chip_select = 0;
     uint32_t start = 0;
-    bool verify = false;
+    // --device: a BUS/DEVICE, or a port path ("1-1.4"); neither: the first board.
     std::optional<DeviceAddress> device;
+    std::string port;
     std::optional<sim::Options> simulate;
     std::string trace_path;
+    bool quiet = false;
+};
+
+struct FlashArgs : BoardArgs {
+    bool verify = false;
+    bool verify_only = false;  // compare only: no erase, nothing written
     std::string image_path;
+};
+
+struct ReadArgs : BoardArgs {
+    std::optional<uint32_t> length;  // none: to the end of the flash
+    std::string out_path;
 };
 
 struct ParsedFlashArgs {
@@ -31,6 +40,16 @@ struct ParsedFlashArgs {
     std::string error;  // why the arguments were refused
 };
 
+struct ParsedReadArgs {
+    std::optional<ReadArgs> args;
+    std::string error;
+};
+
 ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args);
+ParsedReadArgs Parse_Read_Args(const std::vector<std::string>& args);
+
+// Sets device or port from a --device value; false when it is neither.
+bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& device,
+                        std::string& port);
 
 }  // namespace zq::cli

@@ -1,6 +1,7 @@
 // `zqtool flash`: erase, program and (optionally) verify a flash chip on the
 // board with an image file, with no window: the flash window's engine
-// driven from the command line, for production benches.
+// driven from the command line, for production benches. --verify-only
+// compares without erasing or writing.
 #pragma once
 
 #include <string>

@@ -1,35 +1,72 @@
 #include "cli/list_command.h"
 
+#include <utility>
+
 #include "cli/bus_setup.h"
+#include "cli/help_text.h"
 #include "link/bridge_link.h"
 #include "state/snapshot.h"
 
 namespace zq::cli {
 
+namespace {
+
+// The "state" of a bridge that could not be asked.
+const char* State_Of(const BridgeLink& link) {
+    switch (link.connect_problem) {
+        case ConnectProblem::kOpenDenied:
+        case ConnectProblem::kClaimDenied: return "no-access";
+        case ConnectProblem::kClaimBusy:
+            return link.kernel_driver_kept.empty() ? "busy" : "kernel-driver";
+        default: return "busy";
+    }
+}
+
+std::string Json_String(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
 std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
     // Addresses first: every connect scans the bus again, which renews the
     // library's device list under a walk still in progress.
-    std::vector<DeviceAddress> addresses;
+    std::vector<std::pair<DeviceAddress, std::string>> addresses;
     usb.init();
     usb.find_busses();
     usb.find_devices();
     for (usb_bus* bus = usb.get_busses(); bus; bus = bus->next)
         for (struct usb_device* dev = bus->devices; dev; dev = dev->next)
             if (Has_Bridge_Ids(dev))
-                if (const auto a = Address_Of(dev)) addresses.push_back(*a);
+                if (const auto a = Address_Of(dev)) addresses.emplace_back(*a, usb.port_path(dev));
 
     std::vector<ListedBridge> listed;
-    for (const DeviceAddress& address : addresses) {
+    for (const auto& [address, port] : addresses) {
         BridgeLink link(usb, trace);
         link.wanted_device = address;
         link.Connect();
         ListedBridge entry;
         entry.device = link.connect_device_name;
-        if (!link.bridge_handle) {
+        entry.bus = address.bus;
+        entry.device_number = address.device;
+        entry.port = port;
+        if (!link.bridge_handle || link.connect_problem != ConnectProblem::kNone) {
             entry.problem = link.Connect_Problem_Text();
             if (entry.problem.empty()) entry.problem = "left the bus while being listed";
-        } else if (link.connect_problem != ConnectProblem::kNone) {
-            entry.problem = link.Connect_Problem_Text();
+            entry.state = State_Of(link);
         } else if (link.Read_Identity()) {
             ControllerSnapshot s;
             Decode_Identity(std::span<const uint8_t, 6>(link.transfer_buffer, 6), s);
@@ -38,6 +75,7 @@ std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
         } else {
             entry.problem = "does not answer the identity request (result " +
                             std::to_string(link.last_read_result) + ")";
+            entry.state = "busy";
         }
         if (entry.device.empty()) {
             char name[32];
@@ -51,13 +89,27 @@ std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
 }
 
 std::string Listing_Line(const ListedBridge& b) {
-    if (!b.problem.empty()) return b.device + "  " + b.problem;
-    return b.device + "  ZQ" + b.model + "  firmware " + b.firmware;
+    const std::string place = b.device + "  " + (b.port.empty() ? "-" : b.port);
+    if (!b.problem.empty()) return place + "  " + b.problem;
+    return place + "  ZQ" + b.model + "  firmware " + b.firmware;
+}
+
+std::string Listing_Json(const std::vector<ListedBridge>& bridges) {
+    std::string out = "[";
+    for (const ListedBridge& b : bridges) {
+        out += out.size() > 1 ? ",\n " : "";
+        out += "{\"bus\": " + std::to_string(b.bus) + ", \"device\": " + std::to_string(b.device_number) +
+               ", \"port\": " + Json_String(b.port) +
+               ", \"model\": " + Json_String(b.model.empty() ? "" : "ZQ" + b.model) +
+               ", \"firmware\": " + Json_String(b.firmware) + ", \"state\": " + Json_String(b.state) + "}";
+    }
+    return out + "]";
 }
 
 int Run_List(const std::vector<std::string>& args, Console& console) {
     std::optional<sim::Options> simulate;
     std::string trace_path;
+    bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
@@ -67,14 +119,16 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
                 return kExitUsage;
             }
             simulate = p.options;
+        } else if (a == "--json") {
+            json = true;
         } else if (Take_Option(args, i, "--trace", trace_path)) {
             if (trace_path.empty()) {
                 std::fprintf(console.err, "zqtool list: --trace needs a file name\n");
                 return kExitUsage;
             }
-        } else {
-            std::fprintf(console.err, "zqtool list: unknown argument '%s'\nUsage: zqtool %s\n",
-                         a.c_str(), Find_Subcommand("list")->usage);
+        } else if (a != "--" || i + 1 < args.size()) {
+            std::fprintf(console.err, "zqtool list: unknown argument '%s'\n%s", a.c_str(),
+                         Usage_Lines(*Find_Subcommand("list")).c_str());
             return kExitUsage;
         }
     }
@@ -85,16 +139,16 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
         return kExitUsage;
     }
     const std::vector<ListedBridge> bridges = List_Bridges(*bus.usb, bus.trace_or_null());
-    if (bridges.empty()) {
+    bool all_usable = !bridges.empty();
+    for (const ListedBridge& b : bridges) all_usable = all_usable && b.problem.empty();
+    if (json) {
+        std::fprintf(console.out, "%s\n", Listing_Json(bridges).c_str());
+    } else if (bridges.empty()) {
         std::fprintf(console.err, "zqtool list: no bridge board (USB 0483:5740) on the bus\n");
-        return kExitFailed;
+    } else {
+        for (const ListedBridge& b : bridges) std::fprintf(console.out, "%s\n", Listing_Line(b).c_str());
     }
-    bool all_usable = true;
-    for (const ListedBridge& b : bridges) {
-        std::fprintf(console.out, "%s\n", Listing_Line(b).c_str());
-        all_usable = all_usable && b.problem.empty();
-    }
-    return all_usable ? kExitOk : kExitFailed;
+    return With_Trace_Outcome(all_usable ? kExitOk : kExitFailed, bus.trace);
 }
 
 }  // namespace zq::cli

@@ -15,15 +15,22 @@ namespace zq::cli {
 
 struct ListedBridge {
     std::string device;    // "001/004"
+    int bus = 0, device_number = 0;
+    std::string port;      // "1-1.4"; empty when unknown
     std::string model;     // "5198"; empty when it could not be asked
     std::string firmware;  // "v1.3"
     std::string problem;   // why it could not be asked, in plain words
+    // "usable", "no-access", "busy" or "kernel-driver" (a kernel driver
+    // holds a device that is not a bridge).
+    std::string state = "usable";
 };
 
 // Opens each bridge on the bus in turn, asks its identity and lets it go.
 std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace);
-// "001/004  ZQ5198  firmware v1.3", or the device and its problem.
+// "001/004  1-1.4  ZQ5198  firmware v1.3", or the device and its problem.
 std::string Listing_Line(const ListedBridge& bridge);
+// A JSON array with one object per bridge; "[]" for none.
+std::string Listing_Json(const std::vector<ListedBridge>& bridges);
 
 int Run_List(const std::vector<std::string>& args, Console& console);
 

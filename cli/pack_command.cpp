@@ -1,6 +1,7 @@
 #include "cli/pack_command.h"
 
 #include "cli/bus_setup.h"
+#include "cli/help_text.h"
 #include "system/file_identity.h"
 #include "system/input_file.h"
 #include "tools/pack_pictures.h"
@@ -12,10 +13,15 @@ ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
     bool have_depth = false;
     GivenOptions given;
     auto refuse = [](std::string why) { return ParsedPackArgs{std::nullopt, std::move(why)}; };
+    bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
-        if (Take_Option(args, i, "--depth", value)) {
+        if (options_ended) {
+            p.pictures.push_back(a);
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (Take_Option(args, i, "--depth", value)) {
             if (std::string e = given.Once("--depth", value); !e.empty()) return refuse(e);
             if (value != "8" && value != "16" && value != "24")
                 return refuse("--depth: '" + value + "' is not 8, 16 or 24");
@@ -75,8 +81,8 @@ std::string Pack_Files_Problem(const PackArgs& a) {
 int Run_Pack(const std::vector<std::string>& args, Console& console) {
     const ParsedPackArgs parsed = Parse_Pack_Args(args);
     if (!parsed.args) {
-        std::fprintf(console.err, "zqtool pack: %s\nUsage: zqtool %s\n", parsed.error.c_str(),
-                     kPackUsage);
+        std::fprintf(console.err, "zqtool pack: %s\n%s", parsed.error.c_str(),
+                     Usage_Lines(*Find_Subcommand("pack")).c_str());
         return kExitUsage;
     }
     const PackArgs& a = *parsed.args;

@@ -11,10 +11,6 @@
 
 namespace zq::cli {
 
-inline constexpr const char* kPackUsage =
-    "pack --depth 8|16|24 [--align BYTES] [--start ADDRESS] [--background COLOUR] "
-    "--out IMAGE.bin [--header FILE.h] [--map FILE.csv] PICTURE...";
-
 struct PackArgs {
     pack::Options options;
     uint32_t background = 0x000000;

@@ -11,11 +11,19 @@
 
 namespace zq::cli {
 
-// "Program  45%  3.8 of 8.4 MB  12.3 MB/s  0.4 s left"; the rate and the
+// Bytes for people: under 1 KiB in bytes, under 1 MiB in KiB, else MiB
+// ("1000 bytes", "12.5 KiB", "8.0 MiB").
+std::string Size_Text(uint64_t bytes);
+// The same units per second ("19.1 MiB/s"); "--" when nothing was timed.
+std::string Rate_Text(uint64_t bytes, double seconds);
+// "Program  45%  3.6 of 8.0 MiB  12.3 MiB/s  0.4 s left"; the rate and the
 // time left are "--" until some bytes have gone.
 std::string Progress_Text(flash::Step step, uint64_t done, uint64_t total, double seconds);
-// "Verify: Complete, 0.42 s, 20.00 MB/s" or "Verify: Fail!! at 0x...: ...".
-std::string Result_Text(const flash::StepResult& result);
+// A finished step: "Verify: 8.0 MiB in 0.42 s, 19.1 MiB/s", "Erase: done in 1.50 s".
+std::string Done_Text(flash::Step step, uint64_t bytes, double seconds);
+// Why a step did not complete, as one sentence without the window's status
+// words: "verify found a difference at 0x00001234: expected 0x5a, found 0x5b."
+std::string Failure_Sentence(const flash::StepResult& result);
 
 class ProgressPrinter {
 public:
@@ -24,6 +32,8 @@ public:
 
     void Started(flash::Step step, uint64_t total);
     void Progress(flash::Step step, uint64_t done, uint64_t total);
+    // A completed step gets its line, timed by the same clock as the
+    // progress so the figures agree; any other ends the open line only.
     void Finished(const flash::StepResult& result);
 
 private:
@@ -33,6 +43,7 @@ private:
     double step_start_ = 0;
     double last_draw_ = -1;
     int last_tenth_ = -1;
+    double all_done_at_ = -1;  // when the last byte went, once it has
     bool line_open_ = false;  // a redrawn line waits for its end
 };
 

@@ -29,6 +29,18 @@ std::optional<DeviceAddress> Parse_Device_Address(const std::string& text) {
     return DeviceAddress{*bus, *device};
 }
 
+bool Is_Port_Path(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos || !Decimal(text.substr(0, dash))) return false;
+    size_t from = dash + 1;
+    for (;;) {
+        const auto dot = text.find('.', from);
+        if (!Decimal(text.substr(from, dot == std::string::npos ? dot : dot - from))) return false;
+        if (dot == std::string::npos) return true;
+        from = dot + 1;
+    }
+}
+
 std::optional<DeviceAddress> Address_Of(const struct usb_device* dev) {
     if (!dev || !dev->bus) return std::nullopt;
     return Parse_Device_Address(std::string(dev->bus->dirname) + "/" + dev->filename);

@@ -19,6 +19,9 @@ struct DeviceAddress {
 
 // "BUS/DEVICE" in decimal, leading zeros allowed ("1/4", "001/004").
 std::optional<DeviceAddress> Parse_Device_Address(const std::string& text);
+// A port path as sysfs names it: the bus number, "-", then the port on each
+// hub from the root, joined by "." ("1-4", "1-1.4", "3-2.1.3").
+bool Is_Port_Path(const std::string& text);
 // The device's address from the library's bus and file names.
 std::optional<DeviceAddress> Address_Of(const struct usb_device* dev);
 // "001/004".

@@ -20,6 +20,7 @@ usb_dev_handle* BridgeLink::Find_Bridge() {
         for (struct usb_device* dev = bus->devices; dev; dev = dev->next) {
             if (!Has_Bridge_Ids(dev)) continue;
             if (wanted_device && Address_Of(dev) != wanted_device) continue;
+            if (!wanted_port.empty() && usb_->port_path(dev) != wanted_port) continue;
             bridge_device_ = dev;
             bridge_seen_ = true;
             return usb_->open(dev);

@@ -62,6 +62,8 @@ public:
     // --- what the last connect met ---------------------------------------
     // Set: only the bridge at this BUS/DEVICE is used, not the first found.
     std::optional<DeviceAddress> wanted_device;
+    // Set: only the bridge at this port path ("1-1.4") is used.
+    std::string wanted_port;
     ConnectProblem connect_problem = ConnectProblem::kNone;
     std::string connect_device_name;  // "001/004" of the bridge found, else empty
     std::string connect_error;        // the library's words for a failed open or claim

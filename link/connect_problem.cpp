@@ -6,10 +6,16 @@ namespace zq {
 
 namespace {
 
+// Both ways the udev rule opens the board, and where udev looks for it: a
+// rule under any other folder (an install under /usr/local or a home
+// folder) is never read.
 const char* kRuleAdvice =
-    "Install the udev rule 70-zqtool.rules (the package puts it in /lib/udev/rules.d; "
-    "an install under another prefix must copy it to /etc/udev/rules.d), "
-    "then unplug the board and plug it in again.";
+    "The udev rule 70-zqtool.rules gives the board to the user logged in at the seat and to "
+    "the members of the group plugdev (sudo adduser $USER plugdev, then log in again; for a "
+    "run over SSH or by a service). udev reads rules only from /usr/lib/udev/rules.d (where "
+    "the package puts it), /usr/local/lib/udev/rules.d, /run/udev/rules.d and "
+    "/etc/udev/rules.d: after an install under another prefix copy it to /etc/udev/rules.d. "
+    "Then unplug the board and plug it in again.";
 
 }  // namespace
 

@@ -1,6 +1,10 @@
 #include "link/usb_api.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "link/bridge_device.h"
 
 namespace zq {
 namespace {
@@ -38,6 +42,22 @@ public:
     }
     int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override {
         return usb_bulk_read(h, ep, bytes, size, timeout);
+    }
+    // sysfs has a folder per device named by its port path, holding the
+    // bus and device numbers libusb 0.1 names it by.
+    std::string port_path(const struct usb_device* dev) override {
+        const auto address = Address_Of(dev);
+        if (!address) return {};
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/sys/bus/usb/devices", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!Is_Port_Path(name)) continue;
+            int bus = 0, device = 0;
+            std::ifstream(entry.path() / "busnum") >> bus;
+            std::ifstream(entry.path() / "devnum") >> device;
+            if (bus == address->bus && device == address->device) return name;
+        }
+        return {};
     }
     std::string last_error() const override {
         const char* s = usb_strerror();

@@ -40,6 +40,11 @@ public:
     // user may not open the device); 0 if unknown.
     virtual int open_errno() const { return 0; }
 
+    // The device's port path as sysfs names it ("1-1.4": bus 1, hub port 1,
+    // then port 4), which stays the same when the board is plugged in again
+    // at the same socket; empty if unknown.
+    virtual std::string port_path(const struct usb_device* /*dev*/) { return {}; }
+
     // Why the last call failed, in words, for the trace; empty if unknown.
     virtual std::string last_error() const = 0;
 };

@@ -12,6 +12,7 @@ packages=(
   unifont fonts-dejavu-core
   xvfb xauth
   clang libfuzzer-14-dev valgrind
+  lintian man-db file python3
 )
 
 missing=()

@@ -15,9 +15,16 @@ int Hex_Digit(char c) {
     return -1;
 }
 
-std::vector<Glyph> Load(const char* path) {
+}  // namespace
+
+std::vector<Glyph> Load_Unifont(const std::string& path, std::FILE* report) {
     std::vector<Glyph> glyphs(0x10000);
     std::ifstream file(path);
+    if (!file) {
+        std::fprintf(report, "zqtool: %s\n", kUnifontMissing);
+        std::fflush(report);
+        return glyphs;
+    }
     std::string line;
     char32_t code_point;
     Glyph glyph;
@@ -26,8 +33,6 @@ std::vector<Glyph> Load(const char* path) {
             glyphs[code_point] = glyph;
     return glyphs;
 }
-
-}  // namespace
 
 bool Parse_Unifont_Line(const std::string& line, char32_t& code_point, Glyph& glyph) {
     const size_t colon = line.find(':');
@@ -56,7 +61,7 @@ bool Parse_Unifont_Line(const std::string& line, char32_t& code_point, Glyph& gl
 }
 
 const Glyph& Unifont_Glyph(char32_t code_point) {
-    static const std::vector<Glyph> glyphs = Load(kUnifontPath);
+    static const std::vector<Glyph> glyphs = Load_Unifont(kUnifontPath, stderr);
     static const Glyph none;
     return code_point < glyphs.size() ? glyphs[code_point] : none;
 }

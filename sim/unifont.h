@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zq::sim {
 
@@ -22,6 +24,14 @@ inline constexpr const char* kUnifontPath = "/usr/share/unifont/unifont.hex";
 // has none (or the font file is missing). The file is read once, on the
 // first call, and kept for the life of the process: every board shares it.
 const Glyph& Unifont_Glyph(char32_t code_point);
+
+// Said on stderr, once, when the font file is missing.
+inline constexpr const char* kUnifontMissing =
+    "simulated text needs the Unifont font (Debian package unifont); text shows as boxes";
+
+// Every basic-plane glyph of the hex file at path; all without a glyph, and
+// "zqtool: " kUnifontMissing said on report, when it cannot be read.
+std::vector<Glyph> Load_Unifont(const std::string& path, std::FILE* report);
 
 // Parses one "XXXX:hex" line into its code point and glyph; false for a
 // line that is not a glyph of 16 rows of 8 or 16 pixels.

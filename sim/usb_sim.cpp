@@ -111,6 +111,7 @@ void SimulatedUsb::rebuild() {
     devices_.clear();
     descriptors_.clear();
     bus_devices_.clear();
+    ports_.clear();
     usb_bus* prev_bus = nullptr;
     int bus_number = 1;
     for (auto& bus_devices : layout_) {
@@ -123,7 +124,9 @@ void SimulatedUsb::rebuild() {
         }
         prev_bus = &bus;
         struct usb_device* prev_dev = nullptr;
+        int position = 0;
         for (auto& entry : bus_devices) {
+            ++position;
             // A board that left the bus is not listed at the next scan.
             if (entry.board && !plugged_) continue;
             struct usb_device& dev = devices_.emplace_back();
@@ -137,6 +140,7 @@ void SimulatedUsb::rebuild() {
             dev.config = &descriptors_.emplace_back(entry.board != nullptr).config;
             dev.dev = reinterpret_cast<void*>(bus_devices_.size());
             bus_devices_.push_back(&entry);
+            ports_.push_back(std::to_string(bus_number - 1) + "-" + std::to_string(position));
             if (prev_dev) {
                 prev_dev->next = &dev;
                 dev.prev = prev_dev;
@@ -353,6 +357,15 @@ int SimulatedUsb::bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, i
 int SimulatedUsb::bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) {
     return Passed(bulk(h, ep, kBulkInEndpoint, reinterpret_cast<uint8_t*>(bytes), size, timeout,
                        &SimulatedBoard::bulk_in));
+}
+
+}  // namespace zq::sim
+
+namespace zq::sim {
+
+std::string SimulatedUsb::port_path(const struct usb_device* dev) {
+    const auto index = reinterpret_cast<size_t>(dev ? dev->dev : nullptr);
+    return dev && index < ports_.size() ? ports_[index] : std::string();
 }
 
 }  // namespace zq::sim

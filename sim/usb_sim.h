@@ -83,6 +83,7 @@ public:
     int bulk_write(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
     int bulk_read(usb_dev_handle* h, int ep, char* bytes, int size, int timeout) override;
     std::string last_error() const override { return why_; }
+    std::string port_path(const struct usb_device* dev) override;
     int get_driver_np(usb_dev_handle* h, int interface, char* name, unsigned int namelen) override;
     int detach_kernel_driver_np(usb_dev_handle* h, int interface) override;
     int open_errno() const override { return open_errno_; }
@@ -114,6 +115,9 @@ private:
     std::deque<struct usb_device> devices_;
     std::deque<Descriptors> descriptors_;    // parallel to devices_
     std::vector<BusDevice*> bus_devices_;  // parallel to devices_, into layout_
+    // Parallel to devices_: "BUS-POSITION" ("1-2") by the place in the
+    // layout, which a board that comes back keeps, as a real socket does.
+    std::vector<std::string> ports_;
     std::vector<std::unique_ptr<Handle>> handles_;
     std::vector<std::unique_ptr<SimulatedBoard>> owned_boards_;
     int next_address_ = 1;

@@ -63,6 +63,7 @@ const char* Step_Name(Step step) {
         case Step::Erase: return "Erase";
         case Step::Program: return "Program";
         case Step::Verify: return "Verify";
+        case Step::Read: return "Read";
     }
     return "";
 }
@@ -253,9 +254,20 @@ StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool v
     return Run_Verify(start_address);
 }
 
+const char* FlashEngine::Select_Chip(uint8_t chip_select) {
+    const bool large = kSizes[size_t(size_index_)].large;
+    link_.transfer_buffer[0] = chip_select;
+    link_.Load_Block(1, timeout::kDefault);
+    if (link_.last_send_result < 0) return "chip select";
+    link_.Send_Request(req::kFlashChipSelect, timeout::kDefault);
+    if (link_.last_send_result < 0) return "chip select";
+    link_.Send_Request(large ? req::kFlashEraseSetupLarge : req::kFlashEraseSetup, timeout::kLong);
+    if (link_.last_send_result < 0) return "erase set-up";
+    return nullptr;
+}
+
 StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
     if (size_index_ < 0) return Refuse(Step::Erase, "Choose the flash size before erasing.");
-    const bool large = kSizes[size_t(size_index_)].large;
     const auto begun = Clock::now();
     StepResult r;
     r.step = Step::Erase;
@@ -269,13 +281,7 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
         r.detail = std::string("The ") + what + " request failed.";
         return Finish(r);
     };
-    link_.transfer_buffer[0] = chip_select;
-    link_.Load_Block(1, timeout::kDefault);
-    if (link_.last_send_result < 0) return fail_setup("chip select");
-    link_.Send_Request(req::kFlashChipSelect, timeout::kDefault);
-    if (link_.last_send_result < 0) return fail_setup("chip select");
-    link_.Send_Request(large ? req::kFlashEraseSetupLarge : req::kFlashEraseSetup, timeout::kLong);
-    if (link_.last_send_result < 0) return fail_setup("erase set-up");
+    if (const char* failed = Select_Chip(chip_select)) return fail_setup(failed);
     link_.Send_Request(req::kFlashChipErase, timeout::kLong);
     if (link_.last_send_result < 0) return fail_setup("chip erase");
 
@@ -380,20 +386,39 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
 StepResult FlashEngine::Run_Verify(uint32_t start_address) {
     if (image_size == 0) return Not_Started(Step::Verify);
     if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
-    const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
-    const auto begun = Clock::now();
     StepResult r;
     r.step = Step::Verify;
-    const uint64_t total = image_size;
-    if (callbacks_.started) callbacks_.started(Step::Verify, total);
-
     // A failed verify leaves flash_step_ok as it was: inside Auto it is
     // already 0.
+    StepResult differs = r;
+    r = Read_Pieces(r, start_address, image_size, [&](const uint8_t* piece, int n, uint64_t done) {
+        const uint8_t* expected = image_data.data() + done;
+        if (std::memcmp(piece, expected, size_t(n)) == 0) return true;
+        const auto at = std::mismatch(piece, piece + n, expected).first - piece;
+        differs.outcome = Outcome::Failed;
+        differs.mismatch = true;
+        differs.address = uint64_t(start_address) + done + uint64_t(at);
+        differs.expected = expected[at];
+        differs.read = piece[at];
+        differs.detail = Failure_Text(differs);
+        return false;
+    });
+    if (differs.mismatch) r = differs;
+    if (r.outcome == Outcome::Complete) flash_step_ok = 1;
+    return Finish(r);
+}
+
+StepResult FlashEngine::Read_Pieces(
+    StepResult r, uint32_t start_address, uint64_t total,
+    const std::function<bool(const uint8_t* piece, int n, uint64_t done)>& take) {
+    const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
+    const auto begun = Clock::now();
+    if (callbacks_.started) callbacks_.started(r.step, total);
     const auto fail_read = [&](uint64_t offset, std::string why) {
-        return Finish(Transfer_Failed(r, uint64_t(start_address) + offset, std::move(why)));
+        return Transfer_Failed(r, uint64_t(start_address) + offset, std::move(why));
     };
     Put_Be32(link_.transfer_buffer, start_address);
-    Put_Be32(link_.transfer_buffer + 4, image_size);
+    Put_Be32(link_.transfer_buffer + 4, static_cast<uint32_t>(total));
     link_.Load_Block(8, timeout::kDefault);
     if (link_.last_send_result >= 0)
         link_.Send_Request(large ? req::kFlashReadLarge : req::kFlashRead, timeout::kDefault);
@@ -413,27 +438,49 @@ StepResult FlashEngine::Run_Verify(uint32_t start_address) {
             return fail_read(done, Piece_Failed("Reading", n, uint64_t(start_address) + done,
                                                 link_.last_read_result));
         }
-        const uint8_t* expected = image_data.data() + done;
-        if (std::memcmp(piece, expected, size_t(n)) != 0) {
-            const auto at = std::mismatch(piece, piece + n, expected).first - piece;
-            r.outcome = Outcome::Failed;
-            r.mismatch = true;
-            r.address = uint64_t(start_address) + done + uint64_t(at);
-            r.expected = expected[at];
-            r.read = piece[at];
-            r.detail = Failure_Text(r);
-            return Finish(r);
-        }
+        if (!take(piece, n, done)) return r;
         done += uint64_t(n);
-        Progress(Step::Verify, done, total);
+        Progress(r.step, done, total);
         Let_Events_Run();
         if (Cancelled()) {
             flash_step_ok = 0;
-            return Finish(Stopped_At(r, uint64_t(start_address) + done, "Verifying"));
+            return Stopped_At(r, uint64_t(start_address) + done,
+                              r.step == Step::Verify ? "Verifying" : "Reading");
         }
     }
-    flash_step_ok = 1;
-    return Finish(Completed(r, total, begun));
+    return Completed(r, total, begun);
+}
+
+StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, uint32_t length,
+                                   std::vector<uint8_t>& out) {
+    out.clear();
+    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Read, why);
+    if (size_index_ < 0) return Refuse(Step::Read, "Choose the flash size before reading.");
+    Running running(*this, "Read");
+    StepResult r;
+    r.step = Step::Read;
+    if (const char* failed = Select_Chip(chip_select))
+        return Finish(Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
+    std::vector<uint8_t> bytes(length);
+    r = Read_Pieces(r, start_address, length, [&](const uint8_t* piece, int n, uint64_t done) {
+        std::memcpy(bytes.data() + done, piece, size_t(n));
+        return true;
+    });
+    if (r.outcome == Outcome::Complete) out = std::move(bytes);
+    return Finish(r);
+}
+
+StepResult FlashEngine::Verify_Alone(uint8_t chip_select, uint32_t start_address) {
+    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Verify, why);
+    if (size_index_ < 0) return Refuse(Step::Verify, "Choose the flash size before verifying.");
+    if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
+    Running running(*this, "Verify");
+    if (const char* failed = Select_Chip(chip_select)) {
+        StepResult r;
+        r.step = Step::Verify;
+        return Finish(Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
+    }
+    return Run_Verify(start_address);
 }
 
 }  // namespace zq::flash

@@ -42,8 +42,9 @@ inline constexpr EraseTimeouts kEraseTimeouts = {50000, 80000, 200000, 400000, 6
 inline constexpr int kProgramPiece = 256;
 inline constexpr int kVerifyPiece = 64;
 
-enum class Step { Erase, Program, Verify };
-const char* Step_Name(Step step);  // "Erase", "Program", "Verify"
+// Read is the read-back alone (to a file), which the window never runs.
+enum class Step { Erase, Program, Verify, Read };
+const char* Step_Name(Step step);  // "Erase", "Program", "Verify", "Read"
 
 enum class Outcome {
     Complete,
@@ -138,6 +139,14 @@ public:
     // refused result when none ran.
     StepResult Auto(uint8_t chip_select, uint32_t start_address, bool verify);
 
+    // Without erasing or writing: the chip is selected as Erase selects it,
+    // then read back as Verify reads it. Read_Alone fills out with length
+    // bytes from start_address (out is left empty unless the whole read
+    // came); Verify_Alone compares the loaded image.
+    StepResult Read_Alone(uint8_t chip_select, uint32_t start_address, uint32_t length,
+                          std::vector<uint8_t>& out);
+    StepResult Verify_Alone(uint8_t chip_select, uint32_t start_address);
+
     bool busy() const { return busy_; }
     // Stops a running step at its next piece or poll; safe from a signal
     // handler or another thread.
@@ -148,6 +157,14 @@ private:
     StepResult Run_Erase(uint8_t chip_select);
     StepResult Run_Program(uint32_t start_address);
     StepResult Run_Verify(uint32_t start_address);
+    // The chip select and erase set-up requests; the name of the one that
+    // failed, or null when both went.
+    const char* Select_Chip(uint8_t chip_select);
+    // Asks for length bytes from start_address and hands each piece to
+    // take, which returns false to stop (a difference found). Reports
+    // progress, runs events, and answers cancels between pieces.
+    StepResult Read_Pieces(StepResult r, uint32_t start_address, uint64_t length,
+                           const std::function<bool(const uint8_t* piece, int n, uint64_t done)>& take);
     StepResult Refuse(Step step, std::string why);
     StepResult Finish(StepResult result);
     void Let_Events_Run();

@@ -309,7 +309,8 @@ QLabel* TFlashForm1::Status_Label(flash::Step step) const {
     switch (step) {
         case flash::Step::Erase: return erase_status_;
         case flash::Step::Program: return program_status_;
-        case flash::Step::Verify: return verify_status_;
+        case flash::Step::Verify:
+        case flash::Step::Read: return verify_status_;
     }
     return erase_status_;
 }
@@ -318,7 +319,8 @@ QLabel* TFlashForm1::Detail_Label(flash::Step step) const {
     switch (step) {
         case flash::Step::Erase: return erase_detail_;
         case flash::Step::Program: return program_detail_;
-        case flash::Step::Verify: return verify_detail_;
+        case flash::Step::Verify:
+        case flash::Step::Read: return verify_detail_;
     }
     return erase_detail_;
 }

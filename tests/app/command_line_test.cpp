@@ -36,6 +36,12 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
         {{"--help=yes"}, "unknown option '--help=yes'"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"extra"}, "unknown option 'extra'"},
+        {{"--device", "001/004"}, nullptr},
+        {{"--device=1-1.4"}, nullptr},
+        {{"--device", "usb1"}, "--device: 'usb1' is not BUS/DEVICE nor a port path"},
+        // The windows take no file names: "--" may end the line, nothing more.
+        {{"--simulate", "--"}, nullptr},
+        {{"--", "extra"}, "unexpected argument 'extra'"},
     };
     for (const auto& c : cases) {
         const ParsedCommandLine p = Parse_Command_Line(c.args);
@@ -51,6 +57,10 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
     EXPECT_EQ(p.line->simulate->erase_ms, 100);
     EXPECT_EQ(p.line->trace_path, "t.log");
     EXPECT_FALSE(Parse_Command_Line({}).line->simulate.has_value());
+    const auto port = Parse_Command_Line({"--device", "3-2.1"});
+    ASSERT_TRUE(port.line);
+    EXPECT_EQ(port.line->port, "3-2.1");
+    EXPECT_FALSE(port.line->device);
 }
 
 // Judged by looking, never by opening: none of these may block or read on.

@@ -70,7 +70,7 @@ TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
     EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitOk) << c.Err();
     EXPECT_EQ(Flash_Bytes(usb->board(), 1, 0, bytes.size()), bytes);
     const std::string out = c.Out();
-    for (const char* line : {"Erase: Complete", "Program: Complete", "Verify: Complete", "MB/s"})
+    for (const char* line : {"Erase: done in", "Program: 8.0 MiB in", "Verify: 8.0 MiB in", "MiB/s"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
@@ -81,8 +81,9 @@ TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
     auto usb = Bus("erase-ms=1,bad-bit=0x1234");
     test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitFailed);
-    EXPECT_NE(c.Err().find("Verify: Fail!! at 0x00001234: expected 0x5a, read 0x5b"), std::string::npos)
-        << c.Err();
+    // Said once, on the error output, as a sentence.
+    EXPECT_EQ(c.Err(), "zqtool flash: verify found a difference at 0x00001234: expected 0x5a, found 0x5b.\n");
+    EXPECT_EQ(c.Out().find("0x00001234"), std::string::npos) << c.Out();
 }
 
 TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
@@ -148,6 +149,14 @@ TEST_F(FlashCommand, DeviceChoosesTheBoardAndLeavesTheOthersAlone) {
             EXPECT_EQ(Flash_Bytes(usb->board(other), cs, 0, 0x1000 + bytes.size()),
                       std::vector<uint8_t>(0x1000 + bytes.size(), 0xFF))
                 << "board " << other << " cs " << cs;
+    // By port path: the third socket, whatever its device number.
+    f.device.reset();
+    f.port = "1-3";
+    test::CapturedConsole by_port;
+    ASSERT_EQ(Flash_On(f, *usb, nullptr, by_port.console), kExitOk) << by_port.Err();
+    EXPECT_EQ(Flash_Bytes(usb->board(2), 0, 0x1000, bytes.size()), bytes);
+    EXPECT_EQ(Flash_Bytes(usb->board(0), 0, 0, 0x1000 + bytes.size()),
+              std::vector<uint8_t>(0x1000 + bytes.size(), 0xFF));
 }
 
 TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
@@ -161,15 +170,21 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
         {"busy", nullptr, "is busy: another program"},
         {"no-access", nullptr, "70-zqtool.rules"},
         {"boards=2", "1/3", "no bridge board at USB bus/device 001/003"},
+        // An unknown board names the ones there are.
+        {"boards=2", "1-3", "no bridge board at port 1-3 (device numbers change when a board is "
+                            "plugged in again); the boards on the bus:\n  001/001  1-1  ZQ5198  "
+                            "firmware v1.3\n  001/002  1-2  ZQ5198  firmware v1.3\n"},
         // The board leaves the bus in the middle of the run.
-        {"erase-ms=1,unplug-after=40", nullptr, "Fail!! Reading 64 bytes at"},
+        {"erase-ms=1,unplug-after=40", nullptr, "zqtool flash: verify stopped: reading 64 bytes at"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);
         auto usb = Bus(k.options);
         test::CapturedConsole c;
         FlashArgs f = Args(image);
-        if (k.device) f.device = Parse_Device_Address(k.device);
+        if (k.device) {
+            ASSERT_TRUE(Parse_Board_Choice(k.device, f.device, f.port));
+        }
         EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitFailed);
         EXPECT_NE(c.Err().find(k.says), std::string::npos) << c.Err();
     }
@@ -237,11 +252,11 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
     };
     const Case cases[] = {
         {"5194,boards=3",
-         {"001/001  ZQ5194  firmware v1.3", "001/002  ZQ5194  firmware v1.3",
-          "001/003  ZQ5194  firmware v1.3"}},
-        {"busy", {"001/001  The bridge board on USB bus/device 001/001 is busy: another program is "
+         {"001/001  1-1  ZQ5194  firmware v1.3", "001/002  1-2  ZQ5194  firmware v1.3",
+          "001/003  1-3  ZQ5194  firmware v1.3"}},
+        {"busy", {"001/001  1-1  The bridge board on USB bus/device 001/001 is busy: another program is "
                   "using it. Close that program and try again."}},
-        {"kernel-driver", {"001/001  ZQ5198  firmware v1.3"}},
+        {"kernel-driver", {"001/001  1-1  ZQ5198  firmware v1.3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -250,6 +265,18 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
         for (const auto& b : List_Bridges(*usb, nullptr)) lines.push_back(Listing_Line(b));
         EXPECT_EQ(lines, c.lines);
     }
+    // No board: an empty array, which a script can still parse.
+    EXPECT_EQ(Listing_Json({}), "[]");
+    ListedBridge odd;
+    odd.bus = 1;
+    odd.device_number = 2;
+    odd.port = "1-2";
+    odd.problem = "x";
+    odd.state = "busy";
+    odd.firmware = "v\"1\\\n";
+    EXPECT_EQ(Listing_Json({odd}),
+              "[{\"bus\": 1, \"device\": 2, \"port\": \"1-2\", \"model\": \"\", "
+              "\"firmware\": \"v\\\"1\\\\\\u000a\", \"state\": \"busy\"}]");
     // Exit codes of the whole command.
     struct Run {
         std::vector<std::string> args;

@@ -57,39 +57,52 @@ std::string Hex4(int v) {
     return s;
 }
 
-TEST(UdevRule, GivesTheSeatUserTheBridgeAndNothingElse) {
+const Field* Find(const std::vector<Field>& rule, const std::string& key) {
+    for (const auto& f : rule)
+        if (f.key == key) return &f;
+    return nullptr;
+}
+
+TEST(UdevRule, GivesTheBridgeToTheSeatUserAndToGroupPlugdevOnly) {
     std::string error;
     const auto rules = Read_Rules(kRuleDir + kRuleName, error);
     ASSERT_TRUE(error.empty()) << error;
-    ASSERT_EQ(rules.size(), 1u);
-    const auto& rule = rules[0];
-    auto find = [&](const std::string& key) -> const Field* {
-        for (const auto& f : rule)
-            if (f.key == key) return &f;
-        return nullptr;
-    };
+    ASSERT_EQ(rules.size(), 2u);
     struct Expected {
         const char* key;
         const char* op;
         std::string value;
     };
     // The ids are written as udev shows them: four lower-case hex digits.
-    const std::vector<Expected> expected = {
+    const std::vector<Expected> device = {
         {"SUBSYSTEM", "==", "usb"},
         {"ATTR{idVendor}", "==", Hex4(zq::kBridgeVendorId)},
         {"ATTR{idProduct}", "==", Hex4(zq::kBridgeProductId)},
-        {"TAG", "+=", "uaccess"},
     };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.key);
-        const Field* f = find(e.key);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->op, e.op);
-        EXPECT_EQ(f->value, e.value);
+    struct Case {
+        const char* what;
+        std::vector<Expected> grants;
+        std::vector<const char*> absent;
+    };
+    // The seat's user through the tag; a session without a seat through the
+    // group. No rule opens the board to every account on the machine.
+    const Case cases[] = {
+        {"seat", {{"TAG", "+=", "uaccess"}}, {"MODE", "GROUP", "OWNER", "RUN"}},
+        {"group", {{"MODE", "=", "0660"}, {"GROUP", "=", "plugdev"}}, {"TAG", "OWNER", "RUN"}},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::vector<Expected> expected = device;
+        expected.insert(expected.end(), cases[i].grants.begin(), cases[i].grants.end());
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.key);
+            const Field* f = Find(rules[i], e.key);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->op, e.op);
+            EXPECT_EQ(f->value, e.value);
+        }
+        for (const char* key : cases[i].absent) EXPECT_EQ(Find(rules[i], key), nullptr) << key;
     }
-    // Access goes to the person at the seat only: no mode, group or owner
-    // that would open the board to every account on the machine.
-    for (const char* key : {"MODE", "GROUP", "OWNER", "RUN"}) EXPECT_EQ(find(key), nullptr) << key;
 }
 
 TEST(UdevRule, SortsBeforeTheRuleThatAppliesTheUaccessTag) {

@@ -38,6 +38,19 @@ TEST(Unifont, TheInstalledFontCoversTheScripts) {
     EXPECT_EQ(Unifont_Glyph(U'\U0001F600').width, 0);  // outside the basic plane
 }
 
+TEST(Unifont, AMissingFontIsSaidOnceAndDrawsNothing) {
+    std::FILE* report = std::tmpfile();
+    ASSERT_NE(report, nullptr);
+    const std::vector<Glyph> glyphs = Load_Unifont(::testing::TempDir() + "no_such_unifont.hex", report);
+    std::rewind(report);
+    std::string said;
+    for (int c; (c = std::fgetc(report)) != EOF;) said += char(c);
+    std::fclose(report);
+    EXPECT_EQ(said, std::string("zqtool: ") + kUnifontMissing + "\n");
+    ASSERT_EQ(glyphs.size(), 0x10000u);
+    EXPECT_EQ(glyphs[U'A'].width, 0);
+}
+
 TEST(TextDecode, MultiByteSetsAcrossTransfers) {
     struct Case {
         int code;

@@ -1,0 +1,144 @@
+#include "cli/flash_session.h"
+
+#include <csignal>
+
+#include "cli/bus_setup.h"
+#include "cli/help_text.h"
+#include "cli/list_command.h"
+#include "link/trace.h"
+
+namespace zq::cli {
+
+namespace {
+
+// Only for the interrupt handler: Ctrl+C stops the running step at its next
+// piece, so the board is left between transfers and the link is released.
+flash::FlashEngine* interrupt_target = nullptr;
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void On_Interrupt(int) {
+    interrupted = 1;
+    if (interrupt_target) interrupt_target->Cancel();
+}
+
+}  // namespace
+
+FlashSession::FlashSession(const char* command, const BoardArgs& args, UsbApi& usb, Trace* trace,
+                           Console& console)
+    : command_(command),
+      args_(args),
+      usb_(usb),
+      trace_(trace),
+      console_(console),
+      link_(usb, trace),
+      engine_(link_),
+      printer_(console.out, console.terminal) {
+    console.quiet = console.quiet || args.quiet;
+    if (console.quiet) return;
+    flash::Callbacks callbacks;
+    callbacks.started = [this](flash::Step s, uint64_t total) { printer_.Started(s, total); };
+    callbacks.progress = [this](flash::Step s, uint64_t done, uint64_t total) {
+        printer_.Progress(s, done, total);
+    };
+    callbacks.finished = [this](const flash::StepResult& r) { printer_.Finished(r); };
+    engine_.set_callbacks(std::move(callbacks));
+}
+
+FlashSession::~FlashSession() {
+    if (link_.bridge_connected) link_.Disconnect();
+}
+
+void FlashSession::Complain(const std::string& why) {
+    std::fprintf(console_.err, "zqtool %s: %s\n", command_, why.c_str());
+}
+
+int Run_On_Bus(const char* command, const BoardArgs* args, const std::string& error,
+               Console& console, const std::function<int(UsbApi& usb, Trace* trace)>& run) {
+    if (!args) {
+        std::fprintf(console.err, "zqtool %s: %s\n%s", command, error.c_str(),
+                     Usage_Lines(*Find_Subcommand(command)).c_str());
+        return kExitUsage;
+    }
+    console.quiet = args->quiet;
+    BusSetup bus;
+    std::string why;
+    if (!Open_Bus(bus, args->simulate, args->trace_path, why)) {
+        std::fprintf(console.err, "zqtool %s: %s\n", command, why.c_str());
+        return kExitUsage;
+    }
+    return With_Trace_Outcome(run(*bus.usb, bus.trace_or_null()), bus.trace);
+}
+
+std::string Hex32(uint64_t v) {
+    char s[24];
+    std::snprintf(s, sizeof s, "0x%08llx", static_cast<unsigned long long>(v));
+    return s;
+}
+
+std::string FlashSession::Board_Text() const {
+    return "Board " + link_.connect_device_name + ", chip select " +
+           std::to_string(args_.chip_select) + ", " + flash::kSizes[size_t(args_.size_index)].caption +
+           " flash";
+}
+
+void FlashSession::Say(const std::string& what) {
+    if (console_.quiet) return;
+    std::fprintf(console_.out, "%s\n", what.c_str());
+    std::fflush(console_.out);
+}
+
+std::string FlashSession::Board_Problem() {
+    const std::string text = link_.Connect_Problem_Text();
+    if (!text.empty()) return text;
+    if (link_.bridge_connected) return {};
+    std::string wanted;
+    if (args_.device) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%03d/%03d", args_.device->bus, args_.device->device);
+        wanted = std::string("at USB bus/device ") + name;
+    } else if (!args_.port.empty()) {
+        wanted = "at port " + args_.port;
+    } else {
+        return "no bridge board (USB 0483:5740) found";
+    }
+    std::string problem = "no bridge board " + wanted;
+    const std::vector<ListedBridge> boards = List_Bridges(usb_, trace_);
+    if (boards.empty()) return problem + "; there is no bridge board (USB 0483:5740) on the bus";
+    problem += " (device numbers change when a board is plugged in again); the boards on the bus:";
+    for (const ListedBridge& b : boards) problem += "\n  " + Listing_Line(b);
+    return problem;
+}
+
+bool FlashSession::Connect() {
+    link_.wanted_device = args_.device;
+    link_.wanted_port = args_.port;
+    link_.Connect();
+    if (const std::string problem = Board_Problem(); !problem.empty()) {
+        if (link_.bridge_connected) link_.Disconnect();
+        Complain(problem);
+        return false;
+    }
+    engine_.Choose_Size(args_.size_index);
+    return true;
+}
+
+flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& step) {
+    interrupted = 0;
+    interrupt_target = &engine_;
+    struct sigaction action {}, previous {};
+    action.sa_handler = On_Interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+    flash::StepResult result = step();
+    sigaction(SIGINT, &previous, nullptr);
+    interrupt_target = nullptr;
+    link_.Disconnect();
+    return result;
+}
+
+int FlashSession::Exit_Code(const flash::StepResult& result, bool all_ran) {
+    if (result.outcome == flash::Outcome::Complete && all_ran) return kExitOk;
+    Complain(Failure_Sentence(result));
+    return result.outcome == flash::Outcome::Cancelled || interrupted ? kExitInterrupted : kExitFailed;
+}
+
+}  // namespace zq::cli
