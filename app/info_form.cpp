@@ -8,6 +8,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "app/tool_pictures.h"
+#include "fields/text_colour.h"
 
 namespace zq {
 
@@ -52,7 +53,10 @@ TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
     auto* link = new LinkLabel(kMakerWebAddress, this);
     link->setObjectName("Label1");
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet("QLabel { color: blue; text-decoration: underline; }");
+    QFont underlined = link->font();
+    underlined.setUnderline(true);
+    link->setFont(underlined);
+    Set_Text_Colour(link, Qt::blue);
     link->on_click = [this] { Label1Click(); };
     text->addWidget(link);
     auto* notice = new QLabel("Copyright (C) ZQ Display Technology. All rights reserved.", this);

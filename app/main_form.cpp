@@ -15,6 +15,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "app/tool_pictures.h"
+#include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "graphics/pip_form.h"
 #include "state/status_form.h"
@@ -118,7 +119,8 @@ TMainForm1::TMainForm1(const QString& status_line) {
     if (!status_line.isEmpty()) {
         auto* line = new QLabel(status_line, this);
         line->setObjectName("SimulationStatusLine");
-        line->setStyleSheet("QLabel { color: #8a4b00; padding: 2px 4px; }");
+        line->setContentsMargins(4, 2, 4, 2);
+        Set_Text_Colour(line, QColor(0x8a4b00));
         rows->addWidget(line);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/window_fit.h"
+#include "fields/accessible_names.h"
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
 #include "graphics/pip_form.h"
@@ -44,6 +45,7 @@ WindowSet Create_Windows(const QString& main_status_line) {
     for (QWidget* window : set.all) {
         if (window != set.main) Own_By_Main(window, set.main);
         Keep_Window_On_Screen(window);
+        Name_Controls(window);
     }
 
     // While a flash step runs only the main window's tool bar and the flash

@@ -2,7 +2,8 @@
 // board, and reports what a person would see wrong in their layout: text
 // cut off, controls lying over one another or outside their group, windows
 // larger than the screen, and the order Tab moves through the fields.
-// Usage: zq_window_shots OUTPUT_FOLDER
+// Usage: zq_window_shots OUTPUT_FOLDER [--dark]
+// --dark: under a dark colour scheme (white text on dark grey).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -192,9 +193,14 @@ void Look_At_Variants(QWidget* w, const QString& out, int number) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zq_window_shots OUTPUT_FOLDER\n");
+    const bool dark = argc == 3 && QString(argv[2]) == "--dark";
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: zq_window_shots OUTPUT_FOLDER [--dark]\n");
         return 2;
+    }
+    if (dark) {
+        QApplication::setStyle("Fusion");
+        QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);

@@ -15,6 +15,7 @@
 
 #include "app/context.h"
 #include "fields/palette_button.h"
+#include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/bte_operation.h"
 #include "graphics/bte_picture.h"
@@ -50,7 +51,7 @@ void Set_Shown(QWidget* unit, bool shown) {
 
 QLabel* Grey_Label(const char* text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet("color: grey");
+    Set_Text_Colour(label, QColor(0x808080));
     return label;
 }
 
@@ -128,6 +129,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName("Memo1");
+    memo_->setAccessibleName("C code");
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_->setFixedHeight(56);
     layout->addWidget(memo_);

@@ -15,6 +15,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "fields/palette_button.h"
+#include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/draw_operation.h"
 #include "graphics/draw_sketch.h"
@@ -123,7 +124,7 @@ void TDrawForm1::Build_Top(QVBoxLayout* layout) {
     connect(palette_, &QPushButton::clicked, this, &TDrawForm1::BitBtn1Click);
     colour_row->addWidget(palette_);
     auto* hint = new QLabel(kRedColourHint, this);
-    hint->setStyleSheet("color: grey");
+    Set_Text_Colour(hint, QColor(0x808080));
     colour_row->addWidget(hint);
     colour_row->addStretch();
 }
@@ -141,6 +142,12 @@ QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {
     auto* image = new QLabel(page);
     image->setObjectName(QString("Image%1").arg(info.page));
     image->setFixedSize(draw::kSketchSize, draw::kSketchSize);
+    // The labels standing on the sketch are read against its paper, not
+    // against the window's background, so they take the sketch's ink.
+    QPalette on_paper = image->palette();
+    on_paper.setColor(QPalette::WindowText, draw::kSketchInk);
+    on_paper.setColor(QPalette::Window, draw::kSketchPaper);
+    image->setPalette(on_paper);
     images_[size_t(info.page - 1)] = image;
     row->addWidget(image);
 

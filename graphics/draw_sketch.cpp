@@ -28,15 +28,15 @@ public:
     void Dot(int x, int y) {
         for (int dy = -2; dy <= 2; ++dy) {
             const int half = dy * dy <= 1 ? 2 : 1;  // dx² + dy² <= 2.5²
-            painter_.fillRect(x - half, y + dy, 2 * half + 1, 1, Qt::black);
+            painter_.fillRect(x - half, y + dy, 2 * half + 1, 1, kSketchInk);
         }
     }
     void Guide(int x0, int y0, int x1, int y1) {
-        painter_.setPen(QPen(Qt::black, 1, Qt::DashDotLine));
+        painter_.setPen(QPen(kSketchInk, 1, Qt::DashDotLine));
         painter_.drawLine(x0, y0, x1, y1);
     }
     QPainter& Outline() {
-        painter_.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter_.setPen(QPen(kSketchInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         return painter_;
     }
     // The quarter of the shared ellipse that starts at start_degrees and
@@ -53,7 +53,7 @@ private:
 
 QImage Draw_Sketch(int page) {
     QImage image(kSketchSize, kSketchSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(kSketchPaper);
     Sketch s(image);
     switch (page) {
         case 0:  // Line

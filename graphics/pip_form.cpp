@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/pip_operation.h"
 #include "state/layers.h"
@@ -68,7 +69,11 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Picture in Picture", this);
     title->setObjectName("Label16");
-    title->setStyleSheet("color: blue; font-size: 20pt; font-weight: bold");
+    QFont large = title->font();
+    large.setPointSize(20);
+    large.setBold(true);
+    title->setFont(large);
+    Set_Text_Colour(title, Qt::blue);
     layout->addWidget(title);
 
     auto* selects = new QHBoxLayout;

@@ -12,6 +12,7 @@
 
 #include "app/context.h"
 #include "app/main_form.h"
+#include "fields/text_colour.h"
 #include "state/status_operations.h"
 #include "state/status_text.h"
 
@@ -83,7 +84,7 @@ QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N]) {
         auto* value = new QLabel("_", page);
         value->setObjectName(row.value_label);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setStyleSheet("QLabel { color: #00307f; }");
+        Set_Text_Colour(value, QColor(0x00307f));
         grid->addWidget(caption, r, 0, Qt::AlignRight);
         grid->addWidget(value, r, 1, Qt::AlignLeft);
         ++r;
@@ -128,7 +129,10 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
     incomplete_line_ = new QLabel(kLastReadNote, this);
     incomplete_line_->setObjectName("IncompleteRefreshLine");
     incomplete_line_->setWordWrap(true);
-    incomplete_line_->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
+    QFont bold = incomplete_line_->font();
+    bold.setBold(true);
+    incomplete_line_->setFont(bold);
+    Set_Text_Colour(incomplete_line_, QColor(0xc00000));
     incomplete_line_->hide();
     layout->addWidget(incomplete_line_);
 

@@ -12,6 +12,7 @@
 
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_rules.h"
 #include "system/initial_code.h"
@@ -28,9 +29,7 @@ const QColor kGood(0, 128, 0);
 const QColor kBad(255, 0, 0);
 
 void Show_In(QLabel* label, const QString& text, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    Set_Text_Colour(label, colour);
     label->setText(text);
 }
 

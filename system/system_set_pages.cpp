@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "system/step_status_bar.h"
 #include "system/system_set_form.h"
@@ -30,9 +31,7 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 
 QLabel* Coloured(const QString& text, const QColor& colour, QWidget* parent) {
     QLabel* label = Caption(text, parent);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    Set_Text_Colour(label, colour);
     return label;
 }
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "fields/text_colour.h"
+
 namespace zq {
 
 namespace {
@@ -17,6 +19,12 @@ void Arrow(QPainter& p, QPoint from, QPoint to) {
     const int dx = to.x() > from.x() ? -5 : 5;
     p.drawLine(to, to + QPoint(dx, -4));
     p.drawLine(to, to + QPoint(dx, 4));
+}
+
+// Ink and paper from one palette: whatever the colour scheme, the sketch's
+// text is read against the background it is drawn on.
+void Paper(QPainter& p, const QWidget& sketch) {
+    p.fillRect(sketch.rect(), sketch.palette().color(QPalette::Window));
 }
 
 }  // namespace
@@ -35,6 +43,7 @@ QSize ClockSourcesSketch::sizeHint() const {
 void ClockSourcesSketch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    Paper(p, *this);
     p.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics fm(font());
     const int row = fm.height() * 2;
@@ -68,7 +77,10 @@ QSize PclkEdgeSketch::sizeHint() const {
 void PclkEdgeSketch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    Paper(p, *this);
     const QColor ink = palette().color(QPalette::WindowText);
+    // The sampling edges in red, as red as can be told from the paper.
+    const QColor edge = Readable(Qt::red, palette().color(QPalette::Window), kGraphicsContrast);
     p.setPen(ink);
     const QFontMetrics fm(font());
     const int left = fm.horizontalAdvance("XPDAT") + 8;
@@ -94,7 +106,7 @@ void PclkEdgeSketch::paintEvent(QPaintEvent*) {
     const int first_sample = rising_ ? 1 : 2;
     for (int i = first_sample; i < 8; i += 2) {
         const int x = left + i * half;
-        p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+        p.setPen(QPen(edge, 1, Qt::DashLine));
         p.drawLine(x, clock_top, x, data_bottom);
     }
     p.setPen(ink);

@@ -25,6 +25,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "fields/palette_button.h"
+#include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_field.h"
 #include "text/text_block.h"
@@ -132,6 +133,7 @@ QComboBox* TTextForm1::New_List(const QString& name, const QStringList& items, Q
 QTextEdit* TTextForm1::New_Text_Field(int number, QWidget* parent) {
     auto* field = new QTextEdit(parent);
     field->setObjectName(QString("RichEdit%1").arg(number));
+    field->setAccessibleName("Text");
     field->setAcceptRichText(false);
     field->setContextMenuPolicy(Qt::NoContextMenu);  // our own menu opens on the press
     field->setTabChangesFocus(true);
@@ -254,7 +256,7 @@ QWidget* TTextForm1::Build_Character_Control() {
         field->setFixedWidth(80);
     }
     auto* hint = new QLabel(kRedColourHint, box);
-    hint->setStyleSheet("color: grey");
+    Set_Text_Colour(hint, QColor(0x808080));
     // The hint is wider than the fields: the room it needs goes to an empty
     // last column, so the fields keep their places.
     grid->addWidget(hint, row++, 0, 1, 4);

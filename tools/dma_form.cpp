@@ -34,6 +34,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     chip_select_ = new QComboBox(this);
     chip_select_->setObjectName("ComboBox1");
+    chip_select_->setAccessibleName("Flash chip select");
     chip_select_->addItems({"Flash On CS0", "Flash On CS1"});
     chip_select_->setCurrentIndex(1);
     auto* top = new QHBoxLayout;
@@ -45,6 +46,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     top->addWidget(from_map);
     map_pictures_ = new QComboBox(this);
     map_pictures_->setObjectName("PictureMapBox");
+    map_pictures_->setAccessibleName("Picture from map");
     map_pictures_->setMinimumContentsLength(16);
     map_pictures_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     map_pictures_->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/text_colour.h"
 #include "tools/flash_image.h"
 #include "tools/pack_dialog.h"
 
@@ -42,7 +43,7 @@ protected:
 
 void Set_Status(QLabel* label, const QString& text, bool good) {
     label->setText(text);
-    label->setStyleSheet(good ? "color: green;" : "color: red;");
+    Set_Text_Colour(label, good ? Qt::darkGreen : Qt::red);
 }
 
 QLabel* Make_Label(QWidget* parent, const QString& text, const QRect& place,
@@ -95,6 +96,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
 
     chip_select_ = new QComboBox(this);
     chip_select_->setObjectName("ComboBox1");
+    chip_select_->setAccessibleName("Flash chip select");
     chip_select_->addItems({"Flash On CS0", "Flash On CS1"});
     chip_select_->setCurrentIndex(1);
     chip_select_->setGeometry(178, 12, 154, 26);
@@ -128,6 +130,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
 
     verify_box_ = new QCheckBox("Verify", this);
     verify_box_->setObjectName("CheckBox1");
+    verify_box_->setAccessibleName("Verify in Auto");  // not the Verify button
     verify_box_->setGeometry(8, 302, 80, 22);
     auto_ = Make_Button(this, "Button7", "Auto", {200, 300, 132, 26});
     // Placed between Verify and Auto; Escape presses it during a step.
@@ -362,7 +365,7 @@ void TFlashForm1::Step_Finished(const flash::StepResult& r) {
     QLabel* detail = Detail_Label(r.step);
     detail->setText(QString::fromStdString(good ? flash::Timing_Text(r) : flash::Failure_Text(r)));
     detail->setToolTip(detail->text());
-    detail->setStyleSheet(good ? "color: green;" : "color: red;");
+    Set_Text_Colour(detail, good ? Qt::darkGreen : Qt::red);
 }
 
 }  // namespace zq

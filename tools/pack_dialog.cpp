@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/prompts.h"
+#include "fields/accessible_names.h"
 #include "sim/options.h"
 #include "tools/pack_pictures.h"
 
@@ -45,6 +46,7 @@ TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     auto* middle = new QHBoxLayout;
     list_ = new QListWidget(this);
     list_->setObjectName("PictureList");
+    list_->setAccessibleName("Pictures");
     list_->setMinimumSize(320, 160);
     middle->addWidget(list_);
     auto* side = new QVBoxLayout;
@@ -79,6 +81,7 @@ TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     connect(Add_Button(this, bottom, "CloseButton", "Close"), &QPushButton::clicked, this,
             &QDialog::reject);
     layout->addLayout(bottom);
+    Name_Controls(this);
 }
 
 QStringList TPackDialog::pictures() const {

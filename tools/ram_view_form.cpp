@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "tools/ram_view_block.h"
 #include "tools/ram_view_operation.h"
@@ -68,6 +69,11 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     Edit3 = New_Field("Edit3", "0", true);
     Edit4 = New_Field("Edit4", "0", true);
     Edit5 = New_Field("Edit5", "1", false);
+    // Read aloud, the ends of the sliders say what they are.
+    TrackBar1->setAccessibleName("X slider");
+    Edit1->setAccessibleName("X maximum");
+    TrackBar2->setAccessibleName("Y slider");
+    Edit2->setAccessibleName("Y maximum");
 
     auto* grid = new QGridLayout(this);
     // Top row: the X position, then the X slider with its two ends.
@@ -161,7 +167,7 @@ QLineEdit* TRAMViewForm1::New_Field(const QString& name, const QString& text, bo
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight);
     edit->setFixedWidth(56);
-    if (red) edit->setStyleSheet("color: red;");
+    if (red) Set_Text_Colour(edit, Qt::red);
     // The key filter is the common one; the exit reactions are this
     // window's own (eventFilter).
     Bind_Value_Field(edit, KeyFilter::Decimal, ExitRule::None);

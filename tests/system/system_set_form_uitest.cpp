@@ -49,7 +49,11 @@ private:
     QLineEdit* edit(int n) { return get<QLineEdit>(qPrintable(QString("Edit%1").arg(n))); }
     void click(const char* button) { get<QPushButton>(button)->click(); }
     zq::StepStatusBar* bar() { return get<zq::StepStatusBar>("StatusBar1"); }
-    static QColor colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+    // Green or red as the eye takes it; the shade follows the colour scheme.
+    static QColor colour(QLabel* l) {
+        const QColor c = l->palette().color(QPalette::WindowText);
+        return c.green() > c.red() ? kGreen : c.red() > c.green() ? kRed : c;
+    }
 
     void Set_All_Steps() {
         for (const char* b : {"Button2", "Button1", "Button6", "Button7", "Button9", "Button8"})

@@ -112,7 +112,8 @@ private slots:
         QVERIFY(ran_inside);
         QCOMPARE(enabled_inside, QStringList());
         QCOMPARE(get<QLabel>("Label4")->text(), QString("Complete"));
-        QVERIFY(get<QLabel>("Label4")->styleSheet().contains("green"));
+        const QColor done = get<QLabel>("Label4")->palette().color(QPalette::WindowText);
+        QVERIFY(done.green() > 2 * done.red());
         QVERIFY(get<QLabel>("ProgramDetail")->text().contains(" s"));
         QCOMPARE(get<QProgressBar>("CGauge1")->value(), 1000);
         QVERIFY(button(3)->isEnabled() && button(4)->isEnabled() && button(7)->isEnabled());
@@ -187,7 +188,8 @@ private slots:
         board_.board().flash(1).erase();
         button(6)->click();
         QCOMPARE(get<QLabel>("Label5")->text(), QString("Fail!!"));
-        QVERIFY(get<QLabel>("Label5")->styleSheet().contains("red"));
+        const QColor failed = get<QLabel>("Label5")->palette().color(QPalette::WindowText);
+        QVERIFY(failed.red() > 2 * failed.green());
         QCOMPARE(get<QLabel>("VerifyDetail")->text(),
                  QString("at 0x00000000: expected 0x5a, read 0xff"));
         QCOMPARE(get<QProgressBar>("CGauge2")->value(), 0);
