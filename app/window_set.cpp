@@ -1,8 +1,12 @@
 #include "app/window_set.h"
 
+#include <map>
+#include <memory>
+
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/window_fit.h"
+#include "fields/enter_presses.h"
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
 #include "graphics/pip_form.h"
@@ -41,7 +45,25 @@ WindowSet Create_Windows(const QString& main_status_line) {
     for (QWidget* window : set.all) {
         if (window != set.main) Own_By_Main(window, set.main);
         Keep_Window_On_Screen(window);
+        Let_Enter_Press_Buttons(window);
     }
+
+    // A window manager frames the main window after it is shown; its outer
+    // size is what the other windows are placed by. They are placed again
+    // then, each unless the user has moved it since.
+    auto placed = std::make_shared<std::map<QWidget*, QPoint>>();
+    TStatusForm1* status_window = w.status;
+    std::vector<QWidget*> others(set.all.begin() + 1, set.all.end());
+    Watch_Frame(set.main, [others, status_window, placed] {
+        for (QWidget* window : others) {
+            const auto at = placed->find(window);
+            if (at != placed->end() && window->pos() != at->second) continue;
+            if (window == status_window) Place_Beside_Main(window);
+            else Place_Below_Main(window);
+            if (window->isVisible()) Keep_Inside_Area(window);
+            (*placed)[window] = window->pos();
+        }
+    });
 
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };

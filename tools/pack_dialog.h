@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -27,6 +28,8 @@ public:
     QStringList pictures() const;
 
 public slots:
+    // The flash window's Start Address as it stands now: Build packs for it.
+    void Set_Start(uint32_t start);
     void AddClick();
     void RemoveClick();
     void UpClick();
@@ -44,6 +47,7 @@ private:
     QListWidget* list_ = nullptr;     // PictureList
     QComboBox* depth_ = nullptr;      // DepthBox
     QLineEdit* alignment_ = nullptr;  // AlignEdit
+    QLabel* start_label_ = nullptr;   // StartLabel
 };
 
 }  // namespace zq

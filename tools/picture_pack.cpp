@@ -102,6 +102,13 @@ std::vector<std::string> C_Names(const std::vector<std::string>& files) {
 
 bool Needs_32Bit(uint64_t address, uint64_t length) { return address + length > k24BitLimit; }
 
+std::string Depth_Refusal(const Entry& entry, int canvas_depth_code) {
+    const int canvas = 8 * (canvas_depth_code + 1);
+    if (entry.bits_per_pixel == canvas) return {};
+    return "This picture is " + std::to_string(entry.bits_per_pixel) + " bpp; the canvas is " +
+           std::to_string(canvas) + " bpp.";
+}
+
 std::vector<uint8_t> Build_Image(const Layout& layout,
                                  const std::vector<const pixels::PixelBuffer*>& pictures) {
     std::vector<uint8_t> image(layout.image_size, 0xFF);

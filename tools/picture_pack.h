@@ -66,6 +66,11 @@ std::vector<std::string> C_Names(const std::vector<std::string>& files);
 // Whether a picture at address of length bytes needs the 32-bit DMA form.
 bool Needs_32Bit(uint64_t address, uint64_t length);
 
+// Why a picture of a map cannot be copied onto a canvas of depth_code
+// (0, 1, 2: 8, 16, 24 bpp) as it was packed: "This picture is 24 bpp; the
+// canvas is 16 bpp.". Empty when the depths agree.
+std::string Depth_Refusal(const Entry& entry, int canvas_depth_code);
+
 // The image: the pictures (24-bit, as planned) encoded at the layout's
 // depth; gaps hold 0xFF, as erased flash does, so programming them is a
 // no-op.
