@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -65,6 +66,49 @@ void Scroll_Content(QWidget* window) {
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(QWidget* window, std::function<void()> changed)
+        : QObject(window), window_(window), changed_(std::move(changed)) {
+        poll_.setInterval(kPollMs);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            Look();
+            if (++polls_ >= kPolls) poll_.stop();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Show) {
+            polls_ = 0;
+            poll_.start();
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            Look();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kPollMs = 25, kPolls = 80;  // two seconds after each show
+
+    void Look() {
+        if (!window_->isVisible()) return;
+        const QRect frame = window_->frameGeometry(), inner = window_->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        if (margins == margins_) return;
+        margins_ = margins;
+        changed_();
+    }
+
+    QWidget* window_;
+    std::function<void()> changed_;
+    QTimer poll_;
+    int polls_ = 0;
+    QMargins margins_;
+};
+
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {}
@@ -113,9 +157,16 @@ void Keep_Inside_Area(QWidget* window) {
     window->move(fitted.topLeft());  // frame position, as move() takes it
 }
 
+void Watch_Frame(QWidget* window, std::function<void()> changed) {
+    window->installEventFilter(new FrameWatcher(window, std::move(changed)));
+}
+
 void Keep_Window_On_Screen(QWidget* window) {
     auto* keeper = new ScreenKeeper(window);
     window->installEventFilter(keeper);
+    // Framed later, and then perhaps sticking out: brought in once more,
+    // never against a move the user makes.
+    Watch_Frame(window, [window] { Keep_Inside_Area(window); });
     // A window already showing is brought in now.
     if (window->isVisible()) Keep_Inside_Area(window);
 }

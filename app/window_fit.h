@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace zq {
@@ -26,5 +28,11 @@ void Keep_Inside_Area(QWidget* window);
 // Keeps the window inside the area each time it is shown (once its frame is
 // known) and when it moves to another screen.
 void Keep_Window_On_Screen(QWidget* window);
+
+// Calls changed whenever the margins of the frame around window become
+// known or change. A window manager frames a window some time after it is
+// shown and need not tell the window: for a while after each show the
+// margins are looked at again every few milliseconds.
+void Watch_Frame(QWidget* window, std::function<void()> changed);
 
 }  // namespace zq

@@ -2,11 +2,15 @@
 
 #include <QPointer>
 
+#include <map>
+#include <memory>
+
 #include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/info_form.h"
 #include "app/window_fit.h"
 #include "fields/accessible_names.h"
+#include "fields/enter_presses.h"
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
 #include "graphics/pip_form.h"
@@ -46,6 +50,7 @@ WindowSet Create_Windows(const QString& main_status_line) {
         if (window != set.main) Own_By_Main(window, set.main);
         Keep_Window_On_Screen(window);
         Name_Controls(window);
+        Let_Enter_Press_Buttons(window);
     }
 
     // While a flash step runs only the main window's tool bar and the flash
@@ -57,6 +62,23 @@ WindowSet Create_Windows(const QString& main_status_line) {
             if (!held && main) main->Bridge_Released();
         });
     }
+
+    // A window manager frames the main window after it is shown; its outer
+    // size is what the other windows are placed by. They are placed again
+    // then, each unless the user has moved it since.
+    auto placed = std::make_shared<std::map<QWidget*, QPoint>>();
+    TStatusForm1* status_window = w.status;
+    std::vector<QWidget*> others(set.all.begin() + 1, set.all.end());
+    Watch_Frame(set.main, [others, status_window, placed] {
+        for (QWidget* window : others) {
+            const auto at = placed->find(window);
+            if (at != placed->end() && window->pos() != at->second) continue;
+            if (window == status_window) Place_Beside_Main(window);
+            else Place_Below_Main(window);
+            if (window->isVisible()) Keep_Inside_Area(window);
+            (*placed)[window] = window->pos();
+        }
+    });
 
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };

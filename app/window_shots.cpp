@@ -1,7 +1,9 @@
 // Grabs every window of the tool and each of its tab pages on the simulated
 // board, and reports what a person would see wrong in their layout: text
 // cut off, controls lying over one another or outside their group, windows
-// larger than the screen, and the order Tab moves through the fields.
+// larger than the screen, the order Tab moves through the fields, a field
+// Tab reaches out of view (FOCUS-OUTSIDE) and a listing that keeps the Tab
+// (KEEPS-TAB).
 // Usage: zq_window_shots OUTPUT_FOLDER [--dark]
 // --dark: under a dark colour scheme (white text on dark grey).
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -53,6 +56,9 @@ bool Shown(const QWidget* w, const QWidget* top) {
 bool Text_Cut(const QWidget* w) {
     const auto* button = qobject_cast<const QAbstractButton*>(w);
     const auto* label = qobject_cast<const QLabel*>(w);
+    // A wrapped label grows downwards: cut when lower than its lines.
+    if (label && label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull())
+        return label->height() < label->heightForWidth(label->width());
     const bool texty = (button && !button->text().isEmpty()) ||
                        (label && !label->wordWrap() && label->pixmap().isNull() &&
                         !label->text().isEmpty());
@@ -78,6 +84,9 @@ void Check_Layout(QWidget* top, const QString& where) {
     const auto all = top->findChildren<QWidget*>();
     for (QWidget* w : all) {
         if (!Shown(w, top) || w->window() != top || !Arranged_By_Window(w)) continue;
+        if (const auto* listing = qobject_cast<const QPlainTextEdit*>(w);
+            listing && !listing->tabChangesFocus() && !listing->isReadOnly())
+            std::printf("  [%s] KEEPS-TAB %s\n", qPrintable(where), qPrintable(Name(w)));
         if (Text_Cut(w))
             std::printf("  [%s] CUT %s size %dx%d wants %dx%d\n", qPrintable(where),
                         qPrintable(Name(w)), w->width(), w->height(), w->sizeHint().width(),
@@ -112,6 +121,10 @@ void Print_Tab_Order(QWidget* top) {
             top->isAncestorOf(w)) {
             const QPoint at = w->mapTo(top, QPoint(0, 0));
             std::printf(" %s@%d,%d", qPrintable(Name(w)), at.x(), at.y());
+            // Reached by Tab but not in view: typed keys land unseen.
+            if (!top->rect().contains(QRect(at, w->size())) &&
+                !top->findChild<QScrollArea*>("ScrolledWindowContent"))
+                std::printf(" FOCUS-OUTSIDE");
             if (++n > 400) break;
         }
     } while (w != top);

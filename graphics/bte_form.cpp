@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
@@ -127,16 +128,16 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(run_, &QToolButton::clicked, this, &TBTEForm2::SpeedButton16Click);
     run_row->addWidget(run_);
 
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
+    memo_ = New_Code_Listing(this);
     memo_->setAccessibleName("C code");
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_->setFixedHeight(56);
     layout->addWidget(memo_);
 
+    // The picture panel serves only the MCU-write operations, which nothing
+    // offers: it keeps no room while hidden.
     for (QWidget* unit : {static_cast<QWidget*>(groups_[1]), static_cast<QWidget*>(groups_[2]),
                           static_cast<QWidget*>(groups_[3]), static_cast<QWidget*>(groups_[4]),
-                          static_cast<QWidget*>(groups_[5]), static_cast<QWidget*>(picture_)})
+                          static_cast<QWidget*>(groups_[5])})
         Keep_Place(unit);
 
     Place_Below_Main(this);  // FormCreate

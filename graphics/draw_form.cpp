@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "app/prompts.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
@@ -77,10 +78,7 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(pages_);
 
     layout->addWidget(new QLabel("C code:", this));
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setTabChangesFocus(true);  // C code needs no typed tabs; Tab moves on
+    memo_ = New_Code_Listing(this);
     memo_->setFixedHeight(72);
     layout->addWidget(memo_);
 

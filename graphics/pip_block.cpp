@@ -90,6 +90,17 @@ Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_heig
     return {Scaled(mouse_x, panel_width, shown_width), Scaled(mouse_y, panel_height, shown_height)};
 }
 
+Area Panel_Area(const PipSettings& s, int panel_width, int panel_height, int shown_width,
+                int shown_height) {
+    const auto scale = [](int panel, int shown) {
+        return shown > 0 && panel >= shown ? int64_t(panel / shown) : int64_t(1);
+    };
+    const int64_t sx = scale(panel_width, shown_width), sy = scale(panel_height, shown_height);
+    return {int(s.display_x / sx), int(s.display_y / sy),
+            int(std::max<int64_t>(1, s.window_width / sx)),
+            int(std::max<int64_t>(1, s.window_height / sy))};
+}
+
 std::string On_Instruction(int pip_number) {
     if (pip_number == 2)
         return "Click mouse's left button on the blue area for moving PIP2 Window.\n"

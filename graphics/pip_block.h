@@ -64,6 +64,14 @@ struct Point {
 Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height,
                        int shown_width, int shown_height);
 
+// Where a PIP window lies on the panel, in the panel's pixels: the inverse
+// of Display_Position, at least one pixel each way.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Area Panel_Area(const PipSettings& s, int panel_width, int panel_height, int shown_width,
+                int shown_height);
+
 // Label15's two texts for PIP 1 or 2.
 std::string On_Instruction(int pip_number);
 std::string Off_Instruction(int pip_number);

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/pip_operation.h"
@@ -45,6 +47,22 @@ PipPanel::PipPanel(QWidget* parent) : QFrame(parent) {
     p.setColor(QPalette::Window, QColor(kSkyBlue));
     setPalette(p);
     setFixedSize(320, 240);
+}
+
+void PipPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!outlines_) return;
+    const Outlines places = outlines_();
+    QPainter p(this);
+    // PIP 1 lies over PIP 2 on the display: drawn last.
+    const QColor colours[2] = {Qt::red, Qt::yellow};
+    for (int pip : {1, 0}) {
+        if (!places[size_t(pip)]) continue;
+        p.setPen(QPen(colours[pip], 0));  // one pixel whatever the scale
+        p.setBrush(Qt::NoBrush);
+        const QRect r = *places[size_t(pip)];
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
 }
 
 void PipPanel::mouseMoveEvent(QMouseEvent* event) {
@@ -100,15 +118,14 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     panel_ = new PipPanel(this);
     connect(panel_, &PipPanel::Moved, this, &TPIPForm1::Panel1MouseMove);
     connect(panel_, &PipPanel::Clicked, this, &TPIPForm1::Panel1Click);
+    panel_->Set_Outlines([this] { return Outlines(); });
     body->addWidget(panel_, 0, Qt::AlignTop);
     body->addStretch();
 
     auto* code = new QLabel("C Code:", this);
     code->setObjectName("Label14");
     layout->addWidget(code);
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_ = New_Code_Listing(this);
     memo_->setFixedHeight(56);
     layout->addWidget(memo_);
 
@@ -192,6 +209,8 @@ QLineEdit* TPIPForm1::New_Value_Field(int number) {
     Bind_Value_Field(edit, KeyFilter::Decimal,
                      number % 2 == 1 ? ExitRule::MultipleOf4 : ExitRule::BlankReset);
     edits_[size_t(number - 1)] = edit;
+    // A drag writes the display position here: the outlines follow.
+    connect(edit, &QLineEdit::textChanged, this, [this] { panel_->update(); });
     return edit;
 }
 
@@ -200,6 +219,8 @@ QPushButton* TPIPForm1::New_Button(int number, const QString& caption,
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString("SpeedButton%1").arg(number));
     connect(button, &QPushButton::clicked, this, slot);
+    // ON, OFF and Set change what is outlined: repainted once they are done.
+    connect(button, &QPushButton::clicked, this, [this] { panel_->update(); });
     return button;
 }
 
@@ -373,6 +394,19 @@ void TPIPForm1::Drag_To(int pip, int x, int y) {
 void TPIPForm1::Panel1Click() {
     drag_mode_ = !drag_mode_;
     Update_Cursor();
+}
+
+PipPanel::Outlines TPIPForm1::Outlines() const {
+    const ControllerSnapshot& s = snapshot();
+    PipPanel::Outlines out;
+    const int32_t on[2] = {s.pip1_enabled, s.pip2_enabled};
+    for (size_t k = 0; k < 2; ++k) {
+        if (on[k] != 1) continue;
+        const pip::Area a = pip::Panel_Area(settings_[k], s.panel_width, s.panel_height,
+                                            panel_->width(), panel_->height());
+        out[k] = QRect(a.x, a.y, a.width, a.height);
+    }
+    return out;
 }
 
 void TPIPForm1::Update_Cursor() {

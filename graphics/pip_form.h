@@ -7,8 +7,11 @@
 #include <QFrame>
 #include <QWidget>
 
+#include <QRect>
+
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "graphics/pip_block.h"
 #include "state/operation.h"
@@ -29,17 +32,24 @@ class PipPanel : public QFrame {
 public:
     explicit PipPanel(QWidget* parent);
 
+    // The places of PIP 1 and PIP 2 to outline, asked for at each paint;
+    // an empty one is a PIP that is off.
+    using Outlines = std::array<std::optional<QRect>, 2>;
+    void Set_Outlines(std::function<Outlines()> source) { outlines_ = std::move(source); }
+
 signals:
     void Moved(int x, int y);
     void Clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool pressed_ = false;
+    std::function<Outlines()> outlines_;
 };
 
 class TPIPForm1 : public QWidget {
@@ -95,6 +105,7 @@ private:
     bool Validate_Fields();
     void Drag_To(int pip, int x, int y);
     void Update_Cursor();
+    PipPanel::Outlines Outlines() const;
 
     std::array<pip::PipSettings, 2> settings_{};
     std::array<PipControls, 2> rows_{};

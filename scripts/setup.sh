@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unifont fonts-dejavu-core
   xvfb xauth
+  openbox x11-apps x11-utils imagemagick
   clang libfuzzer-14-dev valgrind
   lintian man-db file python3
 )

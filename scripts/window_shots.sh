@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Grabs every window of the tool and each of its tab pages on the simulated
-# board, at 100 % on a 1920 x 1080 screen and at 200 % on a 3840 x 2160 one,
-# into OUT/100 and OUT/200, each with report.txt: window sizes, text cut off,
+# board, at 100 % on a 1920 x 1080 screen and at 200 % on a 3840 x 2160 and
+# a 2560 x 1600 one, into OUT/100, OUT/200 and OUT/200-2560x1600, each with
+# report.txt: window sizes, text cut off,
 # controls over one another or outside their group, and the Tab order.
 # Usage: scripts/window_shots.sh OUT [BUILD_DIR]
 set -euo pipefail
@@ -12,14 +13,15 @@ dir=${2:-build}
 cmake --build "$dir" --target zq_window_shots
 screen=$(mktemp)
 trap 'rm -f "$screen"' EXIT
-for scale in 100 200; do
-  factor=$((scale / 100))
+# folder, scale factor, screen width and height
+for shot in "100 1 1920 1080" "200 2 3840 2160" "200-2560x1600 2 2560 1600"; do
+  read -r name factor width height <<< "$shot"
   cat > "$screen" <<JSON
-{"screens": [{"name": "shots", "x": 0, "y": 0, "width": $((1920 * factor)), "height": $((1080 * factor)),
+{"screens": [{"name": "shots", "x": 0, "y": 0, "width": $width, "height": $height,
               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
 JSON
-  mkdir -p "$out/$scale"
+  mkdir -p "$out/$name"
   QT_SCALE_FACTOR=$factor QT_QPA_PLATFORM="offscreen:configfile=$screen" \
-    "$dir/app/zq_window_shots" "$out/$scale" > "$out/$scale/report.txt"
-  echo "wrote $out/$scale ($(ls "$out/$scale" | grep -c png) pictures, report.txt)"
+    "$dir/app/zq_window_shots" "$out/$name" > "$out/$name/report.txt"
+  echo "wrote $out/$name ($(ls "$out/$name" | grep -c png) pictures, report.txt)"
 done

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "app/prompts.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
@@ -221,9 +222,7 @@ QWidget* TTextForm1::Build_Page(Source source) {
     text_row->addWidget(send, 0, Qt::AlignBottom);
 
     layout->addWidget(new QLabel("C code:", w));
-    p.memo = new QPlainTextEdit(w);
-    p.memo->setObjectName(internal ? "Memo2" : "Memo1");
-    p.memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    p.memo = New_Code_Listing(w, internal ? "Memo2" : "Memo1");
     p.memo->setMinimumSize(440, 150);
     layout->addWidget(p.memo, 1);
     return w;

@@ -10,11 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QFile>
 
+#include <utility>
+
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "app/prompts.h"
 #include "system/input_file.h"
 #include "fields/value_field.h"
@@ -50,7 +54,21 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     map_pictures_->setMinimumContentsLength(16);
     map_pictures_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     map_pictures_->setEnabled(false);
-    connect(map_pictures_, &QComboBox::currentIndexChanged, this, &TDMAForm1::Choose_Picture);
+    connect(map_pictures_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        changed_to_ = index;
+        Choose_Picture(index);
+        // A person's choice sends both signals at once; a change made by
+        // the program sends only this one.
+        QTimer::singleShot(0, this, [this] { changed_to_ = -1; });
+    });
+    // Choosing the picture already chosen refills the fields edited since;
+    // a new choice has been filled by the change just before.
+    connect(map_pictures_, &QComboBox::activated, this, [this](int index) {
+        if (std::exchange(changed_to_, -1) != index) Choose_Picture(index);
+    });
+    auto* map_label = new QLabel("Picture:", this);
+    map_label->setBuddy(map_pictures_);
+    top->addWidget(map_label);
     top->addWidget(map_pictures_);
     layout->addLayout(top);
 
@@ -59,7 +77,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* page = new QWidget;
     page->setObjectName("TabSheet1");
     pages->addTab(page, "DMA Function");
-    layout->addWidget(pages);
+    layout->addWidget(pages, 0);
     auto* page_layout = new QHBoxLayout(page);
 
     auto* destination = new QGroupBox("Destination (Memory)", page);
@@ -94,13 +112,14 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     run->setObjectName("Button3");
     connect(run, &QPushButton::clicked, this, &TDMAForm1::Button3Click);
     page_layout->addWidget(run, 0, Qt::AlignBottom);
+    page_layout->addStretch();  // a wider window leaves the groups and Run together
 
     layout->addWidget(new QLabel("C code:", this));
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setFixedHeight(60);
-    layout->addWidget(memo_);
+    memo_ = New_Code_Listing(this);
+    // Opens 60 high; a taller window makes the listing taller.
+    memo_->setMinimumHeight(60);
+    memo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    layout->addWidget(memo_, 1);
 
     // Tab follows the reading order: destination, then source, then Run.
     setTabOrder(edits_[5], edits_[6]);
@@ -163,14 +182,27 @@ void TDMAForm1::PictureMapClick() {
     }
     map_pictures_->clear();
     map_entries_ = std::move(map.entries);
-    for (const pack::Entry& e : map_entries_)
+    for (const pack::Entry& e : map_entries_) {
         map_pictures_->addItem(QString::fromStdString(e.name));
+        // The address fields take decimal digits; the map writes hex.
+        map_pictures_->setItemData(map_pictures_->count() - 1,
+                                   QString("At %1 (0x%2), %3 bpp").arg(e.address)
+                                       .arg(e.address, 0, 16).arg(e.bits_per_pixel),
+                                   Qt::ToolTipRole);
+    }
     map_pictures_->setEnabled(true);
 }
 
 void TDMAForm1::Choose_Picture(int index) {
     if (index < 0 || size_t(index) >= map_entries_.size()) return;
     const pack::Entry& e = map_entries_[size_t(index)];
+    // Copied at another depth than it was packed at, the picture comes out
+    // as stripes: refuse it and leave the fields as they are.
+    if (const std::string refusal = pack::Depth_Refusal(e, snapshot().canvas_depth_code);
+        !refusal.empty()) {
+        prompts().Message("Warning!!", QString::fromStdString(refusal));
+        return;
+    }
     edits_[3]->setText(QString::number(e.address));
     edits_[4]->setText(QString::number(e.width));
     edits_[7]->setText(QString::number(e.width));

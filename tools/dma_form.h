@@ -40,6 +40,7 @@ private:
     QPlainTextEdit* memo_ = nullptr;     // Memo1
     QComboBox* map_pictures_ = nullptr;  // the pictures of the chosen map
     std::vector<pack::Entry> map_entries_;
+    int changed_to_ = -1;  // the picture the last change of the list filled
 };
 
 }  // namespace zq

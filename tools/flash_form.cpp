@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,9 +16,12 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/bridge_busy.h"
 #include "app/context.h"
 #include "app/prompts.h"
+#include "fields/focus_in_view.h"
 #include "fields/text_colour.h"
 #include "tools/flash_image.h"
 #include "tools/pack_dialog.h"
@@ -113,20 +117,24 @@ TFlashForm1::TFlashForm1(QWidget* parent)
 
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    Make_Label(this, "Erase", {8, 186, 60, 18});
+    Make_Label(this, "Erase", {8, 186, 60, 18}, "EraseTitle");
     erase_status_ = Make_Label(this, "_", {72, 186, 56, 18}, "Label7");
     erase_detail_ = Make_Label(this, "", {128, 186, 210, 18}, "EraseDetail");
 
-    Make_Label(this, "Program", {8, 212, 60, 18});
+    Make_Label(this, "Program", {8, 212, 60, 18}, "ProgramTitle");
     program_gauge_ = Make_Gauge(this, "CGauge1", {72, 210, 260, 20});
     program_status_ = Make_Label(this, "", {72, 232, 56, 18}, "Label4");
     program_detail_ = Make_Label(this, "", {128, 232, 210, 18}, "ProgramDetail");
 
-    Make_Label(this, "Verify", {8, 258, 60, 18});
+    Make_Label(this, "Verify", {8, 258, 60, 18}, "VerifyTitle");
     verify_gauge_ = Make_Gauge(this, "CGauge2", {72, 256, 260, 20});
     verify_status_ = Make_Label(this, "", {72, 278, 56, 18}, "Label5");
     verify_detail_ = Make_Label(this, "", {128, 278, 210, 18}, "VerifyDetail");
-    for (QLabel* detail : {erase_detail_, program_detail_, verify_detail_}) detail->setFont(small);
+    for (QLabel* detail : {erase_detail_, program_detail_, verify_detail_}) {
+        detail->setFont(small);
+        detail->setWordWrap(true);
+        detail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
 
     verify_box_ = new QCheckBox("Verify", this);
     verify_box_->setObjectName("CheckBox1");
@@ -175,7 +183,52 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     engine_->set_callbacks(std::move(callbacks));
 
     resize(340, 332);
+    Lay_Out_Steps();
+    Keep_Focus_In_View(this);
     Place_Below_Main(this);  // FormCreate
+}
+
+namespace {
+constexpr int kColumnRight = 332;  // right edge of the left column's controls
+constexpr int kLineHeight = 18;
+constexpr int kGap = 6;
+}  // namespace
+
+bool TFlashForm1::event(QEvent* event) {
+    // A label whose text changed asks its parent, which has no layout, for
+    // a new layout; so does showing the window.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) Lay_Out_Steps();
+    return QWidget::event(event);
+}
+
+void TFlashForm1::Lay_Out_Steps() {
+    const auto place_line = [](QLabel* status, QLabel* detail, int y) {
+        const int status_width = std::max(56, status->sizeHint().width());
+        status->setGeometry(72, y, status_width, kLineHeight);
+        const int x = 72 + status_width + kGap;
+        const int width = std::max(40, kColumnRight - x);
+        const int height = detail->text().isEmpty()
+                               ? kLineHeight
+                               : std::max(kLineHeight, detail->heightForWidth(width));
+        detail->setGeometry(x, y, width, height);
+        return y + height;
+    };
+    const auto title = [this](const char* name) {
+        return findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
+    };
+    int y = 186;
+    if (QLabel* t = title("EraseTitle")) t->move(8, y);
+    y = place_line(erase_status_, erase_detail_, y) + 6;
+    if (QLabel* t = title("ProgramTitle")) t->move(8, y + 2);
+    program_gauge_->move(72, y);
+    y = place_line(program_status_, program_detail_, y + 22) + 6;
+    if (QLabel* t = title("VerifyTitle")) t->move(8, y + 2);
+    verify_gauge_->move(72, y);
+    y = place_line(verify_status_, verify_detail_, y + 22) + 6;
+    verify_box_->move(8, y);
+    auto_->move(200, y - 2);
+    const int needed = y + 30;
+    if (height() < needed) resize(width(), needed);
 }
 
 TFlashForm1::~TFlashForm1() = default;
@@ -217,6 +270,9 @@ void TFlashForm1::BuildFromPicturesClick() {
     if (engine_->busy()) return;
     auto* dialog = new TPackDialog(this, snapshot().canvas_depth_code, Start_Address());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Built for the address as it stands when Build is pressed.
+    connect(start_address_, &QLineEdit::textChanged, dialog,
+            [this, dialog] { dialog->Set_Start(Start_Address()); });
     // The built image is taken as if chosen with "Load *.bin File".
     connect(dialog, &TPackDialog::Built, this, [this](const QString& path) {
         if (engine_->busy()) return;

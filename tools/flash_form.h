@@ -55,7 +55,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Places the three step lines under each other: each status as wide as
+    // its text, its detail after a gap, wrapped to the column's width, and
+    // the lines below moved down when a detail takes more than one line.
+    void Lay_Out_Steps();
     void Choose_Size(int index);
     void Size_Check();
     // Runs one engine call with every control that could start another

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/context.h"
+#include "fields/code_listing.h"
 #include "app/prompts.h"
 #include "fields/value_field.h"
 #include "tools/mpu_write_block.h"
@@ -99,13 +100,14 @@ TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(write, &QPushButton::clicked, this, &TMPUWriteForm1::Button2Click);
     side->addWidget(write, 6, 0, 1, 2);
     side->setRowStretch(5, 1);
+    middle->addStretch();  // a wider window leaves the picture and its fields together
 
     layout->addWidget(Named_Label("Label8", "C code:", this));
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setFixedHeight(60);
-    layout->addWidget(memo_);
+    memo_ = New_Code_Listing(this);
+    // Opens 60 high; a taller window makes the listing taller.
+    memo_->setMinimumHeight(60);
+    memo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    layout->addWidget(memo_, 1);
 
     Place_Below_Main(this);  // FormCreate
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -72,6 +73,10 @@ TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     alignment_->setObjectName("AlignEdit");
     alignment_->setToolTip("Each picture starts at a multiple of this; 4096 gives each its own sector.");
     form->addRow("Alignment (Bytes)", alignment_);
+    start_label_ = new QLabel(this);
+    start_label_->setObjectName("StartLabel");
+    form->addRow(start_label_);
+    Set_Start(start);
     layout->addLayout(form);
 
     auto* bottom = new QHBoxLayout;
@@ -84,9 +89,14 @@ TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     Name_Controls(this);
 }
 
+void TPackDialog::Set_Start(uint32_t start) {
+    start_ = start;
+    start_label_->setText(QString("Start Address: %1 (0x%2)").arg(start).arg(start, 0, 16));
+}
+
 QStringList TPackDialog::pictures() const {
     QStringList out;
-    for (int i = 0; i < list_->count(); ++i) out << list_->item(i)->text();
+    for (int i = 0; i < list_->count(); ++i) out << list_->item(i)->data(Qt::UserRole).toString();
     return out;
 }
 
@@ -94,7 +104,10 @@ void TPackDialog::AddClick() {
     const auto choice = prompts().Open_File(
         this, "Add Picture", "Pictures (*.png *.bmp *.jpg *.jpeg);;All (*)");
     if (!choice) return;
-    list_->addItem(choice->path);
+    // The name is what tells pictures apart; the whole path is in the hint.
+    auto* item = new QListWidgetItem(QFileInfo(choice->path).fileName(), list_);
+    item->setData(Qt::UserRole, choice->path);
+    item->setToolTip(choice->path);
     list_->setCurrentRow(list_->count() - 1);
 }
 

@@ -15,6 +15,7 @@
 #include "tools/picture_pack.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -32,6 +33,8 @@ public:
     QStringList pictures() const;
 
 public slots:
+    // The flash window's Start Address as it stands now: Build packs for it.
+    void Set_Start(uint32_t start);
     void AddClick();
     void RemoveClick();
     void UpClick();
@@ -57,6 +60,7 @@ private:
     QListWidget* list_ = nullptr;     // PictureList
     QComboBox* depth_ = nullptr;      // DepthBox
     QLineEdit* alignment_ = nullptr;  // AlignEdit
+    QLabel* start_label_ = nullptr;   // StartLabel
 };
 
 }  // namespace zq

@@ -28,6 +28,7 @@
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
+#include "tests/app/tool_windows.h"
 
 using namespace zq;
 
@@ -73,18 +74,14 @@ private slots:
         // Without the connection pictures beside this test the main window
         // stays unconnected (other tests add and remove them); the status
         // window is shown by hand instead.
-        prompts().Set_Scripted(true);
-        auto usb = sim::SimulatedUsb::With_Board({});
-        BridgeLink link(*usb);
-        context() = Context{};
-        context().link = &link;
-        WindowSet set = Create_Windows("Simulated board");
+        test::ToolWindows tool;
+        WindowSet& set = tool.set;
         set.main->show();
         set.status->show();
         Expect_Inside(set.main);
         Expect_Inside(set.status);
 
-        PanelWindow panel(*usb->board());
+        PanelWindow panel(*tool.usb->board());
         Own_By_Main(&panel, set.main);
         Keep_Window_On_Screen(&panel);
         Place_Panel(panel, set.main, set.status);
@@ -104,10 +101,7 @@ private slots:
         QWidget* draw = Find_Window(set, "TDrawForm1");
         QVERIFY(draw->findChild<QLineEdit*>("Edit1"));
         QVERIFY(draw->findChild<QWidget*>("Memo1"));
-        for (auto it = set.all.rbegin(); it != set.all.rend(); ++it)
-            if (*it != set.main) delete *it;
         panel.setParent(nullptr);
-        delete set.main;
     }
 };
 

@@ -1,9 +1,17 @@
 // The windows as a person at the keyboard meets them: Tab walks each form's
-// fields in the order they are read, and every tab page's caption is in
-// view without scrolling the tab row.
+// fields in the order they are read, leaves every listing and never lands
+// on a control out of sight; Enter presses the focused button; and every
+// tab page's caption is in view without scrolling the tab row.
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QLineEdit>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +45,24 @@ class WindowLayoutTest : public QObject {
         for (QTabWidget* pages : w->findChildren<QTabWidget*>())
             if (pages->window() == w) own << pages;
         return own;
+    }
+
+    // The part of w that its window shows: w's rectangle cut by every
+    // widget it lies in.
+    static QRect Shown_Part(const QWidget* w) {
+        QRect r(QPoint(0, 0), w->size());
+        for (const QWidget* p = w; !p->isWindow(); p = p->parentWidget())
+            r = r.translated(p->pos()) & p->parentWidget()->rect();
+        return r;
+    }
+
+    // Each page of the window's own tab widgets, or the window alone.
+    QList<QPair<QString, int>> Pages(QWidget* w) {
+        QList<QPair<QString, int>> pages;
+        for (QTabWidget* tabs : Own_Tab_Widgets(w))
+            for (int i = 0; i < tabs->count(); ++i) pages << qMakePair(tabs->objectName(), i);
+        if (pages.isEmpty()) pages << qMakePair(QString(), -1);
+        return pages;
     }
 
 private slots:
@@ -101,6 +127,99 @@ private slots:
         w->hide();
     }
 
+    // Tab twice round every window and page: the focus stays in view and
+    // never sticks in a listing; no listing takes a typed tab.
+    void tabLeavesListingsAndStaysInView_data() {
+        QTest::addColumn<QString>("window");
+        for (QWidget* w : set_.all)
+            if (w != set_.main) QTest::newRow(qPrintable(Class_Name(w))) << Class_Name(w);
+    }
+    void tabLeavesListingsAndStaysInView() {
+        QFETCH(QString, window);
+        QWidget* w = Shown_Window(window);
+        QVERIFY(w);
+        for (const auto& [tabs_name, index] : Pages(w)) {
+            if (index >= 0) w->findChild<QTabWidget*>(tabs_name)->setCurrentIndex(index);
+            const QString where = QString("%1 page %2").arg(window).arg(index);
+            int focusable = 0;
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (c->window() == w && c->focusPolicy() & Qt::TabFocus) ++focusable;
+            QWidget* first = nullptr;
+            for (QWidget* c : w->findChildren<QWidget*>())
+                if (!first && c->window() == w && (c->focusPolicy() & Qt::TabFocus) &&
+                    c->isVisible() && c->isEnabled())
+                    first = c;
+            QVERIFY2(first, qPrintable(where + ": nothing takes the focus"));
+            first->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(first->hasFocus());
+            QTest::keyClick(first, Qt::Key_Tab);  // from here on where Tab leads
+            QSet<QString> listings_left;
+            for (int i = 0; i < 2 * focusable + 2; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                QVERIFY2(focus, qPrintable(where + ": the focus is gone"));
+                QVERIFY2(focus->window() == w, qPrintable(where + ": focus left the window"));
+                QVERIFY2(Shown_Part(focus).size() == focus->size(),
+                         qPrintable(where + ": " + focus->objectName() + " takes the focus out of sight"));
+                auto* listing = qobject_cast<QPlainTextEdit*>(focus);
+                const QString before = listing ? listing->toPlainText() : QString();
+                QTest::keyClick(focus, Qt::Key_Tab);
+                if (listing) {
+                    QVERIFY2(QApplication::focusWidget() != listing,
+                             qPrintable(where + ": Tab stays in " + listing->objectName()));
+                    QCOMPARE(listing->toPlainText(), before);
+                    // Shift+Tab leaves it the other way.
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listing));
+                    QTest::keyClick(listing, Qt::Key_Backtab);
+                    QVERIFY2(QApplication::focusWidget() != listing,
+                             qPrintable(where + ": Shift+Tab stays in " + listing->objectName()));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    listings_left << listing->objectName();
+                }
+            }
+            // Every listing of the page was reached and left.
+            for (QPlainTextEdit* listing : w->findChildren<QPlainTextEdit*>())
+                if (listing->window() == w && listing->isVisible())
+                    QVERIFY2(listings_left.contains(listing->objectName()),
+                             qPrintable(where + ": Tab never reaches " + listing->objectName()));
+        }
+        w->hide();
+    }
+
+    // Enter and Return press the focused button as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("DMA Run, Return") << "TDMAForm1" << "Button3" << int(Qt::Key_Return);
+        QTest::newRow("MPU write, keypad Enter") << "TMPUWriteForm1" << "Button2" << int(Qt::Key_Enter);
+        QTest::newRow("PIP Select PIP1") << "TPIPForm1" << "SpeedButton3" << int(Qt::Key_Return);
+        QTest::newRow("flash Auto") << "TFlashForm1" << "Button7" << int(Qt::Key_Return);
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QWidget* w = Shown_Window(window);
+        QVERIFY(w);
+        auto* b = w->findChild<QAbstractButton*>(button);
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(b->hasFocus());
+        QSignalSpy pressed(b, &QAbstractButton::clicked);
+        QTest::keyClick(b, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(pressed.size(), 1);
+        // Return in a field presses nothing.
+        if (auto* field = w->findChild<QLineEdit*>()) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(pressed.size(), 1);
+        }
+        w->hide();
+    }
+
     void everyTabCaptionInView_data() {
         QTest::addColumn<QString>("window");
         for (QWidget* w : set_.all)
@@ -122,5 +241,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowLayoutTest)
+int main(int argc, char** argv) {
+    // A screen as large as a desk's, so that no window here is made smaller
+    // with its content scrolling (the offscreen default is 800 x 600).
+    QTemporaryDir dir;
+    const QString screen = dir.filePath("screen.json");
+    QFile file(screen);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
+    QApplication app(argc, argv);
+    WindowLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "window_layout_uitest.moc"

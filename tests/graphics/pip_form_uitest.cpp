@@ -281,6 +281,43 @@ private slots:
         QCOMPARE(form_->Settings(0).window_width, 64u);  // the rest stays
     }
 
+    // The blue panel outlines each PIP that is on, one pixel wide, PIP 1 red
+    // over PIP 2 yellow, and the outline follows a drag.
+    void panelOutlinesEachPipThatIsOn() {
+        Start(sim::Model::M5194);  // 1024 x 600 on a 256 x 150 panel: a quarter
+        const QColor sky("#a6caf0");
+        const auto pixel = [this](int x, int y) {
+            return panel()->grab().toImage().pixelColor(x, y);
+        };
+        QCOMPARE(pixel(40, 40), sky);  // nothing on: nothing outlined
+
+        button(6)->click();
+        Fill({"160", "120", "0", "0", "80", "40"});  // panel 20,10 .. 59,39
+        button(4)->click();
+        button(3)->click();
+        Fill({"64", "32", "0", "0", "80", "40"});  // panel 20,10 .. 35,17: over PIP 2
+        button(1)->click();
+        QCOMPARE(pixel(20, 10), QColor(Qt::red));    // PIP 1 drawn last
+        QCOMPARE(pixel(35, 17), QColor(Qt::red));
+        QCOMPARE(pixel(59, 39), QColor(Qt::yellow));  // PIP 2's far corner
+        QCOMPARE(pixel(21, 11), sky);  // one pixel wide: the inside stays blue
+        QCOMPARE(pixel(36, 18), sky);
+
+        // Dragged to 100,60 (display 400,240): the outline moves along.
+        QTest::mouseClick(panel(), Qt::LeftButton, {}, QPoint(5, 5));
+        Move(100, 60);
+        QCOMPARE(pixel(100, 60), QColor(Qt::red));
+        QCOMPARE(pixel(115, 67), QColor(Qt::red));
+        QCOMPARE(pixel(20, 10), QColor(Qt::yellow));  // PIP 2 shows where PIP 1 was
+        QCOMPARE(pixel(35, 10), QColor(Qt::yellow));
+
+        // Switched off: no longer outlined.
+        QTest::mouseClick(panel(), Qt::LeftButton, {}, QPoint(5, 5));
+        button(2)->click();
+        QCOMPARE(pixel(100, 60), sky);
+        QCOMPARE(pixel(20, 10), QColor(Qt::yellow));
+    }
+
     // A picture of the fullest state (layer list, three-line instruction)
     // for a look at the layout.
     void grabsTheSwitchedOnWindow() {

@@ -98,6 +98,9 @@ private slots:
         get<QPushButton>(d, "DownButton")->click();
         get<QPushButton>(d, "RemoveButton")->click();
         QCOMPARE(d->pictures(), QStringList({Path("photo.jpg"), Path("wide.bmp")}));
+        // The list shows the names; the whole path is the hint.
+        QCOMPARE(get<QListWidget>(d, "PictureList")->item(0)->text(), QString("photo.jpg"));
+        QCOMPARE(get<QListWidget>(d, "PictureList")->item(0)->toolTip(), Path("photo.jpg"));
         d->grab().save(QDir::temp().filePath("zq_pack_dialog.png"));
         flash.grab().save(QDir::temp().filePath("zq_flash_form_pack.png"));
         snapshot().canvas_depth_code = 1;

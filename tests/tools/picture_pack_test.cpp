@@ -112,6 +112,25 @@ TEST(PicturePack, The32BitFormBeginsWhereAPictureEndsPast16MiB) {
         EXPECT_EQ(Needs_32Bit(c.address, c.length), c.wide) << std::hex << c.address;
 }
 
+TEST(PicturePack, APictureIsRefusedOnACanvasOfAnotherDepth) {
+    struct Case {
+        int picture_bpp, canvas_code;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {16, 1, ""},
+        {8, 0, ""},
+        {24, 2, ""},
+        {24, 1, "This picture is 24 bpp; the canvas is 16 bpp."},
+        {8, 2, "This picture is 8 bpp; the canvas is 24 bpp."},
+    };
+    for (const Case& c : cases) {
+        Entry e;
+        e.bits_per_pixel = c.picture_bpp;
+        EXPECT_EQ(Depth_Refusal(e, c.canvas_code), c.refusal) << c.picture_bpp;
+    }
+}
+
 TEST(PicturePack, ImageHoldsEachPictureEncodedAndErasedGaps) {
     pixels::PixelBuffer a = pixels::Make_Picture24(2, 1);
     a.bytes = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};  // red, blue (B, G, R)
