@@ -129,7 +129,6 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
         std::lock_guard lock(d->mutex_);
         const unsigned long request = umockdev_ioctl_client_get_request(client);
         const bool was_removed = d->removed_;
-        const bool was_claimed = d->claimed_by_ != nullptr;
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         result = d->Ioctl(client, request, arg);
         if (getenv("ZQ_VBRIDGE_DEBUG"))
@@ -137,7 +136,6 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
                          request, arg ? arg->data_len : -1, arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0,
                          result);
         if (request == USBDEVFS_CONNECTINFO) tell = d->on_connect_info;
-        if (!was_claimed && d->claimed_by_) tell = d->on_claimed;
         if (!was_removed && d->removed_) tell = d->on_removed_itself;
         ++d->cost_.ioctls;
         d->cost_.in_handler += std::chrono::steady_clock::now() - start;
@@ -222,6 +220,7 @@ long UsbfsDevice::Ioctl(UMockdevIoctlClient* client, unsigned long request, UMoc
 
 bool UsbfsDevice::Count_Transfer() {
     ++cost_.transfers;
+    if (on_transfer) on_transfer();
     if (setup_.remove_after < 0) return true;
     if (setup_.remove_after-- > 0) return true;
     removed_ = true;

@@ -57,7 +57,7 @@ public:
     bool removed() const { return removed_; }
 
     // Told on umockdev's thread; they must not block.
-    std::function<void()> on_claimed;        // a client claimed interface 0
+    std::function<void()> on_transfer;       // a transfer is about to be served
     std::function<void()> on_connect_info;   // a scan asked for the device number
     std::function<void()> on_removed_itself; // remove_after ran out
 

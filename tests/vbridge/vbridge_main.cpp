@@ -46,8 +46,9 @@ const char* kUsage =
     "  --as-nobody         run the command as user nobody (when run as root)\n"
     "  --timeout           transfers never complete\n"
     "  --remove-after N    the first bridge leaves the bus at its transfer N+1\n"
-    "  --hotplug           the first bridge leaves once claimed and comes back\n"
-    "                      (as device 9) at the second bus scan after that\n"
+    "  --hotplug           the first bridge leaves at a transfer once the command\n"
+    "                      listens for uevents, and comes back (as device 9) at\n"
+    "                      the second bus scan after that\n"
     "  --cost              print what the ioctl emulation cost per transfer\n";
 
 struct Settings {
@@ -159,6 +160,12 @@ void Replug_First_Bridge(Run* run) {
     run->bus.Plug(again, run->settings.read_only ? 0664 : 0666);
 }
 
+bool Has_Uevent_Listener(const std::string& testbed) {
+    for (const auto& entry : std::filesystem::directory_iterator(testbed))
+        if (entry.path().filename().string().starts_with("event") && entry.is_socket()) return true;
+    return false;
+}
+
 void Lay_Out(Run& run) {
     const Settings& s = run.settings;
     // Root reads any node; the owner of a 0000 one may not, as nobody may not read 0660.
@@ -188,8 +195,14 @@ void Lay_Out(Run& run) {
         run.first_bridge = &device;
         Run* r = &run;
         device.on_removed_itself = [r] { On_Main(r, Remove_First_Bridge); };
+        // Hot-plug: the bridge leaves at a transfer once the command listens
+        // for uevents (umockdev's socket for its monitor is there).
         if (s.hotplug)
-            device.on_claimed = [r] { On_Main(r, Remove_First_Bridge); };
+            device.on_transfer = [r, asked = false]() mutable {
+                if (asked || !Has_Uevent_Listener(r->bus.root())) return;
+                asked = true;
+                On_Main(r, Remove_First_Bridge);
+            };
     }
     if (s.hotplug) {
         // The root hub sees every scan of the bus: the second one after the
