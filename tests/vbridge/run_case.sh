@@ -38,6 +38,9 @@ enumeration)
   [ "$(grep -c '^0' out.log)" -eq 1 ] || fail "list shows more than the bridge"
   has bridge.log "vbridge: device 001/002 claimed released"
   cp list.log "$traces/list.log"
+  # A board whose transfers time out is listed, with the kernel's ETIMEDOUT.
+  vb --timeout -- "$tool" list || true
+  has out.log "001/002  does not answer the identity request (result -110)"
   ;;
 list_two_boards)
   vb --boards 2 -- "$tool" list || fail "list failed"
@@ -143,11 +146,11 @@ trace_comparison)
   mkdir pictures && cp "$pictures/rgb_100x50.bmp" pictures/
   image 1048576 image_1mib.bin
   "$tool" --simulate=5198,erase-ms=0 --script "$here/window_run.zqs" --trace window.log
-  past_connect() { sed -n '/^[^ ]* *claim result=/,$p' "$1" | cut -d' ' -f2- ; }
+  past_connect() { sed -n '/^claim result=/,$p' "$1"; }
   for run in list flash window; do
     diff <(past_connect "$traces/$run.log") <(past_connect "$run.log") > "$run.diff" ||
       { head -n 20 "$run.diff" >&2; fail "the $run run's traces differ"; }
-    [ -s <(past_connect "$run.log") ] || fail "the $run trace has nothing past the connect lines"
+    [ -n "$(past_connect "$run.log")" ] || fail "the $run trace has nothing past the connect lines"
   done
   ;;
 *)

@@ -80,16 +80,18 @@ std::string VirtualBus::Add_To_Sysfs(const DeviceSetup& s, const std::string& no
 
 UsbfsDevice& VirtualBus::Plug(const DeviceSetup& setup, unsigned mode) {
     const std::string node = Node_Of(setup);
-    const std::string syspath = Add_To_Sysfs(setup, node);
-    if (setup.kind == DeviceKind::kRootHub) hub_syspath_ = syspath;
     devices_.push_back(std::make_unique<UsbfsDevice>(setup));
     UsbfsDevice& device = *devices_.back();
+    // The handler first: a scan running meanwhile must not find a node
+    // that nothing answers.
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(testbed_, node.c_str(), device.handler(), &error)) {
         std::string why = error ? error->message : "unknown";
         if (error) g_error_free(error);
         throw std::runtime_error("umockdev cannot attach to " + node + ": " + why);
     }
+    const std::string syspath = Add_To_Sysfs(setup, node);
+    if (setup.kind == DeviceKind::kRootHub) hub_syspath_ = syspath;
     const std::string file = root() + node;
     if (chmod(file.c_str(), mode) != 0) std::perror(("vbridge: chmod " + file).c_str());
     plugged_.push_back({&device, syspath, node});
