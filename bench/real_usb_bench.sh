@@ -30,13 +30,15 @@ real=$(seconds "$vbridge" --erase-ms 1 --cost -- "$tool" "${args[@]}")
 cost=$(grep '^vbridge: cost' "$tmp/out.txt")
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<< "$cost"; }
 transfers=$(field transfers) ioctls=$(field ioctls) handler_us=$(field handler_us)
-rate() { echo "scale=2; $size / $1 / 1000000" | bc -l; }
-per_transfer() { echo "scale=1; $1 * 1000000 / $transfers" | bc -l; }
+rate() { printf '%.2f' "$(echo "$size / $1 / 1000000" | bc -l)"; }
+per_transfer() { printf '%.1f' "$(echo "$1 * 1000000 / $transfers" | bc -l)"; }
 emulation=$(echo "$handler_us / 1000000" | bc -l)
 rest=$(echo "$real - $emulation" | bc -l)
-printf '%-52s %8.3f s  %7s MB/s\n' "zqtool flash --verify (16 MiB, --simulate)" "$sim" "$(rate "$sim")"
-printf '%-52s %8.3f s  %7s MB/s\n' "zqtool flash --verify (16 MiB, libusb + usbfs emulation)" "$real" "$(rate "$real")"
+mib=$((size / 1048576))
+printf '%-58s %8.3f s  %7s MB/s\n' "zqtool flash --verify ($mib MiB, --simulate)" "$sim" "$(rate "$sim")"
+printf '%-58s %8.3f s  %7s MB/s\n' "zqtool flash --verify ($mib MiB, libusb + usbfs emulation)" "$real" "$(rate "$real")"
 printf '  %s transfers, %s ioctls: %s us per transfer in all\n' "$transfers" "$ioctls" "$(per_transfer "$real")"
-printf '  ioctl emulation (umockdev round trips + handler): %.3f s, %s us per transfer\n' \
+printf '  ioctl handlers (board, fetching the client memory): %.3f s, %s us per transfer\n' \
   "$emulation" "$(per_transfer "$emulation")"
-printf '  tool + libusb + preload (the rest): %.3f s, %s us per transfer\n' "$rest" "$(per_transfer "$rest")"
+printf '  the rest (tool, libusb, preload socket round trips): %.3f s, %s us per transfer\n' \
+  "$rest" "$(per_transfer "$rest")"
