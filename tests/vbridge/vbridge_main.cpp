@@ -133,11 +133,11 @@ struct Run {
     bool replugged = false;
 };
 
-// Work the handlers ask for is done here, on the main thread: the testbed
-// is not theirs to change.
+// Work the handlers ask for is queued for the main thread (never run on
+// theirs, which holds the device's lock): the testbed is not theirs to change.
 void On_Main(Run* run, void (*job)(Run*)) {
     struct Call { Run* run; void (*job)(Run*); };
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
         auto* c = static_cast<Call*>(p);
         c->job(c->run);
         return G_SOURCE_REMOVE;
