@@ -131,7 +131,8 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
         const bool was_removed = d->removed_;
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         result = d->Ioctl(client, request, arg);
-        if (getenv("ZQ_VBRIDGE_DEBUG"))
+        static const bool debug = getenv("ZQ_VBRIDGE_DEBUG") != nullptr;  // every ioctl, to stderr
+        if (debug)
             std::fprintf(stderr, "vbridge: %s ioctl 0x%lx len=%d first=%08x -> %ld\n", d->name().c_str(),
                          request, arg ? arg->data_len : -1, arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0,
                          result);
