@@ -56,6 +56,13 @@ bool BridgeLink::Find_And_Open() {
 void BridgeLink::Detach_Kernel_Driver() {
     char name[64] = {};
     if (usb_->get_driver_np(bridge_handle, kBridgeInterface, name, sizeof name - 1) != 0) return;
+    // usbfs is another program that has claimed the board: detaching it
+    // would take the board from under that program. Its claim stays and
+    // the claim below reports the board busy.
+    if (std::strcmp(name, "usbfs") == 0) {
+        if (trace_) trace_->write("kernel-driver name=usbfs detach=skipped (another program)");
+        return;
+    }
     // Serial-port firmware answers to the same ids; its driver stays.
     if (!Has_Bridge_Endpoints(bridge_device_)) {
         kernel_driver_kept = name;

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
   libusb-dev libudev-dev
+  umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   unifont fonts-dejavu-core
   xvfb xauth

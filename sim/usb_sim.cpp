@@ -229,19 +229,25 @@ int SimulatedUsb::get_driver_np(usb_dev_handle* h, int interface, char* name,
                                 unsigned int namelen) {
     Handle* handle = handle_of(h);
     if (!handle || !handle->open) return fail(-EBADF, "no open device");
-    // A claim by another program is not a kernel driver: nothing to report.
-    if (interface != kBridgeInterface || !handle->device->kernel_driver)
-        return fail(-ENODATA, "no kernel driver");
-    if (name && namelen > 0) std::snprintf(name, namelen, "%s", "cdc_acm");
+    // Another program's claim shows as usbfs's own driver, as the kernel
+    // reports it.
+    const bool held = handle->device->kernel_driver || handle->device->busy;
+    if (interface != kBridgeInterface || !held) return fail(-ENODATA, "no kernel driver");
+    if (name && namelen > 0)
+        std::snprintf(name, namelen, "%s", handle->device->kernel_driver ? "cdc_acm" : "usbfs");
     return 0;
 }
 
 int SimulatedUsb::detach_kernel_driver_np(usb_dev_handle* h, int interface) {
     Handle* handle = handle_of(h);
     if (!handle || !handle->open) return fail(-EBADF, "no open device");
-    if (interface != kBridgeInterface || !handle->device->kernel_driver)
+    if (interface != kBridgeInterface || (!handle->device->kernel_driver && !handle->device->busy))
         return fail(-ENODATA, "no kernel driver");
-    handle->device->kernel_driver = false;
+    // Like the kernel, a detach takes the interface from another program too.
+    if (handle->device->kernel_driver)
+        handle->device->kernel_driver = false;
+    else
+        handle->device->busy = false;
     return 0;
 }
 

@@ -70,8 +70,11 @@ TEST_F(TracedConnect, KernelDriverIsDetachedOnlyFromABridge) {
         {"serial-port firmware", serial_port, ConnectProblem::kClaimBusy, true,
          "kernel-driver name=cdc_acm detach=skipped (not a bridge)\nclaim result=-16",
          "the kernel driver cdc_acm holds it"},
-        {"claimed by another program", busy, ConnectProblem::kClaimBusy, false,
-         "claim result=-16", "is busy: another program is using it"},
+        // The kernel names another program's claim as the driver usbfs:
+        // it stays, and the board is busy.
+        {"claimed by another program", busy, ConnectProblem::kClaimBusy, true,
+         "kernel-driver name=usbfs detach=skipped (another program)\nclaim result=-16",
+         "is busy: another program is using it"},
         {"no permission", denied, ConnectProblem::kOpenDenied, false,
          "connect found=0\nconnect open-failed device=001/001", "70-zqtool.rules"},
     };

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# One virtual-bridge test: the unmodified tool over the system's libusb,
+# against simulated boards behind an emulated usbfs (zq_vbridge).
+#   run_case.sh CASE VBRIDGE ZQTOOL PICTURES TRACES
+# PICTURES holds the test pictures; runs whose traces are compared with the
+# same run over --simulate leave them in TRACES.
+set -euo pipefail
+case_name=$1 vbridge=$2 tool=$3 pictures=$4 traces=$5
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 0777 "$work"  # a tool run as nobody writes its trace here
+cd "$work"
+export QT_QPA_PLATFORM=offscreen
+mkdir -p "$traces"
+
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log "$work"/*.out; do [ -f "$f" ] && { echo "--- $f" >&2; tail -n 30 "$f" >&2; }; done; exit 1; }
+has() { grep -qF -- "$2" "$1" || fail "$1 lacks: $2"; }
+lacks() { if grep -qF -- "$2" "$1"; then fail "$1 has: $2"; fi; }
+
+# The same bytes every run: a counter through a small generator.
+image() { awk -v n="$1" 'BEGIN { x = 7; for (i = 0; i < n; i++) { x = (x * 1103515245 + 12345) % 2147483648; printf "%c", int(x / 65536) % 256 } }' LC_ALL=C > "$2"; }
+
+# Runs the tool under the virtual bridge: vb OPTIONS... -- TOOL ARGS...
+# Output in out.log (the tool) and bridge.log (the bridge's report).
+vb() { local status=0; "$vbridge" "$@" >out.log 2>bridge.log || status=$?; cat bridge.log >> out.log; return $status; }
+
+flash_args=(flash --size 32Mb --cs 0 --verify)
+# A non-root user owns the nodes; root runs the tool as nobody, who may not.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(--as-nobody)
+
+case $case_name in
+enumeration)
+  # A bridge beside the bus's root hub: found, opened, identified.
+  vb -- "$tool" list --trace list.log || fail "list failed"
+  has out.log "001/002  ZQ5198  firmware v1.3"
+  [ "$(grep -c '^0' out.log)" -eq 1 ] || fail "list shows more than the bridge"
+  has bridge.log "vbridge: device 001/002 claimed released"
+  cp list.log "$traces/list.log"
+  # A board whose transfers time out is listed, with the kernel's ETIMEDOUT.
+  vb --timeout -- "$tool" list || true
+  has out.log "001/002  does not answer the identity request (result -110)"
+  ;;
+list_two_boards)
+  vb --boards 2 -- "$tool" list || fail "list failed"
+  has out.log "001/002  ZQ5198  firmware v1.3"
+  has out.log "001/003  ZQ5198  firmware v1.3"
+  # --device takes the one chosen and leaves the other alone.
+  image 65536 small.bin
+  vb --boards 2 --erase-ms 0 -- "$tool" "${flash_args[@]}" --device 1/3 small.bin || fail "flash on 1/3 failed"
+  has out.log "Board 001/003"
+  has bridge.log "vbridge: device 001/003 claimed released"
+  lacks bridge.log "vbridge: device 001/002 claimed"
+  vb --boards 2 -- "$tool" "${flash_args[@]}" --device 1/7 small.bin && fail "flash on a missing device passed"
+  has out.log "no bridge board at USB bus/device 001/007"
+  ;;
+flash_2mib_verify)
+  image 2097152 image.bin
+  vb --erase-ms 0 --cost -- "$tool" "${flash_args[@]}" --trace flash.log image.bin || fail "flash failed"
+  has out.log "Board 001/002"
+  has flash.log "bulk-out ep=0x03"
+  lacks flash.log "error="
+  cp flash.log "$traces/flash.log"
+  ;;
+window_script)
+  mkdir pictures && cp "$pictures/rgb_100x50.bmp" pictures/
+  image 1048576 image_1mib.bin
+  vb --erase-ms 0 -- "$tool" --script "$here/window_run.zqs" --trace window.log || fail "window script failed"
+  lacks window.log "error="
+  cp window.log "$traces/window.log"
+  ;;
+removal_mid_transfer)
+  # The board leaves while the flash is written: the library's ENODEV ends
+  # the run in the lost-board state, with no transfer after it.
+  image 262144 image.bin
+  vb --erase-ms 0 --remove-after 200 -- "$tool" "${flash_args[@]}" --trace flash.log image.bin \
+    && fail "flash passed with the board gone"
+  has bridge.log "removed-during-transfer"
+  has flash.log "result=-19"
+  has out.log "zqtool flash: failed:"
+  [ "$(grep -c 'result=-19' flash.log)" -le 2 ] || fail "transfers went on after the board left"
+  # The window: the board leaves during a status Refresh; the main window
+  # goes to "not connected".
+  cat > lost.zqs <<'ZQS'
+click TStatusForm1.Button1
+expect-state TMainForm1.USBONButton1 enabled
+expect-state TMainForm1.FlashButton1 disabled
+ZQS
+  vb --remove-after 10 -- "$tool" --script lost.zqs --trace window.log || fail "lost-board script failed"
+  has window.log "result=-19"
+  ;;
+permission)
+  # A node the user may only read: libusb opens it read-only and the
+  # kernel refuses the claim with EPERM; the tool names the udev rule.
+  image 65536 small.bin
+  vb --read-only "${as_user[@]}" -- "$tool" "${flash_args[@]}" --trace flash.log small.bin \
+    && fail "flash passed on a read-only node"
+  has out.log "this user is not allowed to claim it"
+  has out.log "70-zqtool.rules"
+  has flash.log "claim result=-1"
+  vb --read-only "${as_user[@]}" -- "$tool" list || true
+  has out.log "001/002  The bridge board on USB bus/device 001/002 was opened, but this user is not allowed to claim it"
+  # A node it may not even read is not on the bus at all, as on a machine.
+  vb --unreadable "${as_user[@]}" -- "$tool" "${flash_args[@]}" small.bin && fail "flash passed on an unreadable node"
+  has out.log "no bridge board (USB 0483:5740) found"
+  ;;
+busy)
+  # Another program holds the interface: the library reports it as usbfs's
+  # own driver, which the tool must not take away.
+  image 65536 small.bin
+  vb --busy -- "$tool" "${flash_args[@]}" --trace flash.log small.bin && fail "flash passed on a busy board"
+  has out.log "is busy: another program is using it"
+  has flash.log "claim result=-16"
+  lacks bridge.log "detached=usbfs"
+  ;;
+kernel_driver_detach)
+  image 65536 small.bin
+  # The bridge bound to cdc_acm: detached, then claimed.
+  vb --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --trace flash.log small.bin || fail "flash after detach failed"
+  has flash.log "kernel-driver name=cdc_acm detach=0"
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (detached)"
+  # Serial-port firmware with the same ids at 001/002: its driver stays.
+  vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --device 1/2 small.bin \
+    && fail "flash passed on serial-port firmware"
+  has out.log "kernel driver cdc_acm holds it, and it was left alone"
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
+  vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" list || true
+  has out.log "001/002  The bridge board on USB bus/device 001/002 is busy: the kernel driver cdc_acm"
+  has out.log "001/003  ZQ5198  firmware v1.3"
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
+  has bridge.log "vbridge: device 001/003 kernel-driver=cdc_acm (detached)"
+  ;;
+hotplug)
+  vb --hotplug -- "$tool" --script "$here/hotplug.zqs" --trace window.log || fail "hot-plug script failed"
+  has bridge.log "vbridge: device 001/009 claimed"
+  has window.log "connect found=0"
+  ;;
+trace_comparison)
+  # The same runs over --simulate; past the connect lines each trace equals
+  # the one through the real stack line for line.
+  for run in list flash window; do [ -f "$traces/$run.log" ] || fail "no trace of the $run run"; done
+  "$tool" list --simulate --trace list.log > /dev/null
+  image 2097152 image.bin
+  "$tool" "${flash_args[@]}" --simulate=5198,erase-ms=0 --trace flash.log image.bin > /dev/null
+  mkdir pictures && cp "$pictures/rgb_100x50.bmp" pictures/
+  image 1048576 image_1mib.bin
+  "$tool" --simulate=5198,erase-ms=0 --script "$here/window_run.zqs" --trace window.log
+  past_connect() { sed -n '/^claim result=/,$p' "$1"; }
+  for run in list flash window; do
+    diff <(past_connect "$traces/$run.log") <(past_connect "$run.log") > "$run.diff" ||
+      { head -n 20 "$run.diff" >&2; fail "the $run run's traces differ"; }
+    [ -n "$(past_connect "$run.log")" ] || fail "the $run trace has nothing past the connect lines"
+  done
+  ;;
+*)
+  echo "unknown case $case_name" >&2; exit 2 ;;
+esac
+echo "PASS: $case_name"
