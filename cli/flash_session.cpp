@@ -44,7 +44,7 @@ FlashSession::FlashSession(const char* command, const BoardArgs& args, UsbApi& u
 }
 
 FlashSession::~FlashSession() {
-    if (link_.bridge_connected) link_.Disconnect();
+    if (link_.bridge_handle) link_.Disconnect();
 }
 
 void FlashSession::Complain(const std::string& why) {
@@ -113,7 +113,7 @@ bool FlashSession::Connect() {
     link_.wanted_port = args_.port;
     link_.Connect();
     if (const std::string problem = Board_Problem(); !problem.empty()) {
-        if (link_.bridge_connected) link_.Disconnect();
+        if (link_.bridge_handle) link_.Disconnect();
         Complain(problem);
         return false;
     }
@@ -131,7 +131,7 @@ flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& st
     flash::StepResult result = step();
     sigaction(SIGINT, &previous, nullptr);
     interrupt_target = nullptr;
-    link_.Disconnect();
+    if (link_.bridge_handle) link_.Disconnect();
     return result;
 }
 

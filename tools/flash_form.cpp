@@ -226,6 +226,7 @@ void TFlashForm1::Lay_Out_Steps() {
     verify_gauge_->move(72, y);
     y = place_line(verify_status_, verify_detail_, y + 22) + 6;
     verify_box_->move(8, y);
+    if (cancel_) cancel_->move(96, y - 2);
     auto_->move(200, y - 2);
     const int needed = y + 30;
     if (height() < needed) resize(width(), needed);

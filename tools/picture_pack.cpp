@@ -117,6 +117,8 @@ void Place_Picture(const Layout& layout, size_t index, const pixels::PixelBuffer
     if (image.size() < e.address - layout.start + e.length) return;
     pixels::Encode_Row(p.bytes.data(), size_t(p.width) * size_t(p.height),
                        *Depth_Code(e.bits_per_pixel), image.data() + (e.address - layout.start));
+}
+
 std::string Depth_Refusal(const Entry& entry, int canvas_depth_code) {
     const int canvas = 8 * (canvas_depth_code + 1);
     if (entry.bits_per_pixel == canvas) return {};

@@ -148,7 +148,8 @@ private slots:
         QVERIFY(enabled_inside);
         QVERIFY2(detail_inside.startsWith("0 of 1 KiB"), qPrintable(detail_inside));
         QCOMPARE(get<QLabel>("Label4")->text(), QString("Cancelled"));
-        QVERIFY(get<QLabel>("Label4")->styleSheet().contains("red"));
+        const QColor cancelled = get<QLabel>("Label4")->palette().color(QPalette::WindowText);
+        QVERIFY(cancelled.red() > 2 * cancelled.green());
         QCOMPARE(get<QLabel>("ProgramDetail")->text(),
                  QString("Programming was cancelled at 0x00000100."));
         QCOMPARE(form_->engine().flash_step_ok, uint8_t(0));

@@ -34,18 +34,18 @@ case $case_name in
 enumeration)
   # A bridge beside the bus's root hub: found, opened, identified.
   vb -- "$tool" list --trace list.log || fail "list failed"
-  has out.log "001/002  ZQ5198  firmware v1.3"
+  has out.log "001/002  1-1  ZQ5198  firmware v1.3"
   [ "$(grep -c '^0' out.log)" -eq 1 ] || fail "list shows more than the bridge"
   has bridge.log "vbridge: device 001/002 claimed released"
   cp list.log "$traces/list.log"
   # A board whose transfers time out is listed, with the kernel's ETIMEDOUT.
   vb --timeout -- "$tool" list || true
-  has out.log "001/002  does not answer the identity request (result -110)"
+  has out.log "001/002  1-1  does not answer the identity request (result -110)"
   ;;
 list_two_boards)
   vb --boards 2 -- "$tool" list || fail "list failed"
-  has out.log "001/002  ZQ5198  firmware v1.3"
-  has out.log "001/003  ZQ5198  firmware v1.3"
+  has out.log "001/002  1-1  ZQ5198  firmware v1.3"
+  has out.log "001/003  1-2  ZQ5198  firmware v1.3"
   # --device takes the one chosen and leaves the other alone.
   image 65536 small.bin
   vb --boards 2 --erase-ms 0 -- "$tool" "${flash_args[@]}" --device 1/3 small.bin || fail "flash on 1/3 failed"
@@ -78,7 +78,7 @@ removal_mid_transfer)
     && fail "flash passed with the board gone"
   has bridge.log "removed-during-transfer"
   has flash.log "result=-19"
-  has out.log "zqtool flash: failed:"
+  has out.log "zqtool flash: program stopped: writing 256 bytes at"
   [ "$(grep -c 'result=-19' flash.log)" -le 2 ] || fail "transfers went on after the board left"
   # The window: the board leaves during a status Refresh; the main window
   # goes to "not connected".
@@ -100,7 +100,7 @@ permission)
   has out.log "70-zqtool.rules"
   has flash.log "claim result=-1"
   vb --read-only "${as_user[@]}" -- "$tool" list || true
-  has out.log "001/002  The bridge board on USB bus/device 001/002 was opened, but this user is not allowed to claim it"
+  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 was opened, but this user is not allowed to claim it"
   # A node it may not even read is not on the bus at all, as on a machine.
   vb --unreadable "${as_user[@]}" -- "$tool" "${flash_args[@]}" small.bin && fail "flash passed on an unreadable node"
   has out.log "no bridge board (USB 0483:5740) found"
@@ -126,8 +126,8 @@ kernel_driver_detach)
   has out.log "kernel driver cdc_acm holds it, and it was left alone"
   has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
   vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" list || true
-  has out.log "001/002  The bridge board on USB bus/device 001/002 is busy: the kernel driver cdc_acm"
-  has out.log "001/003  ZQ5198  firmware v1.3"
+  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 is busy: the kernel driver cdc_acm"
+  has out.log "001/003  1-2  ZQ5198  firmware v1.3"
   has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
   has bridge.log "vbridge: device 001/003 kernel-driver=cdc_acm (detached)"
   ;;
