@@ -103,7 +103,7 @@ TEST(BridgeLinkTransfers, EveryKindOfTransferHasItsExactShape) {
          {{"ctrl", 0x41, 0x01, 44, 3000}, {"ctrl", 0x41, 0x36, 0, 3000}, {"ctrl", 0xC1, 0x02, 44, 3000}}},
         {"bulk write", [](BridgeLink& l) { uint8_t d[4] = {0, 0x41, 0, 0x42}; l.Bulk_Write(d, 4, 1000); },
          {{"bulk-out", 0, 0x03, 4, 1000}}},
-        {"bulk read", [](BridgeLink& l) { uint8_t d[64]; l.Bulk_Read(d, 64, 3000); },
+        {"bulk read", [](BridgeLink& l) { uint8_t d[64] = {}; l.Bulk_Read(d, 64, 3000); },
          {{"bulk-in", 0, 0x81, 64, 3000}}},
     };
     for (const auto& c : cases) {
@@ -223,7 +223,7 @@ const std::vector<std::pair<const char*, std::function<void(BridgeLink&)>>>& Eve
         {"register list", [](BridgeLink& l) { l.Read_Registers(kRegisterList1); }},
         {"identity", [](BridgeLink& l) { l.Read_Identity(); }},
         {"bulk write", [](BridgeLink& l) { uint8_t d[4] = {}; l.Bulk_Write(d, 4, 1000); }},
-        {"bulk read", [](BridgeLink& l) { uint8_t d[64]; l.Bulk_Read(d, 64, 3000); }},
+        {"bulk read", [](BridgeLink& l) { uint8_t d[64] = {}; l.Bulk_Read(d, 64, 3000); }},
     };
     return calls;
 }
