@@ -59,7 +59,8 @@ public:
             // Scribble the whole buffer first: the link must only take the
             // bytes the call reports as received.
             std::memset(b, 0xEE, static_cast<size_t>(size));
-            std::memcpy(b, reply.data(), std::min<size_t>(reply.size(), size_t(result)));
+            if (!reply.empty())
+                std::memcpy(b, reply.data(), std::min<size_t>(reply.size(), size_t(result)));
         } else if (rt == 0xC1) {
             std::memset(b, 0xEE, static_cast<size_t>(size));
         }
