@@ -64,6 +64,14 @@ std::optional<Prompts::FileChoice> Prompts::Open_File(QWidget* parent, const QSt
     return FileChoice{path, static_cast<int>(filters.indexOf(selected)) + 1};
 }
 
+QStringList Prompts::Open_Files(QWidget* parent, const QString& title, const QString& filter) {
+    if (scripted_) {
+        const auto f = Open_File(parent, title, filter);
+        return f ? QStringList{f->path} : QStringList{};
+    }
+    return QFileDialog::getOpenFileNames(parent, title, {}, filter);
+}
+
 std::optional<Prompts::FileChoice> Prompts::Save_File(QWidget* parent, const QString& title,
                                                       const QString& filter,
                                                       const QString& default_suffix) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     // filter in the form "Binary File (*.bin);;All (*)"; nullopt on cancel.
     std::optional<FileChoice> Open_File(QWidget* parent, const QString& title,
                                         const QString& filter, int filter_index = 1);
+    // Several files chosen at once, in the order chosen; empty on cancel.
+    // Scripted, it takes one queued answer.
+    QStringList Open_Files(QWidget* parent, const QString& title, const QString& filter);
     std::optional<FileChoice> Save_File(QWidget* parent, const QString& title,
                                         const QString& filter, const QString& default_suffix);
     // Opens an address in the user's default browser; scripted, it is only

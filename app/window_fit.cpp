@@ -73,7 +73,7 @@ public:
         poll_.setInterval(kPollMs);
         connect(&poll_, &QTimer::timeout, this, [this] {
             Look();
-            if (++polls_ >= kPolls) poll_.stop();
+            if (++polls_ >= kPolls || Frame_Known(window_)) poll_.stop();
         });
     }
 
@@ -90,7 +90,11 @@ protected:
     }
 
 private:
-    static constexpr int kPollMs = 25, kPolls = 80;  // two seconds after each show
+    // Qt tells no one when it learns a window's frame: a move comes with it
+    // only when the manager moves the client area into its frame. So after
+    // each show the margins are looked at until they are known, for two
+    // seconds at most (a manager that draws no frames never gives any).
+    static constexpr int kPollMs = 20, kPolls = 100;
 
     void Look() {
         if (!window_->isVisible()) return;
@@ -155,6 +159,10 @@ void Keep_Inside_Area(QWidget* window) {
     if (fitted == frame && frame.size() == window->frameGeometry().size()) return;
     window->resize(fitted.size() - margins);
     window->move(fitted.topLeft());  // frame position, as move() takes it
+}
+
+bool Frame_Known(const QWidget* window) {
+    return window->frameGeometry() != window->geometry();
 }
 
 void Watch_Frame(QWidget* window, std::function<void()> changed) {

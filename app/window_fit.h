@@ -31,8 +31,13 @@ void Keep_Window_On_Screen(QWidget* window);
 
 // Calls changed whenever the margins of the frame around window become
 // known or change. A window manager frames a window some time after it is
-// shown and need not tell the window: for a while after each show the
-// margins are looked at again every few milliseconds.
+// shown and need not tell the window: after each show the margins are
+// looked at every few milliseconds until they are known.
 void Watch_Frame(QWidget* window, std::function<void()> changed);
+
+// Whether the window manager has put its frame around the window (and Qt
+// knows it): only then does the window's outer geometry say where the
+// frame is. Without a window manager, or one that draws no frames, never.
+bool Frame_Known(const QWidget* window);
 
 }  // namespace zq

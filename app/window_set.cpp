@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include <map>
 #include <memory>
+#include <set>
 
 #include "app/bridge_busy.h"
 #include "app/context.h"
@@ -63,22 +63,34 @@ WindowSet Create_Windows(const QString& main_status_line) {
         });
     }
 
-    // A window manager frames the main window after it is shown; its outer
-    // size is what the other windows are placed by. They are placed again
-    // then, each unless the user has moved it since.
-    auto placed = std::make_shared<std::map<QWidget*, QPoint>>();
+    // A window manager frames each window some time after it is shown, and
+    // the windows are placed by the frames' outer geometry: each is placed
+    // once more when both the main window's frame and its own are known, and
+    // then left where the user moves it. One not yet shown is moved by the
+    // main window's frame meanwhile; where a window manager puts a window
+    // asked for before its frame exists varies (a window owned by another
+    // may go by its client area or be placed by the manager's own rule).
+    QWidget* main_window = set.main;
     TStatusForm1* status_window = w.status;
-    std::vector<QWidget*> others(set.all.begin() + 1, set.all.end());
-    Watch_Frame(set.main, [others, status_window, placed] {
-        for (QWidget* window : others) {
-            const auto at = placed->find(window);
-            if (at != placed->end() && window->pos() != at->second) continue;
-            if (window == status_window) Place_Beside_Main(window);
-            else Place_Below_Main(window);
-            if (window->isVisible()) Keep_Inside_Area(window);
-            (*placed)[window] = window->pos();
-        }
-    });
+    auto placed = std::make_shared<std::set<QWidget*>>();
+    auto place_by_frames = [main_window, status_window, placed](QWidget* window) {
+        if (placed->count(window) || !Frame_Known(main_window)) return;
+        const bool framed = Frame_Known(window);
+        if (window->isVisible() && !framed) return;
+        if (window == main_window) window->move(0, 0);
+        else if (window == status_window) Place_Beside_Main(window);
+        else Place_Below_Main(window);
+        if (window->isVisible()) Keep_Inside_Area(window);
+        if (framed) placed->insert(window);
+    };
+    for (QWidget* window : set.all) {
+        Watch_Frame(window, [window, main_window, all = set.all, place_by_frames] {
+            place_by_frames(window);
+            if (window != main_window) return;
+            for (QWidget* other : all)
+                if (other != main_window) place_by_frames(other);
+        });
+    }
 
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };

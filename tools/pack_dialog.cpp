@@ -101,14 +101,15 @@ QStringList TPackDialog::pictures() const {
 }
 
 void TPackDialog::AddClick() {
-    const auto choice = prompts().Open_File(
-        this, "Add Picture", "Pictures (*.png *.bmp *.jpg *.jpeg);;All (*)");
-    if (!choice) return;
+    const QStringList chosen = prompts().Open_Files(
+        this, "Add Pictures", "Pictures (*.png *.bmp *.jpg *.jpeg);;All (*)");
     // The name is what tells pictures apart; the whole path is in the hint.
-    auto* item = new QListWidgetItem(QFileInfo(choice->path).fileName(), list_);
-    item->setData(Qt::UserRole, choice->path);
-    item->setToolTip(choice->path);
-    list_->setCurrentRow(list_->count() - 1);
+    for (const QString& path : chosen) {
+        auto* item = new QListWidgetItem(QFileInfo(path).fileName(), list_);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    if (!chosen.isEmpty()) list_->setCurrentRow(list_->count() - 1);
 }
 
 void TPackDialog::RemoveClick() { delete list_->takeItem(list_->currentRow()); }
@@ -156,6 +157,16 @@ void TPackDialog::BuildClick() {
         prompts().Message("Warning!!", text);
         return;
     }
+    // The header and the map are named after the image: say where they went.
+    const QFileInfo image(choice->path);
+    prompts().Message("Build From Pictures",
+                      QString("%1 packed into %2.\nBeside it in %3: the header %4 and the "
+                              "map %5.")
+                          .arg(paths.size() == 1 ? QString("1 picture")
+                                                 : QString("%1 pictures").arg(paths.size()))
+                          .arg(image.fileName(), QDir::toNativeSeparators(image.absolutePath()),
+                               QFileInfo(Beside(choice->path, ".h")).fileName(),
+                               QFileInfo(Beside(choice->path, ".csv")).fileName()));
     emit Built(choice->path);
     accept();
 }

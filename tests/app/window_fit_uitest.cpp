@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -69,6 +70,16 @@ class EveryWindowOnScreen : public QObject {
                                                             .arg(area.height())));
     }
 
+    // A window with room below the main window opens there, not higher up.
+    void Expect_Below_Main(const QWidget* main, const QWidget* w) {
+        const QRect area = Available_Area(w);
+        const int below = main->frameGeometry().bottom() + 1;
+        if (w->frameGeometry().height() <= area.bottom() + 1 - below)
+            QVERIFY2(w->frameGeometry().top() == below,
+                     qPrintable(Describe(w) + ", below the main window at " +
+                                QString::number(below)));
+    }
+
 private slots:
     void everyWindowOpensInsideTheArea() {
         // Without the connection pictures beside this test the main window
@@ -92,6 +103,7 @@ private slots:
             if (w == set.main || w == set.status) continue;
             w->show();
             Expect_Inside(w);
+            Expect_Below_Main(set.main, w);
             // Not on the task bar of its own: a window owned by the main one.
             QCOMPARE(w->parentWidget(), static_cast<QWidget*>(set.main));
             QVERIFY(w->isWindow());
@@ -207,8 +219,10 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
+        const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        // The whole report: a failure's own message is cut short.
+        if (!passed) std::fputs(qPrintable(output), stderr);
+        QVERIFY2(passed, "the child failed: its report is above");
     }
 };
 

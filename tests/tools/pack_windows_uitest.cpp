@@ -138,6 +138,12 @@ private slots:
         QCOMPARE(size, qint64(0x4000 + 64 * 64 * 2));  // the BMP takes three sectors
         QCOMPARE(get<QLabel>(&flash, "Label11")->text(), QString::number(size));
         QVERIFY(Slurp(Path("pack.h")).contains("#define WIDE_ADDRESS 0x00001000u"));
+        // Where the header and map went.
+        QCOMPARE(prompts().last_caption(), QString("Build From Pictures"));
+        QCOMPARE(prompts().last_text(),
+                 QString("3 pictures packed into pack.bin.\nBeside it in %1: the header pack.h "
+                         "and the map pack.csv.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(Path("pack.bin")).absolutePath())));
         get<QCheckBox>(&flash, "CheckBox1")->setChecked(true);
         get<QPushButton>(&flash, "Button7")->click();
         QCOMPARE(get<QLabel>(&flash, "Label5")->text(), QString("Complete"));

@@ -1,0 +1,216 @@
+// Where the windows open under a real window manager, which frames each
+// window some time after it is shown: the main window's title bar at the
+// screen's top, the status window beside the main window's frame, every
+// other window with its title bar just below the main window's frame.
+// The test starts its own X server (on a display number it finds free) and
+// openbox, and runs the windows in a child process on them.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/context.h"
+#include "app/window_fit.h"
+#include "app/window_set.h"
+#include "state/status_form.h"
+#include "tests/app/tool_windows.h"
+
+using namespace zq;
+
+namespace {
+
+constexpr int kFrameWaitMs = 10000;  // a frame comes in a few ms; this allows a busy machine
+
+// The window's frame as the X server has it (Qt may learn a frame late or,
+// on a busy machine, not at all), in the screen's pixels; empty while the
+// window manager has not framed the window.
+QRect Frame_On_Screen(const QWidget* w) {
+    const QString id = QString::number(w->winId());
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(5000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    const QString info = run("xwininfo", {"-id", id});
+    const auto value = [&info](const char* label) {
+        const QRegularExpression re(QString(label) + R"(:\s*(-?\d+))");
+        return re.match(info).captured(1).toInt();
+    };
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents =
+        run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).split(',');
+    if (extents.size() != 4) return {};
+    const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                       value("Width"), value("Height"));
+    return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(),
+                           extents[3].toInt());
+}
+
+// The available area in the screen's pixels.
+QRect Area_On_Screen(const QWidget* w) {
+    const QRect area = Available_Area(w);
+    const int scale = qRound(w->devicePixelRatio());
+    return QRect(area.topLeft() * scale, area.size() * scale);
+}
+
+// Scaled, a window can be placed only to a whole scaled pixel: its frame's
+// border of one screen pixel may leave a gap of one.
+bool Near(const QPoint& a, const QPoint& b, const QWidget* w) {
+    const int scale = qRound(w->devicePixelRatio());
+    return std::abs(a.x() - b.x()) < scale && std::abs(a.y() - b.y()) < scale;
+}
+
+QString Describe(const QWidget* w) {
+    const QRect f = Frame_On_Screen(w);
+    return QString("%1 frame at %2,%3 size %4x%5").arg(Class_Name(w)).arg(f.x()).arg(f.y())
+        .arg(f.width()).arg(f.height());
+}
+
+// Reads a process's output until a line that wanted accepts; empty when
+// none comes in time. What it says before (notes about its setup) is
+// passed over.
+QByteArray Line_Said(QProcess& process, const std::function<bool(const QByteArray&)>& wanted) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine())
+            if (const QByteArray line = process.readLine().trimmed(); wanted(line)) return line;
+        if (!process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) break;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Runs in the child, on the test's X server with openbox.
+class PlacedByFrames : public QObject {
+    Q_OBJECT
+
+    // Empty when the window's title bar is just below the main window's
+    // frame, or, for one too tall for the room there, when it ends at the
+    // area's bottom; else what is wrong.
+    static QString Placement_Fault(const QWidget* main, const QWidget* w) {
+        const QRect area = Area_On_Screen(w);
+        const QRect outer = Frame_On_Screen(main);
+        const QRect f = Frame_On_Screen(w);
+        const int top = outer.bottom() + 1;
+        const bool room_below = f.height() <= area.bottom() + 1 - top;
+        const bool right = !outer.isEmpty() && !f.isEmpty() && area.contains(f) &&
+                           (room_below ? Near(f.topLeft(), QPoint(area.left(), top), w)
+                                       : f.bottom() == area.bottom());
+        return right ? QString()
+                     : Describe(w) + QString(", main window's outer height %1").arg(outer.height());
+    }
+
+private slots:
+    void windowsPlacedByTheirFrames() {
+        test::ToolWindows tool;
+        WindowSet& set = tool.set;
+        QWidget* early = Find_Window(set, "TMPUWriteForm1");
+        // Without the connection pictures beside this test the main window
+        // stays unconnected; the status window is shown by hand instead.
+        set.main->show();
+        set.status->show();
+        // Shown before any frame is known, as a script can.
+        early->show();
+        // The main window's title bar at the top of the screen, not above it;
+        // the status window's frame beside the main window's.
+        const QRect area = Area_On_Screen(set.main);
+        QTRY_VERIFY2_WITH_TIMEOUT(Near(Frame_On_Screen(set.main).topLeft(), area.topLeft(),
+                                       set.main),
+                                  qPrintable(Describe(set.main)), kFrameWaitMs);
+        QVERIFY2(Frame_On_Screen(set.main).height() >
+                     set.main->height() * set.main->devicePixelRatio(),
+                 "no title bar");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            Near(Frame_On_Screen(set.status).topLeft(),
+                 QPoint(Frame_On_Screen(set.main).right() + 1, area.top()), set.status),
+            qPrintable(Describe(set.status)), kFrameWaitMs);
+
+        QTRY_VERIFY2_WITH_TIMEOUT(Placement_Fault(set.main, early).isEmpty(),
+                                  qPrintable(Placement_Fault(set.main, early)), kFrameWaitMs);
+        early->hide();
+
+        for (QWidget* w : set.all) {
+            if (w == set.main || w == set.status) continue;
+            w->show();
+            QTRY_VERIFY2_WITH_TIMEOUT(Placement_Fault(set.main, w).isEmpty(),
+                                      qPrintable(Placement_Fault(set.main, w)), kFrameWaitMs);
+            w->hide();
+        }
+    }
+};
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+    QProcess server_, manager_;
+    QString display_;
+
+private slots:
+    void initTestCase() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        const QString openbox = QStandardPaths::findExecutable("openbox");
+        for (const char* program : {"Xvfb", "openbox", "xwininfo", "xprop"})
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                QSKIP(qPrintable(QString("%1 is not installed (scripts/setup.sh installs it): "
+                                         "placement under a window manager not checked")
+                                     .arg(program)));
+        // The server picks a free display number and writes it when ready.
+        server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten",
+                             "tcp"});
+        const QByteArray number =
+            Line_Said(server_, [](const QByteArray& line) { return !line.isEmpty(); });
+        QVERIFY2(!number.isEmpty(), "the X server did not start");
+        display_ = ":" + QString::fromLatin1(number);
+
+        // openbox runs its start-up command once it manages the screen.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        manager_.setProcessEnvironment(env);
+        manager_.start(openbox, {"--sm-disable", "--startup", "echo ready"});
+        QVERIFY2(!Line_Said(manager_, [](const QByteArray& line) { return line == "ready"; })
+                      .isEmpty(),
+                 "openbox did not start");
+    }
+
+    void cleanupTestCase() {
+        for (QProcess* p : {&manager_, &server_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+
+    void windowsPlacedByTheirFrames() {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display_);
+        env.insert("ZQ_PLACEMENT_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(output));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("ZQ_PLACEMENT_CHILD")) {
+        QApplication app(argc, argv);
+        PlacedByFrames child;
+        return QTest::qExec(&child, argc, argv);
+    }
+    QApplication app(argc, argv);
+    WindowPlacementTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_placement_uitest.moc"
