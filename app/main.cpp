@@ -15,15 +15,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 #include "cli/help_text.h"
 #include "cli/subcommands.h"
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/hotplug_monitor.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "automation/sim_commands.h"
-#include "app/panel_window.h"
-#include "app/window_fit.h"
+#include "panel/panel_window.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "automation/script_runner.h"

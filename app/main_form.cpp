@@ -11,9 +11,9 @@
 #include <QImageReader>
 #include <QVBoxLayout>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "app/tool_pictures.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"

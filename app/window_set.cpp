@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
 #include "app/info_form.h"
-#include "app/window_fit.h"
+#include "ui/window_fit.h"
 #include "fields/accessible_names.h"
 #include "fields/enter_presses.h"
 #include "graphics/bte_form.h"

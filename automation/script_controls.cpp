@@ -24,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/bridge_busy.h"
+#include "ui/bridge_busy.h"
 #include "fields/value_rules.h"
 
 namespace zq::script {

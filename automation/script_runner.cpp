@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/command_line.h"
-#include "app/prompts.h"
+#include "cli/command_line.h"
+#include "ui/prompts.h"
 #include "automation/name_bytes.h"
 #include "automation/script_controls.h"
 #include "automation/script_parser.h"

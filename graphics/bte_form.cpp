@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"

@@ -13,7 +13,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/main_form.h"
 #include "fields/text_colour.h"
 #include "state/status_operations.h"

@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_rules.h"

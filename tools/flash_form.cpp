@@ -18,9 +18,9 @@
 
 #include <algorithm>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/focus_in_view.h"
 #include "fields/text_colour.h"
 #include "tools/flash_image.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "tools/ram_view_block.h"

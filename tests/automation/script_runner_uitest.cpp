@@ -22,8 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "automation/name_bytes.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"

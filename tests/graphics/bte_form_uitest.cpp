@@ -17,8 +17,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 #include "graphics/bte_form.h"
 #include "sim/registers.h"

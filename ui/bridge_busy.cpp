@@ -1,4 +1,4 @@
-#include "app/bridge_busy.h"
+#include "ui/bridge_busy.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "link/bridge_link.h"
 
 namespace zq {
