@@ -83,7 +83,6 @@ WindowSet Create_Windows(const QString& main_status_line) {
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };
     context().redraw_status = [status] { status->Show_Values(); };
-    context().model_text = [status] { return status->Model_Text(); };
     return set;
 }
 

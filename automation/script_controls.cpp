@@ -411,6 +411,9 @@ std::optional<bool> In_State(QWidget* control, QWidget* form, ScriptState state)
             }
             return state == ScriptState::Checked ? checked : !checked;
         }
+        case ScriptState::Running:
+        case ScriptState::Stopped:
+            return std::nullopt;  // a timer's states; a control has none
     }
     return std::nullopt;
 }

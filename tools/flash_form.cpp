@@ -329,7 +329,7 @@ void TFlashForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (!close_waiting_ && Cancel_Step_To_Close(this)) close_waiting_ = true;
+    if (!close_waiting_ && Cancel_Step_To_Close([this] { CancelClick(); })) close_waiting_ = true;
 }
 
 void TFlashForm1::Button4Click() {
