@@ -10,20 +10,21 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app/app_icon.h"
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 #include "cli/help_text.h"
 #include "cli/subcommands.h"
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/hotplug_monitor.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "automation/sim_commands.h"
-#include "app/panel_window.h"
-#include "app/window_fit.h"
+#include "panel/panel_window.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "automation/script_runner.h"
@@ -94,31 +95,33 @@ std::string Display_Problem(int argc, char** argv) {
     return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A reader that goes away (`zqtool flash ... | head -1`) must not kill
-    // the tool between two transfers with the chip half written: writes to
-    // it fail instead, the step finishes and the exit code tells.
-    std::signal(SIGPIPE, SIG_IGN);
-    // `zqtool list`, `zqtool flash ...`: headless, before anything of the
-    // windows is touched.
-    if (argc > 1) {
-        if (const zq::cli::Subcommand* sub = zq::cli::Find_Subcommand(argv[1])) {
-            const std::vector<std::string> args(argv + 2, argv + argc);
-            if (zq::cli::Asks_For_Help(args)) {
-                std::fputs(zq::cli::Command_Help(*sub).c_str(), stdout);
-                return 0;
-            }
-            zq::cli::Console console;
-            const char* term = std::getenv("TERM");
-            console.terminal = isatty(fileno(stdout)) == 1 && term && *term &&
-                               std::string(term) != "dumb";
-            return sub->run(args, console);
-        }
+// `zqtool list`, `zqtool flash ...`: headless, before anything of the
+// windows is touched. Nothing when the first word names no command.
+std::optional<int> Run_Headless_Command(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    const zq::cli::Subcommand* sub = zq::cli::Find_Subcommand(argv[1]);
+    if (!sub) return std::nullopt;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (zq::cli::Asks_For_Help(args)) {
+        std::fputs(zq::cli::Command_Help(*sub).c_str(), stdout);
+        return 0;
     }
-    // Our options are read before any window or display is touched; the
-    // toolkit's own "-platform NAME" / "-style NAME" pass through.
+    zq::cli::Console console;
+    const char* term = std::getenv("TERM");
+    console.terminal =
+        isatty(fileno(stdout)) == 1 && term && *term && std::string(term) != "dumb";
+    return sub->run(args, console);
+}
+
+// The tool's own options, read before any window or display is touched
+// (the toolkit's "-platform NAME" / "-style NAME" pass through); the files
+// they name checked, and a display to open the windows on. Either the
+// command line to run with or the exit status (help, version, a refusal).
+struct StartLine {
+    std::optional<zq::CommandLine> line;
+    int status = 0;
+};
+StartLine Read_Command_Line(int argc, char** argv) {
     std::vector<std::string> ours;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -131,25 +134,107 @@ int main(int argc, char** argv) {
     const zq::ParsedCommandLine parsed = zq::Parse_Command_Line(ours);
     if (!parsed.line) {
         std::fprintf(stderr, "zqtool: %s\n", parsed.error.c_str());
-        return 2;
+        return {std::nullopt, 2};
     }
     const zq::CommandLine& cl = *parsed.line;
     if (const std::string problem = zq::Check_Files(cl); !problem.empty()) {
         std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
-        return 2;
+        return {std::nullopt, 2};
     }
     if (cl.help) {
         std::fputs(zq::Usage_Text().c_str(), stdout);
-        return 0;
+        return {std::nullopt, 0};
     }
     if (cl.version) {
         std::printf("zqtool %s\n", zq::cli::Version());
-        return 0;
+        return {std::nullopt, 0};
     }
     if (const std::string problem = Display_Problem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
-        return 2;
+        return {std::nullopt, 2};
     }
+    return {cl, 0};
+}
+
+// The bus the link talks over: the system's libusb, or a simulated board
+// that this owns.
+struct Bus {
+    std::unique_ptr<zq::sim::SimulatedUsb> simulated;
+    zq::UsbApi* usb = &zq::real_usb();
+};
+Bus Choose_Bus(const zq::CommandLine& cl) {
+    Bus bus;
+    if (cl.simulate) {
+        bus.simulated = zq::sim::SimulatedUsb::With_Board(*cl.simulate);
+        bus.usb = bus.simulated.get();
+    }
+    return bus;
+}
+
+// The simulated board's panel in a window owned by the main window, and
+// the board's changes of the bus reaching the main window the way a real
+// hot-plug does: as a notification handled after the current event.
+zq::PanelWindow* Show_Simulated_Board(zq::sim::SimulatedUsb& simulated, const zq::WindowSet& windows) {
+    auto* panel = new zq::PanelWindow(*simulated.board());
+    zq::Own_By_Main(panel, windows.main);
+    simulated.board()->on_display_changed = [panel] { panel->Display_Changed(); };
+    simulated.on_bus_change = [m = windows.main] {
+        QMetaObject::invokeMethod(m, &zq::TMainForm1::Device_Change, Qt::QueuedConnection);
+    };
+    return panel;
+}
+
+// Once the main window shows: the panel beside the windows, and Ctrl+P on
+// the main window to bring a closed panel back (the tool bar keeps its
+// buttons for the chip's own windows).
+void Place_Panel_Window(zq::PanelWindow* panel, const zq::WindowSet& windows) {
+    zq::Keep_Window_On_Screen(panel);
+    zq::Place_Panel(*panel, windows.main, windows.status);
+    panel->show();
+    auto* show_panel = new QShortcut(QKeySequence("Ctrl+P"), windows.main);
+    QObject::connect(show_panel, &QShortcut::activated, panel, [panel] {
+        panel->show();
+        panel->raise();
+        panel->activateWindow();
+    });
+}
+
+// The script of --script, started once the main window's show handling
+// has run; its result ends the event loop.
+void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::PanelWindow* panel,
+                  zq::sim::SimulatedUsb* simulated) {
+    zq::ScriptHooks hooks;
+    hooks.find_form = [windows, panel](const QString& cls) -> QWidget* {
+        if (cls == "Panel" || cls == "PanelWindow") return panel;
+        return zq::Find_Window(windows, cls);
+    };
+    zq::TMainForm1* main = windows.main;
+    hooks.open_form = [main](const QString& cls) { return main->Open_Window(cls); };
+    hooks.open_refusal = [main](const QString& cls) { return main->Open_Refusal(cls); };
+    if (simulated) {
+        hooks.sim_command = [simulated, panel](const zq::SimCommand& command) {
+            return zq::Run_Sim_Command(*simulated, *panel, command);
+        };
+        hooks.after_transfers = [simulated](int transfers, std::function<void()> act) {
+            simulated->act_after = act ? transfers : -1;
+            simulated->on_transfers_passed = std::move(act);
+        };
+    }
+    auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(path), hooks);
+    QTimer::singleShot(0, [runner] { QCoreApplication::exit(runner->Run()); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that goes away (`zqtool flash ... | head -1`) must not kill
+    // the tool between two transfers with the chip half written: writes to
+    // it fail instead, the step finishes and the exit code tells.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (const std::optional<int> status = Run_Headless_Command(argc, argv)) return *status;
+    const StartLine start = Read_Command_Line(argc, argv);
+    if (!start.line) return start.status;
+    const zq::CommandLine& cl = *start.line;
 
     zq::Trace trace;
     if (!cl.trace_path.empty() && !trace.open(cl.trace_path)) {
@@ -163,13 +248,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(zq::Application_Icon());
 
-    std::unique_ptr<zq::sim::SimulatedUsb> simulated;
-    zq::UsbApi* usb = &zq::real_usb();
-    if (cl.simulate) {
-        simulated = zq::sim::SimulatedUsb::With_Board(*cl.simulate);
-        usb = simulated.get();
-    }
-    zq::BridgeLink link(*usb, trace.enabled() ? &trace : nullptr);
+    // Declared before the windows, the bus and the link outlive them: the
+    // windows are destroyed first at exit. The link is never closed here;
+    // the system lets go of the bridge when the process ends.
+    const Bus bus = Choose_Bus(cl);
+    zq::BridgeLink link(*bus.usb, trace.enabled() ? &trace : nullptr);
     link.wanted_device = cl.device;
     link.wanted_port = cl.port;
     zq::context().link = &link;
@@ -180,18 +263,14 @@ int main(int argc, char** argv) {
     if (cl.simulate)
         status_line = QString("Simulated board: ZQ%1 (no USB hardware in use)")
                           .arg(zq::sim::Model_Digits(cl.simulate->model));
-    zq::WindowSet windows = zq::Create_Windows(status_line);
+    // The main window owns every other window, the panel's too.
+    const zq::WindowSet windows = zq::Create_Windows(status_line);
+    const std::unique_ptr<zq::TMainForm1> main_window(windows.main);
 
-    std::unique_ptr<zq::PanelWindow> panel;
+    zq::PanelWindow* panel = nullptr;
     std::unique_ptr<zq::HotplugMonitor> hotplug;
-    if (simulated) {
-        panel = std::make_unique<zq::PanelWindow>(*simulated->board());
-        simulated->board()->on_display_changed = [p = panel.get()] { p->Display_Changed(); };
-        // A board leaving or joining the bus reaches the main window the way a
-        // real hot-plug does: as a notification handled after the current event.
-        simulated->on_bus_change = [m = windows.main] {
-            QMetaObject::invokeMethod(m, &zq::TMainForm1::Device_Change, Qt::QueuedConnection);
-        };
+    if (bus.simulated) {
+        panel = Show_Simulated_Board(*bus.simulated, windows);
     } else {
         hotplug = std::make_unique<zq::HotplugMonitor>();
         QObject::connect(hotplug.get(), &zq::HotplugMonitor::Devices_Changed, windows.main,
@@ -199,43 +278,8 @@ int main(int argc, char** argv) {
     }
 
     windows.main->show();
-    if (panel) {
-        zq::Own_By_Main(panel.get(), windows.main);
-        zq::Keep_Window_On_Screen(panel.get());
-        zq::Place_Panel(*panel, windows.main, windows.status);
-        panel->show();
-        // A closed panel comes back from the main window, which keeps the
-        // tool bar's buttons for the chip's own windows.
-        auto* show_panel = new QShortcut(QKeySequence("Ctrl+P"), windows.main);
-        QObject::connect(show_panel, &QShortcut::activated, panel.get(), [p = panel.get()] {
-            p->show();
-            p->raise();
-            p->activateWindow();
-        });
-    }
-
-    if (!cl.script_path.empty()) {
-        zq::ScriptHooks hooks;
-        hooks.find_form = [&windows, &panel](const QString& cls) -> QWidget* {
-            if (cls == "Panel" || cls == "PanelWindow") return panel.get();
-            return zq::Find_Window(windows, cls);
-        };
-        hooks.open_form = [&windows](const QString& cls) { return windows.main->Open_Window(cls); };
-        hooks.open_refusal = [&windows](const QString& cls) { return windows.main->Open_Refusal(cls); };
-        if (simulated) {
-            hooks.sim_command = [&simulated, &panel](const zq::SimCommand& command) {
-                return zq::Run_Sim_Command(*simulated, *panel, command);
-            };
-            hooks.after_transfers = [&simulated](int transfers, std::function<void()> act) {
-                simulated->act_after = act ? transfers : -1;
-                simulated->on_transfers_passed = std::move(act);
-            };
-        }
-        auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(cl.script_path),
-                                                         hooks);
-        // The script starts once the main window's show handling has run.
-        QTimer::singleShot(0, [runner] { QCoreApplication::exit(runner->Run()); });
-    }
+    if (panel) Place_Panel_Window(panel, windows);
+    if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
     const int status = app.exec();
     // The trace has said on stderr why it stopped; a run whose trace is
     // incomplete did not do what it was asked.

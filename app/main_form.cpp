@@ -11,13 +11,14 @@
 #include <QImageReader>
 #include <QVBoxLayout>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "app/tool_pictures.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "graphics/pip_form.h"
+#include "tools/flash_form.h"
 #include "state/status_form.h"
 
 namespace zq {
@@ -26,20 +27,11 @@ namespace {
 const char* kCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
 }
 
-void Set_RAM_View_Button_By_Model(const QString& model) {
-    if (!context().main_window) return;
-    auto* button = context().main_window->findChild<QToolButton*>("RAMViewButton1");
-    if (!button) return;
-    if (model == "5199" || model == "5198")
-        button->setEnabled(true);
-    else if (model == "5194" || model == "5192")
-        button->setEnabled(false);
-}
-
 TMainForm1::TMainForm1(const QString& status_line) {
     setObjectName("MainForm1");
     setWindowTitle(kCaption);
     context().main_window = this;
+    context().enable_ram_view = [this](bool enabled) { RAMViewButton1->setEnabled(enabled); };
 
     colour_dialog_ = new QColorDialog(this);
     colour_dialog_->setObjectName("ColorDialog1");
@@ -128,6 +120,15 @@ TMainForm1::TMainForm1(const QString& status_line) {
     USB_ON();
 }
 
+TMainForm1::~TMainForm1() {
+    // The other windows outlive this one in tests: they must not reach it.
+    if (context().main_window == this) {
+        context().main_window = nullptr;
+        context().enable_ram_view = nullptr;
+    }
+    if (context().colour_dialog == colour_dialog_) context().colour_dialog = nullptr;
+}
+
 QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, int picture,
                                           void (TMainForm1::*action)()) {
     auto* b = new QToolButton(this);
@@ -198,7 +199,9 @@ QString TMainForm1::Open_Refusal(const QString& class_name) const {
 }
 
 bool TMainForm1::Load_Connection_Picture(const char* file_name) {
-    const QString path = QCoreApplication::applicationDirPath() + "/" + file_name;
+    const QString& folder = context().connection_pictures;
+    const QString path =
+        (folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder) + "/" + file_name;
     QFile file(path);
     QString reason;
     QPixmap picture;
@@ -282,7 +285,7 @@ void TMainForm1::Button_Enabling() {
         FlashButton1->setEnabled(true);
         MPUButton1->setEnabled(true);
         TextButton1->setEnabled(true);
-        Set_RAM_View_Button_By_Model(windows_.status ? windows_.status->Model_Text() : QString());
+        Enable_RAM_View_By_Model();
         DMAButton1->setEnabled(true);
         DrawButton1->setEnabled(true);
         BTEButton1->setEnabled(true);
@@ -336,7 +339,10 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     // during a flash step cancels it first and closes when it has stopped.
     if (bridge().Held()) {
         event->ignore();
-        if (!close_waiting_ && Cancel_Step_To_Close(windows_.flash)) close_waiting_ = true;
+        if (!close_waiting_ && Cancel_Step_To_Close([this] {
+                if (windows_.flash) windows_.flash->CancelClick();
+            }))
+            close_waiting_ = true;
         return;
     }
     // PIP windows left on would keep showing on the panel after the tool

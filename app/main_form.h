@@ -15,6 +15,7 @@ class QColorDialog;
 
 namespace zq {
 
+class TFlashForm1;
 class TPIPForm1;
 class TStatusForm1;
 
@@ -25,10 +26,11 @@ public:
     // exists. status_line is shown under the tool bar when not empty (the
     // simulated board says so there).
     explicit TMainForm1(const QString& status_line = {});
+    ~TMainForm1() override;
 
     // The other eleven windows, handed over once they are created.
     struct Windows {
-        QWidget* flash = nullptr;
+        TFlashForm1* flash = nullptr;
         QWidget* mpu_write = nullptr;
         QWidget* ram_view = nullptr;
         QWidget* text = nullptr;
@@ -112,9 +114,5 @@ private:
     bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
     ConnectProblem told_problem_ = ConnectProblem::kNone;
 };
-
-// The model rule shared by Button_Enabling and the status window's show:
-// enabled for 5199/5198, disabled for 5194/5192, unchanged otherwise.
-void Set_RAM_View_Button_By_Model(const QString& model_text);
 
 }  // namespace zq

@@ -5,10 +5,10 @@
 #include <memory>
 #include <set>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
 #include "app/info_form.h"
-#include "app/window_fit.h"
+#include "ui/window_fit.h"
 #include "fields/accessible_names.h"
 #include "fields/enter_presses.h"
 #include "graphics/bte_form.h"
@@ -95,7 +95,6 @@ WindowSet Create_Windows(const QString& main_status_line) {
     TStatusForm1* status = w.status;
     context().refresh = [status] { status->Refresh(); };
     context().redraw_status = [status] { status->Show_Values(); };
-    context().model_text = [status] { return status->Model_Text(); };
     return set;
 }
 

@@ -24,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/bridge_busy.h"
+#include "ui/bridge_busy.h"
 #include "fields/value_rules.h"
 
 namespace zq::script {
@@ -411,6 +411,9 @@ std::optional<bool> In_State(QWidget* control, QWidget* form, ScriptState state)
             }
             return state == ScriptState::Checked ? checked : !checked;
         }
+        case ScriptState::Running:
+        case ScriptState::Stopped:
+            return std::nullopt;  // a timer's states; a control has none
     }
     return std::nullopt;
 }

@@ -153,12 +153,15 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
             if (!state) {
                 return QString(
                            "unknown state '%1' (visible, hidden, enabled, disabled, checked, "
-                           "unchecked)")
+                           "unchecked, running, stopped)")
                     .arg(argument);
             }
             if ((*state == ScriptState::Checked || *state == ScriptState::Unchecked) &&
                 step.control.isEmpty())
                 return QString("a window is neither checked nor unchecked; name a control");
+            if ((*state == ScriptState::Running || *state == ScriptState::Stopped) &&
+                step.control.isEmpty())
+                return QString("a window is neither running nor stopped; name its timer");
             return {};
         }
         case Argument::Wait: {
@@ -311,6 +314,8 @@ std::optional<ScriptState> State_Word(const QString& argument) {
     if (argument == "disabled") return ScriptState::Disabled;
     if (argument == "checked") return ScriptState::Checked;
     if (argument == "unchecked") return ScriptState::Unchecked;
+    if (argument == "running") return ScriptState::Running;
+    if (argument == "stopped") return ScriptState::Stopped;
     return std::nullopt;
 }
 

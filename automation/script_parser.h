@@ -93,7 +93,9 @@ std::optional<ColourAnswer> Colour_Answer(const QString& argument);
 enum class ScriptAnswer { Ok, Cancel, Yes, No };
 std::optional<ScriptAnswer> Answer_Word(const QString& argument);
 
-enum class ScriptState { Visible, Hidden, Enabled, Disabled, Checked, Unchecked };
+// Running and Stopped are the states of a window's named timer (the RAM
+// view's scroll, Timer1): what a script waits on instead of a fixed wait.
+enum class ScriptState { Visible, Hidden, Enabled, Disabled, Checked, Unchecked, Running, Stopped };
 std::optional<ScriptState> State_Word(const QString& argument);
 
 // "#3" picks the item at index 3; anything else is an item's text.

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/command_line.h"
-#include "app/prompts.h"
+#include "cli/command_line.h"
+#include "ui/prompts.h"
 #include "automation/name_bytes.h"
 #include "automation/script_controls.h"
 #include "automation/script_parser.h"
@@ -294,6 +294,16 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
     // Every other action works on a control, or for expect-state the form.
     QWidget* form = Form(step.form, &error);
     if (!form) return error;
+    if (step.action == ScriptAction::ExpectState) {
+        const ScriptState state = *State_Word(step.argument);
+        if (state == ScriptState::Running || state == ScriptState::Stopped) {
+            const auto* timer = form->findChild<QTimer*>(step.control);
+            if (!timer) return QString("%1 has no timer %2").arg(step.form, step.control);
+            if (timer->isActive() != (state == ScriptState::Running))
+                return QString("%1 is not %2").arg(Target_Name(step), step.argument);
+            return {};
+        }
+    }
     QWidget* control = form;
     if (!step.control.isEmpty()) {
         control = script::Find_Control(form, step, &error);

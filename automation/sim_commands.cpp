@@ -1,6 +1,6 @@
 #include "automation/sim_commands.h"
 
-#include "app/panel_window.h"
+#include "panel/panel_window.h"
 #include "automation/name_bytes.h"
 #include "automation/sim_syntax.h"
 #include "sim/usb_sim.h"

@@ -10,8 +10,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
-#include "app/context.h"
-#include "app/panel_window.h"
+#include "ui/context.h"
+#include "panel/panel_window.h"
 #include "bench/window_bench_main.h"
 #include "graphics/pip_form.h"
 #include "sim/panel.h"

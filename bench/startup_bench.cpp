@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/window_set.h"
 #include "bench/window_bench_main.h"
 #include "sim/usb_sim.h"

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 
 namespace zq::bench {
 

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 
 namespace zq {

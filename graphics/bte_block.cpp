@@ -103,9 +103,7 @@ const char* Depth_Text(int dest_depth_code) {
 }
 
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t address) {
-    for (int layer = 1; layer <= 3; ++layer)
-        if (Layer_Start_Address(model_text, layer) == address) return layer;
-    return std::nullopt;
+    return Layer_At(model_text, address);
 }
 
 void Lay_Block(const ControllerSnapshot& s, uint8_t* out) {

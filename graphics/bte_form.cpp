@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
@@ -21,6 +21,7 @@
 #include "graphics/bte_operation.h"
 #include "graphics/bte_picture.h"
 #include "state/layers.h"
+#include "state/model_traits.h"
 
 namespace zq {
 
@@ -29,12 +30,8 @@ namespace {
 constexpr int kAddressWidth = 90;
 constexpr int kFieldWidth = 60;
 
-bool Chooses_By_Address(const QString& model) {
-    return model == "5199" || model == "5198";
-}
-bool Chooses_By_Layer(const QString& model) {
-    return model == "5194" || model == "5192";
-}
+bool Chooses_By_Address(const QString& model) { return Addressed_Model(model.toStdString()); }
+bool Chooses_By_Layer(const QString& model) { return Layered_Model(model.toStdString()); }
 
 // Units keep their place while hidden, so the fields of one operation
 // stand where they stood for the last.

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 
 namespace zq {

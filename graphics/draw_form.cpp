@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"

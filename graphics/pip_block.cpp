@@ -63,17 +63,8 @@ std::string Listing(const uint8_t* block, const PipSettings& s) {
     return line + ");";
 }
 
-bool Layered_Model(const std::string& model_text) {
-    return model_text == "5194" || model_text == "5192";
-}
-
-bool Addressed_Model(const std::string& model_text) {
-    return model_text == "5199" || model_text == "5198";
-}
-
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_address) {
-    for (int layer = 1; layer <= kLayerCount; ++layer)
-        if (Layer_Start_Address(model_text, layer) == start_address) return layer - 1;
+    if (const auto layer = Layer_At(model_text, start_address)) return *layer - 1;
     return std::nullopt;
 }
 

@@ -13,7 +13,6 @@ namespace zq::pip {
 
 inline constexpr int kBlockLength = 20;
 inline constexpr int kFieldCount = 6;  // Edit1 to Edit6
-inline constexpr int kLayerCount = 3;
 
 // What the window remembers of one PIP window between selections.
 struct PipSettings {
@@ -44,10 +43,7 @@ void Lay_Block(bool on, int pip_number, const PipSettings& s, uint8_t* out);
 // carries them, the settings in full.
 std::string Listing(const uint8_t* block, const PipSettings& s);
 
-// The models that place the PIP image by layer, and the layer (0 to 2)
-// whose start address is the given one.
-bool Layered_Model(const std::string& model_text);
-bool Addressed_Model(const std::string& model_text);  // "5199", "5198"
+// The layer (0 to 2) whose start address is the given one.
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_address);
 
 // A label's number as the window shows it ("%u"); nothing when the text is

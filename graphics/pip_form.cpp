@@ -13,12 +13,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/pip_operation.h"
 #include "state/layers.h"
+#include "state/model_traits.h"
 
 namespace zq {
 
@@ -235,7 +236,7 @@ void TPIPForm1::FormShow() {
     panel_->setFixedSize(s.panel_width / 4, s.panel_height / 4);
 
     const std::string model = Model_Text().toStdString();
-    if (pip::Addressed_Model(model)) {
+    if (Addressed_Model(model)) {
         layers_->setEnabled(false);
         layers_->hide();
         start_address_->setEnabled(true);
@@ -243,7 +244,7 @@ void TPIPForm1::FormShow() {
         const auto start = static_cast<uint32_t>(s.pip_image_start_address);
         start_address_->setText(QString::number(start));
         settings_[0].start_address = settings_[1].start_address = start;
-    } else if (pip::Layered_Model(model)) {
+    } else if (Layered_Model(model)) {
         layers_->setEnabled(true);
         layers_->show();
         start_address_->setEnabled(false);
@@ -276,9 +277,9 @@ void TPIPForm1::Select(int pip) {
 
     const pip::PipSettings& remembered = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
-    if (pip::Addressed_Model(model)) {
+    if (Addressed_Model(model)) {
         start_address_->setText(QString::number(remembered.start_address));
-    } else if (pip::Layered_Model(model)) {
+    } else if (Layered_Model(model)) {
         if (const auto layer = pip::Layer_Of(model, remembered.start_address))
             layers_->setCurrentIndex(*layer);
     }
@@ -344,10 +345,10 @@ bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&
 
     pip::PipSettings& kept = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
-    if (pip::Addressed_Model(model)) {
+    if (Addressed_Model(model)) {
         if (const auto start = pip::Label_Value(start_address_->text().toStdString()))
             kept.start_address = *start;
-    } else if (pip::Layered_Model(model) && layers_->currentIndex() >= 0) {
+    } else if (Layered_Model(model) && layers_->currentIndex() >= 0) {
         kept.start_address = *Layer_Start_Address(model, layers_->currentIndex() + 1);
     }
     if (const auto width = pip::Label_Value(image_width_->text().toStdString()))

@@ -13,4 +13,4 @@ cat > "$screen" <<'JSON'
 {"screens": [{"name": "readme", "x": 0, "y": 0, "width": 1920, "height": 1080,
               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
 JSON
-QT_QPA_PLATFORM="offscreen:configfile=$screen" "$dir/app/zq_readme_pictures" docs
+QT_QPA_PLATFORM="offscreen:configfile=$screen" "$dir/devtools/zq_readme_pictures" docs

@@ -22,6 +22,6 @@ for shot in "100 1 1920 1080" "200 2 3840 2160" "200-2560x1600 2 2560 1600"; do
 JSON
   mkdir -p "$out/$name"
   QT_SCALE_FACTOR=$factor QT_QPA_PLATFORM="offscreen:configfile=$screen" \
-    "$dir/app/zq_window_shots" "$out/$name" > "$out/$name/report.txt"
+    "$dir/devtools/zq_window_shots" "$out/$name" > "$out/$name/report.txt"
   echo "wrote $out/$name ($(ls "$out/$name" | grep -c png) pictures, report.txt)"
 done

@@ -8,7 +8,7 @@
 
 namespace zq::sim {
 
-struct Block_Reader {
+struct BlockReader {
     std::span<const uint8_t> bytes;
     uint32_t u16(size_t at) const { return uint32_t(bytes[at]) << 8 | bytes[at + 1]; }
     uint32_t u24(size_t at) const { return uint32_t(bytes[at]) << 16 | u16(at + 1); }

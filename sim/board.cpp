@@ -8,13 +8,11 @@
 
 #include "link/requests.h"
 #include "sim/block_reader.h"
+#include "state/model_traits.h"
 
 namespace zq::sim {
 
 namespace {
-
-constexpr uint32_t kLayer1Address5194 = 0x180000;
-constexpr uint32_t kLayer1Address5192 = 0x0C0000;
 
 struct RequestRule {
     uint8_t code;
@@ -126,23 +124,10 @@ void SimulatedBoard::reset() {
     sequence_intruder_ = -1;
     regs_.fill(0);
     for (auto& bank : pip_bank_) bank.fill(0);
-    int width = 1024, height = 768;
-    uint32_t ram_size = 32u << 20, start = 0;
-    switch (model_) {
-        case Model::M5199:
-        case Model::M5198: break;
-        case Model::M5194:
-            height = 600;
-            ram_size = 8u << 20;
-            start = kLayer1Address5194;
-            break;
-        case Model::M5192:
-            width = 800;
-            height = 480;
-            ram_size = 4u << 20;
-            start = kLayer1Address5192;
-            break;
-    }
+    // Every model the board takes is in the table.
+    const ModelTraits& traits = *Model_Traits(Model_Digits(model_));
+    const int width = traits.panel_width, height = traits.panel_height;
+    const uint32_t ram_size = traits.ram_bytes, start = traits.first_layer_address;
     // A fresh zeroed block rather than writing zeros over the old one.
     ram_ = DisplayRam(ram_size);
     ++ram_generation_;
@@ -446,7 +431,7 @@ int SimulatedBoard::execute(int code) {
     }
 
     const std::span<const uint8_t> b(block_);
-    const Block_Reader r{b};
+    const BlockReader r{b};
     // The large-size requests always take 32-bit addresses; the others follow
     // the chip's address mode, where a 24-bit address sees its low 24 bits.
     auto flash_address = [&](bool large_request) {

@@ -135,9 +135,6 @@ public:
     // Called after any request that changed display RAM or the view.
     std::function<void()> on_display_changed;
 
-    // An engine for an execute request: runs on the loaded block.
-    using Engine = std::function<void(SimulatedBoard&, std::span<const uint8_t> block)>;
-
 private:
     int fail(int code, std::string why);
     int execute(int code);

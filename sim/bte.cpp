@@ -27,11 +27,11 @@ struct Area {
     int64_t x = 0, y = 0;
 };
 
-Area Area_At(const Block_Reader& r, size_t at, int depth) {
+Area Area_At(const BlockReader& r, size_t at, int depth) {
     return {{r.u32(at), int32_t(r.u16(at + 4)), depth}, r.u16(at + 7), r.u16(at + 9)};
 }
 
-void Store_Registers(SimulatedBoard& board, const Block_Reader& r) {
+void Store_Registers(SimulatedBoard& board, const BlockReader& r) {
     const uint8_t starts[] = {reg::kS0Start, reg::kS1Start, reg::kDestStart};
     const uint8_t widths[] = {reg::kS0Width, reg::kS1Width, reg::kDestWidth};
     const uint8_t xs[] = {reg::kS0X, reg::kS1X, reg::kDestX};
@@ -229,7 +229,7 @@ void Run_Rows(DisplayRam& ram, const Job& j) {
 
 void Run_Block_Transfer(SimulatedBoard& board, std::span<const uint8_t> block) {
     if (block.size() < 47) return;
-    const Block_Reader r{block};
+    const BlockReader r{block};
     Store_Registers(board, r);
     const int operation = block[0];
     if (operation < kRopCopy || operation > kAlphaBlend) return;

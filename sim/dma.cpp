@@ -9,7 +9,7 @@
 namespace zq::sim {
 
 void Run_Dma(SimulatedBoard& board, std::span<const uint8_t> b) {
-    const Block_Reader r{b};
+    const BlockReader r{b};
 
     board.set_reg32(reg::kCanvasStart, r.u32(1));
     board.set_reg32(reg::kMainImageStart, r.u32(5));

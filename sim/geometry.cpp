@@ -27,16 +27,16 @@ enum Shape : uint8_t {
 
 // The board takes an 18-byte block with any code: points past the end of a
 // short block read as 0 instead of whatever follows it in memory.
-int64_t Point(const Block_Reader& b, int i) {
+int64_t Point(const BlockReader& b, int i) {
     const size_t at = 12 + 2 * size_t(i);
     return at + 1 < b.bytes.size() ? b.u16(at) : 0;
 }
 
-void Draw_Quarter(const Row_Figure& ellipse, bool fill, int64_t cx, int64_t cy, bool left,
-                  bool upper, Pixel_Writer& out) {
+void Draw_Quarter(const RowFigure& ellipse, bool fill, int64_t cx, int64_t cy, bool left,
+                  bool upper, PixelWriter& out) {
     // The quarter shares the centre row and column with its neighbours; the
     // cut edges are not outline, only the ellipse's own border is.
-    Pixel_Writer quarter = out.Narrowed(left ? INT64_MIN : cx, left ? cx : INT64_MAX,
+    PixelWriter quarter = out.Narrowed(left ? INT64_MIN : cx, left ? cx : INT64_MAX,
                                         upper ? INT64_MIN : cy, upper ? cy : INT64_MAX);
     if (fill)
         Fill(ellipse, quarter);
@@ -48,14 +48,14 @@ void Draw_Quarter(const Row_Figure& ellipse, bool fill, int64_t cx, int64_t cy, 
 
 void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
     if (block.size() < 12) return;
-    const Block_Reader b{block};
+    const BlockReader b{block};
     board.set_active_window(int32_t(b.u16(1)), int32_t(b.u16(3)), int32_t(b.u16(5)),
                             int32_t(b.u16(7)));
     board.set_foreground(b.u24(9));
 
     const uint8_t code = block[0];
     if (code > kLastFilled) return;
-    Pixel_Writer out(board.ram(), board.canvas(), board.active_window(), board.foreground());
+    PixelWriter out(board.ram(), board.canvas(), board.active_window(), board.foreground());
     if (!out.visible()) return;
 
     const bool fill = code != kLine && (code % 2) == 0;
@@ -72,12 +72,12 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
             break;
         }
         case kCircle: {
-            const Row_Figure circle = Ellipse_Figure(p0, p1, p2, p2);
+            const RowFigure circle = Ellipse_Figure(p0, p1, p2, p2);
             fill ? Fill(circle, out) : Outline(circle, out);
             break;
         }
         case kEllipse: {
-            const Row_Figure ellipse = Ellipse_Figure(p0, p1, p2, p3);
+            const RowFigure ellipse = Ellipse_Figure(p0, p1, p2, p3);
             fill ? Fill(ellipse, out) : Outline(ellipse, out);
             break;
         }
@@ -91,12 +91,12 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
             break;
         }
         case kSquare: {
-            const Row_Figure rectangle = Rectangle_Figure(p0, p1, p2, p3);
+            const RowFigure rectangle = Rectangle_Figure(p0, p1, p2, p3);
             fill ? Fill(rectangle, out) : Outline(rectangle, out);
             break;
         }
         case kCircleSquare: {
-            const Row_Figure rounded =
+            const RowFigure rounded =
                 Rounded_Rectangle_Figure(p0, p1, p2, p3, Point(b, 4), Point(b, 5));
             fill ? Fill(rounded, out) : Outline(rounded, out);
             break;

@@ -13,7 +13,7 @@ namespace {
 
 // The bulk data may arrive in pieces that split a pixel; the writer keeps
 // its place and any partial pixel between them.
-struct Memory_Writer {
+struct MemoryWriter {
     SimulatedBoard* board;
     Picture canvas;
     Rect window;
@@ -44,7 +44,7 @@ struct Memory_Writer {
 }  // namespace
 
 void Run_Memory_Write(SimulatedBoard& board, int code, std::span<const uint8_t> b) {
-    const Block_Reader r{b};
+    const BlockReader r{b};
     switch (code) {
         case req::kMpuWindow:
             board.set_active_window(int32_t(r.u16(0)), int32_t(r.u16(2)), int32_t(r.u16(4)),
@@ -56,7 +56,7 @@ void Run_Memory_Write(SimulatedBoard& board, int code, std::span<const uint8_t> 
             break;
         case req::kMpuWriteData: {
             const Picture canvas = board.canvas();
-            auto writer = std::make_shared<Memory_Writer>(Memory_Writer{
+            auto writer = std::make_shared<MemoryWriter>(MemoryWriter{
                 &board, canvas, board.active_window(),
                 int32_t(board.reg16(reg::kGraphicCursorX)),
                 int32_t(board.reg16(reg::kGraphicCursorY)), Bytes_Per_Pixel(canvas.depth)});

@@ -10,18 +10,18 @@ namespace {
 // The panel is recomposed after every request that changes what it shows,
 // dragging a PIP included, so the colour widening of the 8- and 16-bit
 // formats is looked up rather than worked out per pixel.
-struct Rgb_Tables {
+struct RgbTables {
     std::array<uint32_t, 256> depth8{};
     std::vector<uint32_t> depth16 = std::vector<uint32_t>(65536);
-    Rgb_Tables() {
+    RgbTables() {
         for (uint32_t v = 0; v < depth8.size(); ++v) depth8[v] = SimulatedBoard::To_Rgb888(v, 0);
         for (uint32_t v = 0; v < depth16.size(); ++v)
             depth16[v] = SimulatedBoard::To_Rgb888(v, 1);
     }
 };
 
-const Rgb_Tables& Tables() {
-    static const Rgb_Tables tables;
+const RgbTables& Tables() {
+    static const RgbTables tables;
     return tables;
 }
 

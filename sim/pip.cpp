@@ -8,7 +8,7 @@ namespace zq::sim {
 
 void Run_Pip(SimulatedBoard& board, std::span<const uint8_t> block) {
     if (block.size() < 20) return;
-    const Block_Reader r{block};
+    const BlockReader r{block};
     const int pip = (block[1] - 1) & 1;  // 1 is PIP 1, 2 is PIP 2
     const uint8_t enable_bit = pip == 0 ? 0x80 : 0x40;
     uint8_t control = board.reg(reg::kMainWindowControl);

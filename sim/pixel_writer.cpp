@@ -5,7 +5,7 @@
 
 namespace zq::sim {
 
-Pixel_Writer::Pixel_Writer(DisplayRam& ram, const Picture& picture, const Rect& clip,
+PixelWriter::PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip,
                            uint32_t value)
     : ram_(&ram),
       start_(picture.start),
@@ -24,9 +24,9 @@ Pixel_Writer::Pixel_Writer(DisplayRam& ram, const Picture& picture, const Rect& 
         bottom_ = top_ - 1;
 }
 
-Pixel_Writer Pixel_Writer::Narrowed(int64_t left, int64_t right, int64_t top,
+PixelWriter PixelWriter::Narrowed(int64_t left, int64_t right, int64_t top,
                                     int64_t bottom) const {
-    Pixel_Writer narrowed = *this;
+    PixelWriter narrowed = *this;
     narrowed.left_ = std::max(left_, left);
     narrowed.right_ = std::min(right_, right);
     narrowed.top_ = std::max(top_, top);
@@ -34,7 +34,7 @@ Pixel_Writer Pixel_Writer::Narrowed(int64_t left, int64_t right, int64_t top,
     return narrowed;
 }
 
-void Pixel_Writer::Span(int64_t y, int64_t x0, int64_t x1) {
+void PixelWriter::Span(int64_t y, int64_t x0, int64_t x1) {
     if (y < top_ || y > bottom_) return;
     x0 = std::max(x0, left_);
     // A row cut short by the end of the RAM loses its tail, not its start.

@@ -11,9 +11,9 @@
 
 namespace zq::sim {
 
-class Pixel_Writer {
+class PixelWriter {
 public:
-    Pixel_Writer(DisplayRam& ram, const Picture& picture, const Rect& clip,
+    PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip,
                  uint32_t value);
 
     // The pixels that can still be written: columns left..right, rows
@@ -29,7 +29,7 @@ public:
     void Pixel(int64_t x, int64_t y) { Span(y, x, x); }
 
     // The same writer limited further to a rectangle (inclusive bounds).
-    Pixel_Writer Narrowed(int64_t left, int64_t right, int64_t top, int64_t bottom) const;
+    PixelWriter Narrowed(int64_t left, int64_t right, int64_t top, int64_t bottom) const;
 
 private:
     DisplayRam* ram_;

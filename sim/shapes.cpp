@@ -37,8 +37,8 @@ Run Intersect(Run a, Run b) { return {std::max(a.left, b.left), std::min(a.right
 
 }  // namespace
 
-Row_Figure Ellipse_Figure(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
-    Row_Figure f;
+RowFigure Ellipse_Figure(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+    RowFigure f;
     f.top = cy - ry;
     f.bottom = cy + ry;
     if (rx == 0 || ry == 0)
@@ -51,19 +51,19 @@ Row_Figure Ellipse_Figure(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
     return f;
 }
 
-Row_Figure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-    Row_Figure f;
+RowFigure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    RowFigure f;
     f.top = std::min(y0, y1);
     f.bottom = std::max(y0, y1);
     f.row = [l = std::min(x0, x1), r = std::max(x0, x1)](int64_t) { return Run{l, r}; };
     return f;
 }
 
-Row_Figure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
+RowFigure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
                                     int64_t ry) {
     const int64_t left = std::min(x0, x1), right = std::max(x0, x1);
     const int64_t top = std::min(y0, y1), bottom = std::max(y0, y1);
-    Row_Figure f;
+    RowFigure f;
     f.top = top;
     f.bottom = bottom;
     if (rx == 0 || ry == 0) {  // empty corner squares take nothing away
@@ -81,9 +81,9 @@ Row_Figure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t 
     return f;
 }
 
-Row_Figure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
+RowFigure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
                              int64_t y3) {
-    Row_Figure f;
+    RowFigure f;
     const int64_t area = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
     if (area == 0) return f;
     f.top = std::min({y1, y2, y3});
@@ -112,7 +112,7 @@ Row_Figure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int
     return f;
 }
 
-void Fill(const Row_Figure& figure, Pixel_Writer& out) {
+void Fill(const RowFigure& figure, PixelWriter& out) {
     const int64_t top = std::max(figure.top, out.top());
     const int64_t bottom = std::min(figure.bottom, out.bottom());
     for (int64_t y = top; y <= bottom; ++y) {
@@ -121,7 +121,7 @@ void Fill(const Row_Figure& figure, Pixel_Writer& out) {
     }
 }
 
-void Outline(const Row_Figure& figure, Pixel_Writer& out) {
+void Outline(const RowFigure& figure, PixelWriter& out) {
     const int64_t top = std::max(figure.top, out.top());
     const int64_t bottom = std::min(figure.bottom, out.bottom());
     if (top > bottom) return;
@@ -146,7 +146,7 @@ void Outline(const Row_Figure& figure, Pixel_Writer& out) {
     }
 }
 
-void Line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Pixel_Writer& out) {
+void Line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, PixelWriter& out) {
     const int64_t dx = std::llabs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int64_t dy = -std::llabs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int64_t err = dx + dy;

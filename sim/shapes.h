@@ -19,7 +19,7 @@ struct Run {
 
 // A figure whose pixels on every row form one run: rectangles, ellipses,
 // rounded rectangles. Rows outside top..bottom are empty.
-struct Row_Figure {
+struct RowFigure {
     int64_t top = 0, bottom = -1;
     std::function<Run(int64_t y)> row;
     Run at(int64_t y) const { return y < top || y > bottom ? Run{} : row(y); }
@@ -29,23 +29,23 @@ struct Row_Figure {
 // flattens the ellipse to the line of pixels along the other axis (the
 // bare inequality would take the whole row or column), so a radius of 0
 // both ways is the centre pixel alone.
-Row_Figure Ellipse_Figure(int64_t cx, int64_t cy, int64_t rx, int64_t ry);
+RowFigure Ellipse_Figure(int64_t cx, int64_t cy, int64_t rx, int64_t ry);
 // Every pixel from one corner to the other, inclusive, whichever way round.
-Row_Figure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+RowFigure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 // The rectangle less, in each corner square of rx by ry pixels, the pixels
 // outside the quarter ellipse centred rx and ry in from that corner.
-Row_Figure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
+RowFigure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
                                     int64_t ry);
 // The pixels whose centre lies inside the triangle or on an edge; empty
 // when the three points lie on one line.
-Row_Figure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
+RowFigure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
                              int64_t y3);
 
-void Fill(const Row_Figure& figure, Pixel_Writer& out);
+void Fill(const RowFigure& figure, PixelWriter& out);
 // The figure's pixels that have at least one of their four neighbours
 // outside it.
-void Outline(const Row_Figure& figure, Pixel_Writer& out);
+void Outline(const RowFigure& figure, PixelWriter& out);
 // Bresenham's line, both end points drawn, walked from the first point.
-void Line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Pixel_Writer& out);
+void Line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, PixelWriter& out);
 
 }  // namespace zq::sim

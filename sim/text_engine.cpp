@@ -40,7 +40,7 @@ Style Current_Style(const SimulatedBoard& b) {
 }
 
 void Set_Attributes(SimulatedBoard& b, std::span<const uint8_t> block) {
-    const Block_Reader r{block};
+    const BlockReader r{block};
     b.set_active_window(int32_t(r.u16(0)), int32_t(r.u16(2)), int32_t(r.u16(4)), int32_t(r.u16(6)));
     const int height_code = block[8] == 24 ? 1 : block[8] == 32 ? 2 : 0;
     b.set_reg(reg::kCharacterControl,
@@ -58,9 +58,9 @@ void Set_Attributes(SimulatedBoard& b, std::span<const uint8_t> block) {
 }
 
 // Draws one character at the cursor and moves the cursor on.
-class Text_Writer {
+class TextWriter {
 public:
-    explicit Text_Writer(SimulatedBoard& b)
+    explicit TextWriter(SimulatedBoard& b)
         : board_(b),
           style_(Current_Style(b)),
           window_(b.active_window()),
@@ -70,7 +70,7 @@ public:
           x_(int32_t(b.reg16(reg::kTextCursorX))),
           y_(int32_t(b.reg16(reg::kTextCursorY))) {}
 
-    ~Text_Writer() {
+    ~TextWriter() {
         board_.set_reg16(reg::kTextCursorX, uint32_t(x_));
         board_.set_reg16(reg::kTextCursorY, uint32_t(y_));
     }
@@ -122,7 +122,7 @@ void Start_Text(SimulatedBoard& b, const char* decoder) {
                                                                       int n) mutable {
         pending.insert(pending.end(), d, d + n);
         {
-            Text_Writer writer(b);
+            TextWriter writer(b);
             for (char32_t c : Decode_Text(decoder, pending)) writer.Put(c);
         }
         if (b.on_display_changed) b.on_display_changed();

@@ -10,9 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/context.h"
-#include "app/main_form.h"
+#include "ui/context.h"
 #include "fields/text_colour.h"
+#include "state/model_traits.h"
 #include "state/status_operations.h"
 #include "state/status_text.h"
 
@@ -153,11 +153,6 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
     Place_Beside_Main(this);
 }
 
-QString TStatusForm1::Model_Text() const {
-    const auto* ic = findChild<QLabel*>("Label66");
-    return ic ? ic->text() : QString("_");
-}
-
 void TStatusForm1::Refresh() {
     // A flash step holds the bridge: the reads would be refused, and the
     // snapshot kept as it is beats one marked unread.
@@ -180,13 +175,12 @@ void TStatusForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     if (bridge().bridge_connected == 1) Refresh();
-    Set_RAM_View_Button_By_Model(Model_Text());
+    Enable_RAM_View_By_Model();
     Update_Layer_Group();
 }
 
 void TStatusForm1::Update_Layer_Group() {
-    const QString model = Model_Text();
-    const bool layered = model == "5194" || model == "5192";
+    const bool layered = Layered_Model(Model_Text().toStdString());
     GroupBox1->setVisible(layered);
     GroupBox1->setEnabled(layered);
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) {

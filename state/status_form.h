@@ -19,7 +19,6 @@ public:
     explicit TStatusForm1(QWidget* parent = nullptr);
 
     // The "IC:" value: the model text other windows go by.
-    QString Model_Text() const;
     // Shows the snapshot as it stands, after another window's operation
     // has re-read it.
     void Show_Values();

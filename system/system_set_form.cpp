@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
 #include "fields/value_rules.h"
@@ -64,10 +64,10 @@ void TSystemSetForm1::Mark_Step(int step_index, bool done) {
 }
 
 void TSystemSetForm1::StatusBar1DrawPanel() {
-    StatusBar1->Set_Steps(step_done_);
+    status_bar_->Set_Steps(step_done_);
     bool all = true;
     for (bool done : step_done_) all = all && done;
-    Button4->setEnabled(all);
+    save_->setEnabled(all);
 }
 
 void TSystemSetForm1::ComboBox1Change() {
@@ -77,8 +77,8 @@ void TSystemSetForm1::ComboBox1Change() {
 }
 
 void TSystemSetForm1::Button2Click() {
-    const PllStep step = Run_Pll_Step({ComboBox1->currentText().toStdString(), Text_Of(Edit1),
-                                       Text_Of(Edit2), Text_Of(Edit3)});
+    const PllStep step = Run_Pll_Step({crystal_->currentText().toStdString(), Text_Of(scan_clock_),
+                                       Text_Of(memory_clock_), Text_Of(system_clock_)});
     if (step.bad_text) {
         prompts().Message(kApplicationTitle,
                           QString::fromStdString(Float_Conversion_Message(*step.bad_text)));
@@ -106,9 +106,9 @@ void TSystemSetForm1::Button2Click() {
 }
 
 void TSystemSetForm1::Button1Click() {
-    const SdramChoice choice{ComboBox2->currentIndex(), ComboBox3->currentIndex(),
-                             ComboBox4->currentIndex(), ComboBox5->currentIndex()};
-    const SdramStep step = Run_Sdram_Step(choice, Text_Of(Edit4), Text_Of(Edit2));
+    const SdramChoice choice{banks_->currentIndex(), row_addressing_->currentIndex(),
+                             column_addressing_->currentIndex(), cas_latency_->currentIndex()};
+    const SdramStep step = Run_Sdram_Step(choice, Text_Of(refresh_period_), Text_Of(memory_clock_));
     if (step.bad_text) {
         prompts().Message(kApplicationTitle,
                           QString::fromStdString(Float_Conversion_Message(*step.bad_text)));
@@ -142,26 +142,26 @@ void TSystemSetForm1::Button7Click() {
 }
 
 void TSystemSetForm1::Button9Click() {
-    system_settings().host_bus_choice = static_cast<uint8_t>(ComboBox14->currentIndex());
-    system_settings().data_format_choice = static_cast<uint8_t>(ComboBox15->currentIndex());
+    system_settings().host_bus_choice = static_cast<uint8_t>(host_bus_width_->currentIndex());
+    system_settings().data_format_choice = static_cast<uint8_t>(host_data_format_->currentIndex());
     Mark_Step(4, true);
 }
 
 void TSystemSetForm1::Button8Click() {
     MemoryLayoutInput in;
-    in.addressing_mode = ComboBox16->currentIndex();
-    in.canvas_start_address = Text_Of(Edit5);
-    in.canvas_image_width = Text_Of(Edit13);
-    in.canvas_depth = ComboBox17->currentIndex();
-    in.active_window_x = Text_Of(Edit7);
-    in.active_window_y = Text_Of(Edit8);
-    in.active_window_width = Text_Of(Edit11);
-    in.active_window_height = Text_Of(Edit12);
-    in.main_image_start_address = Text_Of(Edit6);
-    in.main_image_width = Text_Of(Edit14);
-    in.main_window_depth = ComboBox18->currentIndex();
-    in.main_window_x = Text_Of(Edit9);
-    in.main_window_y = Text_Of(Edit10);
+    in.addressing_mode = addressing_mode_->currentIndex();
+    in.canvas_start_address = Text_Of(canvas_start_);
+    in.canvas_image_width = Text_Of(canvas_width_);
+    in.canvas_depth = canvas_depth_->currentIndex();
+    in.active_window_x = Text_Of(active_x_);
+    in.active_window_y = Text_Of(active_y_);
+    in.active_window_width = Text_Of(active_width_);
+    in.active_window_height = Text_Of(active_height_);
+    in.main_image_start_address = Text_Of(main_image_start_);
+    in.main_image_width = Text_Of(main_image_width_);
+    in.main_window_depth = main_depth_->currentIndex();
+    in.main_window_x = Text_Of(main_window_x_);
+    in.main_window_y = Text_Of(main_window_y_);
     if (const auto bad = Record_Memory_Layout(in, system_settings(), snapshot())) {
         prompts().Message(kApplicationTitle,
                           QString::fromStdString(Integer_Conversion_Message(*bad)));

@@ -55,28 +55,48 @@ private:
 
     std::array<bool, 6> step_done_{};
 
-    QTabWidget* PageControl1 = nullptr;
-    StepStatusBar* StatusBar1 = nullptr;
+    // Each control's object name, which scripts go by, in the comment.
+    QTabWidget* pages_ = nullptr;          // PageControl1
+    StepStatusBar* status_bar_ = nullptr;  // StatusBar1
 
-    QComboBox* ComboBox1 = nullptr;
-    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
+    // Step 1: PLL.
+    QComboBox* crystal_ = nullptr;         // ComboBox1, X'tal frequency (MHz)
+    QLineEdit* scan_clock_ = nullptr;      // Edit1, LCD scan clock (MHz)
+    QLineEdit* memory_clock_ = nullptr;    // Edit2
+    QLineEdit* system_clock_ = nullptr;    // Edit3
     std::array<QLabel*, 6> pll_labels_{};  // Label11 to Label16
 
-    QComboBox *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr,
-              *ComboBox5 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    std::array<QLabel*, 5> sdram_labels_{};  // Label28 to Label32
+    // Step 2: SDRAM.
+    QComboBox* banks_ = nullptr;              // ComboBox2
+    QComboBox* row_addressing_ = nullptr;     // ComboBox3
+    QComboBox* column_addressing_ = nullptr;  // ComboBox4
+    QComboBox* cas_latency_ = nullptr;        // ComboBox5
+    QLineEdit* refresh_period_ = nullptr;     // Edit4, in ms
+    std::array<QLabel*, 5> sdram_labels_{};   // Label28 to Label32
 
+    // Steps 3 to 5: signals, timing, host interface.
     std::array<QComboBox*, 8> signal_lists_{};  // ComboBox6 to ComboBox13
     std::array<QSpinBox*, 8> timing_spins_{};   // CSpinEdit1 to CSpinEdit8
-    QComboBox *ComboBox14 = nullptr, *ComboBox15 = nullptr;
+    QComboBox* host_bus_width_ = nullptr;       // ComboBox14
+    QComboBox* host_data_format_ = nullptr;     // ComboBox15
 
-    QComboBox *ComboBox16 = nullptr, *ComboBox17 = nullptr, *ComboBox18 = nullptr;
-    QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr,
-              *Edit9 = nullptr, *Edit10 = nullptr, *Edit11 = nullptr, *Edit12 = nullptr,
-              *Edit13 = nullptr, *Edit14 = nullptr;
+    // Step 6: memory layout.
+    QComboBox* addressing_mode_ = nullptr;   // ComboBox16, canvas addressing mode
+    QLineEdit* canvas_start_ = nullptr;      // Edit5
+    QLineEdit* canvas_width_ = nullptr;      // Edit13, canvas image width
+    QComboBox* canvas_depth_ = nullptr;      // ComboBox17
+    QLineEdit* active_x_ = nullptr;          // Edit7, active window upper-left X
+    QLineEdit* active_y_ = nullptr;          // Edit8
+    QLineEdit* active_width_ = nullptr;      // Edit11
+    QLineEdit* active_height_ = nullptr;     // Edit12
+    QLineEdit* main_image_start_ = nullptr;  // Edit6
+    QLineEdit* main_image_width_ = nullptr;  // Edit14
+    QComboBox* main_depth_ = nullptr;        // ComboBox18, main window colour depth
+    QLineEdit* main_window_x_ = nullptr;     // Edit9, main window upper-left X
+    QLineEdit* main_window_y_ = nullptr;     // Edit10
 
-    QPushButton* Button4 = nullptr;
+    // Finish.
+    QPushButton* save_ = nullptr;  // Button4, "Save Initial Code (*.c)"
 };
 
 }  // namespace zq

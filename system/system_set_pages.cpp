@@ -96,26 +96,26 @@ const QStringList kDepths = {"8bpp Mode", "16bpp Mode", "24bpp Mode"};
 }  // namespace
 
 void TSystemSetForm1::Build_Pages() {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl1");
     QWidget* pages[] = {Build_Pll_Page(),  Build_Sdram_Page(),  Build_Signal_Page(),
                         Build_Timing_Page(), Build_Host_Page(), Build_Memory_Page(),
                         Build_Finish_Page()};
     const char* titles[] = {"Step1 : PLL",     "Step2 : SDRAM", "Setp3 : LCD-1",
                             "Setp4 : LCD-2",   "Step5 : MPU I/F", "Step6 : RAM Configuration",
                             "Finish"};
-    for (int i = 0; i < 7; ++i) PageControl1->addTab(pages[i], QString::fromUtf8(titles[i]));
-    PageControl1->setCurrentIndex(3);  // the panel timing is what a user changes first
+    for (int i = 0; i < 7; ++i) pages_->addTab(pages[i], QString::fromUtf8(titles[i]));
+    pages_->setCurrentIndex(3);  // the panel timing is what a user changes first
 
-    StatusBar1 = new StepStatusBar(this);
+    status_bar_ = new StepStatusBar(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(6, 6, 6, 6);
-    body->addWidget(PageControl1);
+    body->addWidget(pages_);
     layout->addLayout(body);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(status_bar_);
     StatusBar1DrawPanel();
 }
 
@@ -124,20 +124,20 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     QWidget* g = page.group;
     auto* grid = new QGridLayout(g);
 
-    ComboBox1 = List("ComboBox1", {"10", "11.0592", "12", "14.318"}, 0, g);
+    crystal_ = List("ComboBox1", {"10", "11.0592", "12", "14.318"}, 0, g);
     // An editable list: a board may carry a crystal that is not listed.
-    ComboBox1->setEditable(true);
+    crystal_->setEditable(true);
     // A typed crystal is used as it stands; Enter must not make it a fifth item.
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
+    crystal_->setInsertPolicy(QComboBox::NoInsert);
+    connect(crystal_, &QComboBox::editTextChanged, this, [this] { ComboBox1Change(); });
     grid->addWidget(Caption("X'tal Frequency (MHz)", g), 0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(crystal_, 0, 1);
 
-    Edit1 = Edit("Edit1", "65", g);
-    Edit1->setToolTip("LCD Pixel Clock");
-    Edit2 = Edit("Edit2", "130", g);
-    Edit3 = Edit("Edit3", "130", g);
-    QLineEdit* clocks[] = {Edit1, Edit2, Edit3};
+    scan_clock_ = Edit("Edit1", "65", g);
+    scan_clock_->setToolTip("LCD Pixel Clock");
+    memory_clock_ = Edit("Edit2", "130", g);
+    system_clock_ = Edit("Edit3", "130", g);
+    QLineEdit* clocks[] = {scan_clock_, memory_clock_, system_clock_};
     const char* captions[] = {"LCD Scan Clock (MHz)", "Memory Clock (MHz)", "System  Clock (MHz)"};
     const char* registers[] = {"REG[05h]=", "REG[06h]=", "REG[07h]=",
                                "REG[08h]=", "REG[09h]=", "REG[0Ah]="};
@@ -172,15 +172,15 @@ QWidget* TSystemSetForm1::Build_Sdram_Page() {
     QWidget* g = page.group;
     auto* grid = new QGridLayout(g);
 
-    ComboBox2 = List("ComboBox2", {"2", "4"}, 1, g);
-    ComboBox3 = List("ComboBox3", {"2048", "4096", "8192"}, 2, g);
-    ComboBox4 = List("ComboBox4", {"256", "512", "1024", "2048", "4096"}, 2, g);
-    ComboBox5 = List("ComboBox5", {"2", "3"}, 1, g);
-    Edit4 = Edit("Edit4", "64", g);
+    banks_ = List("ComboBox2", {"2", "4"}, 1, g);
+    row_addressing_ = List("ComboBox3", {"2048", "4096", "8192"}, 2, g);
+    column_addressing_ = List("ComboBox4", {"256", "512", "1024", "2048", "4096"}, 2, g);
+    cas_latency_ = List("ComboBox5", {"2", "3"}, 1, g);
+    refresh_period_ = Edit("Edit4", "64", g);
     // No exit rule: an emptied period is caught by "Set" itself.
-    Bind_Value_Field(Edit4, KeyFilter::DecimalPoint, ExitRule::None);
+    Bind_Value_Field(refresh_period_, KeyFilter::DecimalPoint, ExitRule::None);
 
-    QWidget* fields[] = {ComboBox2, ComboBox3, ComboBox4, ComboBox5, Edit4};
+    QWidget* fields[] = {banks_, row_addressing_, column_addressing_, cas_latency_, refresh_period_};
     const char* captions[] = {"Bank number", "Row addressing", "Column addressing", "CAS latency",
                               "Refresh period (ms)"};
     const char* registers[] = {"REG[E0h]=", "REG[E1h]=", "REG[E2h]=", "REG[E3h]=", "REG[E4h]="};
@@ -299,20 +299,20 @@ QWidget* TSystemSetForm1::Build_Host_Page() {
     QWidget* g = page.group;
     auto* grid = new QGridLayout(g);
 
-    ComboBox14 = List("ComboBox14", {"8-bit Host Data Bus", "16-bit Host Data Bus"}, 1, g);
-    ComboBox15 = List("ComboBox15",
+    host_bus_width_ = List("ComboBox14", {"8-bit Host Data Bus", "16-bit Host Data Bus"}, 1, g);
+    host_data_format_ = List("ComboBox15",
                       {"Data_Format_8b_8bpp", "Data_Format_8b_16bpp", "Data_Format_8b_24bpp",
                        "Data_Format_16b_8bpp", "Data_Format_16b_16bpp",
                        "Data_Format_16b_24bpp_mode1", "Data_Format_16b_24bpp_mode2"},
                       3, g);
     // Shown for reference only: the routine is always made for the 16-bit
     // bus and its input format.
-    ComboBox14->setEnabled(false);
-    ComboBox15->setEnabled(false);
+    host_bus_width_->setEnabled(false);
+    host_data_format_->setEnabled(false);
     grid->addWidget(Caption("Host Data Bus Width", g), 0, 0);
-    grid->addWidget(ComboBox14, 0, 1);
+    grid->addWidget(host_bus_width_, 0, 1);
     grid->addWidget(Caption("Display Input Data Format", g), 1, 0);
-    grid->addWidget(ComboBox15, 1, 1);
+    grid->addWidget(host_data_format_, 1, 1);
     grid->setColumnStretch(2, 1);
 
     auto* set = Set_Button("Button9", page.widget);
@@ -331,28 +331,28 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
     auto* grid = new QGridLayout(g);
 
     // Made in the order of the rows below, which is the order Tab visits.
-    ComboBox16 = List("ComboBox16", {"Block mode (X-Y coordination addressing)", "Linear mode"},
+    addressing_mode_ = List("ComboBox16", {"Block mode (X-Y coordination addressing)", "Linear mode"},
                       0, g);
-    Edit5 = Edit("Edit5", "0", g, 10);
-    Edit13 = Edit("Edit13", "1024", g, 10);
-    ComboBox17 = List("ComboBox17", kDepths, 1, g);
-    Edit7 = Edit("Edit7", "0", g, 5);
-    Edit8 = Edit("Edit8", "0", g, 5);
-    Edit11 = Edit("Edit11", "1024", g, 5);
-    Edit12 = Edit("Edit12", "768", g, 5);
-    Edit6 = Edit("Edit6", "0", g, 10);
-    Edit14 = Edit("Edit14", "1024", g, 10);
-    ComboBox18 = List("ComboBox18", kDepths, 1, g);
-    Edit9 = Edit("Edit9", "0", g, 5);
-    Edit10 = Edit("Edit10", "0", g, 5);
-    for (QLineEdit* e : {Edit5, Edit6})
+    canvas_start_ = Edit("Edit5", "0", g, 10);
+    canvas_width_ = Edit("Edit13", "1024", g, 10);
+    canvas_depth_ = List("ComboBox17", kDepths, 1, g);
+    active_x_ = Edit("Edit7", "0", g, 5);
+    active_y_ = Edit("Edit8", "0", g, 5);
+    active_width_ = Edit("Edit11", "1024", g, 5);
+    active_height_ = Edit("Edit12", "768", g, 5);
+    main_image_start_ = Edit("Edit6", "0", g, 10);
+    main_image_width_ = Edit("Edit14", "1024", g, 10);
+    main_depth_ = List("ComboBox18", kDepths, 1, g);
+    main_window_x_ = Edit("Edit9", "0", g, 5);
+    main_window_y_ = Edit("Edit10", "0", g, 5);
+    for (QLineEdit* e : {canvas_start_, main_image_start_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::DivisibleBy4Check);
-    for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10, Edit11, Edit12})
+    for (QLineEdit* e : {active_x_, active_y_, main_window_x_, main_window_y_, active_width_, active_height_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::BlankReset);
-    for (QLineEdit* e : {Edit13, Edit14})
+    for (QLineEdit* e : {canvas_width_, main_image_width_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::WidthRangeCheck);
-    for (QLineEdit* e : {Edit5, Edit6}) e->setToolTip("It must be divisible by 4.");
-    for (QLineEdit* e : {Edit13, Edit14}) e->setToolTip(QString::fromUtf8("0~8188"));
+    for (QLineEdit* e : {canvas_start_, main_image_start_}) e->setToolTip("It must be divisible by 4.");
+    for (QLineEdit* e : {canvas_width_, main_image_width_}) e->setToolTip(QString::fromUtf8("0~8188"));
 
     auto pair = [g](const char* first, QLineEdit* a, const char* second, QLineEdit* b) {
         auto* row = new QHBoxLayout;
@@ -384,18 +384,18 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
         if (help) grid->addWidget(Hint(help, g), r, 2);
         ++r;
     };
-    add("Canvas Addressing Mode", ComboBox16);
-    add("Canvas Start Address", Edit5, "It must be divisible by 4.");
-    add("Canvas Image Width", Edit13, "0~8188");
-    add(QString::fromUtf8("Canvas image\u2019s color depth"), ComboBox17);
-    add_pair("Active Window Upper-Left corner coordination", pair("X:", Edit7, "Y:", Edit8));
+    add("Canvas Addressing Mode", addressing_mode_);
+    add("Canvas Start Address", canvas_start_, "It must be divisible by 4.");
+    add("Canvas Image Width", canvas_width_, "0~8188");
+    add(QString::fromUtf8("Canvas image\u2019s color depth"), canvas_depth_);
+    add_pair("Active Window Upper-Left corner coordination", pair("X:", active_x_, "Y:", active_y_));
     add_pair(QString::fromUtf8("Active Window Width\u3001Height"),
-             pair("Width:", Edit11, "Height:", Edit12),
+             pair("Width:", active_width_, "Height:", active_height_),
              "e.g. When Active Window Size=TFT-LCD resolution");
-    add("Main Image Start Address", Edit6, "It must be divisible by 4.");
-    add("Main Image Width", Edit14, "0~8188", "Main Image is the maximum visual range.");
-    add("Main Window Color Depth", ComboBox18);
-    add_pair("Main Window Upper-Left corner coordination", pair("X:", Edit9, "Y:", Edit10),
+    add("Main Image Start Address", main_image_start_, "It must be divisible by 4.");
+    add("Main Image Width", main_image_width_, "0~8188", "Main Image is the maximum visual range.");
+    add("Main Window Color Depth", main_depth_);
+    add_pair("Main Window Upper-Left corner coordination", pair("X:", main_window_x_, "Y:", main_window_y_),
              "Main Window is the actual viewable area.");
     grid->setColumnMinimumWidth(1, 260);
     grid->setColumnStretch(3, 1);
@@ -409,12 +409,12 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
 QWidget* TSystemSetForm1::Build_Finish_Page() {
     Page page = New_Page("TabSheet7", "System Settings");
     auto* row = new QHBoxLayout(page.group);
-    Button4 = new QPushButton(QStringLiteral("Save Initial Code (*.c)"), page.group);
-    Button4->setObjectName("Button4");
-    Button4->setMinimumHeight(40);
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    save_ = new QPushButton(QStringLiteral("Save Initial Code (*.c)"), page.group);
+    save_->setObjectName("Button4");
+    save_->setMinimumHeight(40);
+    connect(save_, &QPushButton::clicked, this, [this] { Button4Click(); });
     row->addStretch();
-    row->addWidget(Button4);
+    row->addWidget(save_);
     row->addStretch();
     page.column->addStretch();
     return page.widget;

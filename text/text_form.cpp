@@ -22,9 +22,9 @@
 
 #include <algorithm>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/palette_button.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"

@@ -17,9 +17,9 @@
 
 #include <utility>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "system/input_file.h"
 #include "fields/value_field.h"
 #include "tools/dma_block.h"

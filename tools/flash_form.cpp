@@ -18,9 +18,9 @@
 
 #include <algorithm>
 
-#include "app/bridge_busy.h"
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/bridge_busy.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/focus_in_view.h"
 #include "fields/text_colour.h"
 #include "tools/flash_image.h"
@@ -329,7 +329,7 @@ void TFlashForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (!close_waiting_ && Cancel_Step_To_Close(this)) close_waiting_ = true;
+    if (!close_waiting_ && Cancel_Step_To_Close([this] { CancelClick(); })) close_waiting_ = true;
 }
 
 void TFlashForm1::Button4Click() {

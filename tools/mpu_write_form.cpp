@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/code_listing.h"
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/value_field.h"
 #include "tools/mpu_write_block.h"
 #include "tools/mpu_write_operation.h"

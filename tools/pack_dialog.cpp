@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/accessible_names.h"
 #include "sim/options.h"
 #include "tools/pack_pictures.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "tools/ram_view_block.h"
@@ -53,112 +53,112 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("RAMViewForm1");
     setWindowTitle("Memory View Tool");
 
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setRange(0, ramview::kXMaximum);
-    TrackBar1->setMinimumWidth(320);
-    TrackBar2 = new QSlider(Qt::Vertical, this);
-    TrackBar2->setObjectName("TrackBar2");
-    TrackBar2->setRange(0, ramview::kYMaximum);
-    TrackBar2->setInvertedAppearance(true);  // 0 at the top, as on the panel
-    TrackBar2->setInvertedControls(true);
-    TrackBar2->setMinimumHeight(200);
+    x_slider_ = new QSlider(Qt::Horizontal, this);
+    x_slider_->setObjectName("TrackBar1");
+    x_slider_->setRange(0, ramview::kXMaximum);
+    x_slider_->setMinimumWidth(320);
+    y_slider_ = new QSlider(Qt::Vertical, this);
+    y_slider_->setObjectName("TrackBar2");
+    y_slider_->setRange(0, ramview::kYMaximum);
+    y_slider_->setInvertedAppearance(true);  // 0 at the top, as on the panel
+    y_slider_->setInvertedControls(true);
+    y_slider_->setMinimumHeight(200);
 
-    Edit1 = New_Field("Edit1", QString::number(ramview::kXMaximum), false);
-    Edit2 = New_Field("Edit2", QString::number(ramview::kYMaximum), false);
-    Edit3 = New_Field("Edit3", "0", true);
-    Edit4 = New_Field("Edit4", "0", true);
-    Edit5 = New_Field("Edit5", "1", false);
+    x_maximum_ = New_Field("Edit1", QString::number(ramview::kXMaximum), false);
+    y_maximum_ = New_Field("Edit2", QString::number(ramview::kYMaximum), false);
+    x_position_ = New_Field("Edit3", "0", true);
+    y_position_ = New_Field("Edit4", "0", true);
+    scroll_speed_ = New_Field("Edit5", "1", false);
     // Read aloud, the ends of the sliders say what they are.
-    TrackBar1->setAccessibleName("X slider");
-    Edit1->setAccessibleName("X maximum");
-    TrackBar2->setAccessibleName("Y slider");
-    Edit2->setAccessibleName("Y maximum");
+    x_slider_->setAccessibleName("X slider");
+    x_maximum_->setAccessibleName("X maximum");
+    y_slider_->setAccessibleName("Y slider");
+    y_maximum_->setAccessibleName("Y maximum");
 
     auto* grid = new QGridLayout(this);
     // Top row: the X position, then the X slider with its two ends.
     auto* x_row = new QHBoxLayout;
     x_row->addWidget(new QLabel("X:", this));
-    x_row->addWidget(Edit3);
+    x_row->addWidget(x_position_);
     x_row->addSpacing(8);
     x_row->addWidget(new QLabel("0", this));
-    x_row->addWidget(TrackBar1, 1);
-    x_row->addWidget(Edit1);
+    x_row->addWidget(x_slider_, 1);
+    x_row->addWidget(x_maximum_);
     grid->addLayout(x_row, 0, 0, 1, 2);
 
     // Left column: the Y position, then the Y slider with its two ends.
     auto* y_column = new QVBoxLayout;
     auto* y_label = new QHBoxLayout;
     y_label->addWidget(new QLabel("Y:", this));
-    y_label->addWidget(Edit4);
+    y_label->addWidget(y_position_);
     y_label->addStretch(1);
     y_column->addLayout(y_label);
     auto* zero = new QLabel("0", this);
     y_column->addWidget(zero, 0, Qt::AlignHCenter);
-    y_column->addWidget(TrackBar2, 1, Qt::AlignHCenter);
-    y_column->addWidget(Edit2, 0, Qt::AlignHCenter);
+    y_column->addWidget(y_slider_, 1, Qt::AlignHCenter);
+    y_column->addWidget(y_maximum_, 0, Qt::AlignHCenter);
     grid->addLayout(y_column, 1, 0);
 
     // The scroll function.
     auto* scroll = new QVBoxLayout;
-    CheckBox1 = new QCheckBox("Scroll Function", this);
-    CheckBox1->setObjectName("CheckBox1");
-    scroll->addWidget(CheckBox1);
-    GroupBox1 = new QGroupBox("Scroll Function", this);
-    GroupBox1->setObjectName("GroupBox1");
-    auto* group = new QGridLayout(GroupBox1);
-    Label5 = new QLabel("Speed (ms)", GroupBox1);
-    Label5->setObjectName("Label5");
-    group->addWidget(Label5, 0, 0);
-    Edit5->setParent(GroupBox1);
-    group->addWidget(Edit5, 0, 1);
-    RadioButton1 = new QRadioButton("Horizontal Scroll", GroupBox1);
-    RadioButton1->setObjectName("RadioButton1");
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton("Vertical Scroll", GroupBox1);
-    RadioButton2->setObjectName("RadioButton2");
-    group->addWidget(RadioButton1, 1, 0, 1, 2);
-    group->addWidget(RadioButton2, 2, 0, 1, 2);
-    Button1 = new QPushButton(Scroll_Icon(true), "", GroupBox1);
-    Button1->setObjectName("Button1");
-    Button1->setToolTip("Start scrolling");
-    Button2 = new QPushButton(Scroll_Icon(false), "", GroupBox1);
-    Button2->setObjectName("Button2");
-    Button2->setToolTip("Stop scrolling");
+    scroll_function_ = new QCheckBox("Scroll Function", this);
+    scroll_function_->setObjectName("CheckBox1");
+    scroll->addWidget(scroll_function_);
+    scroll_group_ = new QGroupBox("Scroll Function", this);
+    scroll_group_->setObjectName("GroupBox1");
+    auto* group = new QGridLayout(scroll_group_);
+    speed_label_ = new QLabel("Speed (ms)", scroll_group_);
+    speed_label_->setObjectName("Label5");
+    group->addWidget(speed_label_, 0, 0);
+    scroll_speed_->setParent(scroll_group_);
+    group->addWidget(scroll_speed_, 0, 1);
+    horizontal_ = new QRadioButton("Horizontal Scroll", scroll_group_);
+    horizontal_->setObjectName("RadioButton1");
+    horizontal_->setChecked(true);
+    vertical_ = new QRadioButton("Vertical Scroll", scroll_group_);
+    vertical_->setObjectName("RadioButton2");
+    group->addWidget(horizontal_, 1, 0, 1, 2);
+    group->addWidget(vertical_, 2, 0, 1, 2);
+    start_scroll_ = new QPushButton(Scroll_Icon(true), "", scroll_group_);
+    start_scroll_->setObjectName("Button1");
+    start_scroll_->setToolTip("Start scrolling");
+    stop_scroll_ = new QPushButton(Scroll_Icon(false), "", scroll_group_);
+    stop_scroll_->setObjectName("Button2");
+    stop_scroll_->setToolTip("Stop scrolling");
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(start_scroll_);
+    buttons->addWidget(stop_scroll_);
     group->addLayout(buttons, 3, 0, 1, 2);
-    scroll->addWidget(GroupBox1);
+    scroll->addWidget(scroll_group_);
     scroll->addStretch(1);
     grid->addLayout(scroll, 1, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, Label5, Edit5, Button1, Button2,
-                                                      RadioButton1, RadioButton2})
+    for (QWidget* w : std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_, stop_scroll_,
+                                                      horizontal_, vertical_})
         w->setEnabled(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
+    scroll_timer_ = new QTimer(this);
+    scroll_timer_->setObjectName("Timer1");
 
-    connect(TrackBar1, &QSlider::valueChanged, this, &TRAMViewForm1::TrackBar1Change);
-    connect(TrackBar2, &QSlider::valueChanged, this, &TRAMViewForm1::TrackBar1Change);
-    connect(Edit1, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit2Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit4Change);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TRAMViewForm1::CheckBox1Click);
-    connect(Button1, &QPushButton::clicked, this, &TRAMViewForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TRAMViewForm1::Button2Click);
-    connect(Timer1, &QTimer::timeout, this, &TRAMViewForm1::Timer1Timer);
+    connect(x_slider_, &QSlider::valueChanged, this, &TRAMViewForm1::TrackBar1Change);
+    connect(y_slider_, &QSlider::valueChanged, this, &TRAMViewForm1::TrackBar1Change);
+    connect(x_maximum_, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit1Change);
+    connect(y_maximum_, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit2Change);
+    connect(y_position_, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit4Change);
+    connect(scroll_function_, &QCheckBox::toggled, this, &TRAMViewForm1::CheckBox1Click);
+    connect(start_scroll_, &QPushButton::clicked, this, &TRAMViewForm1::Button1Click);
+    connect(stop_scroll_, &QPushButton::clicked, this, &TRAMViewForm1::Button2Click);
+    connect(scroll_timer_, &QTimer::timeout, this, &TRAMViewForm1::Timer1Timer);
 
     // Reading order: each position, its slider, the slider's maximum.
-    setTabOrder(Edit3, TrackBar1);
-    setTabOrder(TrackBar1, Edit1);
-    setTabOrder(Edit1, Edit4);
-    setTabOrder(Edit4, TrackBar2);
-    setTabOrder(TrackBar2, Edit2);
-    setTabOrder(Edit2, CheckBox1);
-    // The window opens on the X slider, as it always has, not in Edit3,
+    setTabOrder(x_position_, x_slider_);
+    setTabOrder(x_slider_, x_maximum_);
+    setTabOrder(x_maximum_, y_position_);
+    setTabOrder(y_position_, y_slider_);
+    setTabOrder(y_slider_, y_maximum_);
+    setTabOrder(y_maximum_, scroll_function_);
+    // The window opens on the X slider, as it always has, not in x_position_,
     // whose exit would move the view when the focus first moves on.
-    TrackBar1->setFocus();
+    x_slider_->setFocus();
     Place_Below_Main(this);  // FormCreate
 }
 
@@ -177,12 +177,12 @@ QLineEdit* TRAMViewForm1::New_Field(const QString& name, const QString& text, bo
 
 bool TRAMViewForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit1) Edit1Exit();
-        if (watched == Edit2) Edit2Exit();
-        if (watched == Edit3) Edit3Exit();
-        if (watched == Edit4) Edit4Exit();
-        if (watched == Edit5) Edit5Exit();
-    } else if (event->type() == QEvent::KeyPress && watched == Edit3) {
+        if (watched == x_maximum_) Edit1Exit();
+        if (watched == y_maximum_) Edit2Exit();
+        if (watched == x_position_) Edit3Exit();
+        if (watched == y_position_) Edit4Exit();
+        if (watched == scroll_speed_) Edit5Exit();
+    } else if (event->type() == QEvent::KeyPress && watched == x_position_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) Edit3KeyDown();
     }
@@ -197,26 +197,26 @@ void TRAMViewForm1::showEvent(QShowEvent* event) {
 
 void TRAMViewForm1::FormShow() {
     const ControllerSnapshot& s = snapshot();
-    Edit1->setText(QString::fromStdString(
+    x_maximum_->setText(QString::fromStdString(
         ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
-    Edit2->setText(QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, s.panel_height)));
-    Edit3->setText(QString::number(s.main_window_x));
-    Edit4->setText(QString::number(s.main_window_y));
-    // Edit4's reaction may have sent a block and refreshed the snapshot:
+    y_maximum_->setText(QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, s.panel_height)));
+    x_position_->setText(QString::number(s.main_window_x));
+    y_position_->setText(QString::number(s.main_window_y));
+    // y_position_'s reaction may have sent a block and refreshed the snapshot:
     // the sliders take the values as they stand now.
-    TrackBar1->setValue(snapshot().main_window_x);
-    TrackBar2->setValue(snapshot().main_window_y);
+    x_slider_->setValue(snapshot().main_window_x);
+    y_slider_->setValue(snapshot().main_window_y);
 }
 
 void TRAMViewForm1::TrackBar1Change() {
     Show_Position();
-    ramview::Move(Operation_Bus(), TrackBar1->value(), TrackBar2->value());
+    ramview::Move(Operation_Bus(), x_slider_->value(), y_slider_->value());
     Redraw_Status();
 }
 
 void TRAMViewForm1::Show_Position() {
-    Edit3->setText(QString::number(ramview::Round_X(TrackBar1->value())));
-    Edit4->setText(QString::number(TrackBar2->value()));
+    x_position_->setText(QString::number(ramview::Round_X(x_slider_->value())));
+    y_position_->setText(QString::number(y_slider_->value()));
 }
 
 namespace {
@@ -225,97 +225,97 @@ void Set_Maximum(QSlider* slider, int32_t value) { slider->setMaximum(std::max(0
 }  // namespace
 
 void TRAMViewForm1::Edit1Change() {
-    if (!Filled(Edit1)) return;
-    if (auto v = Read_Field(Edit1)) Set_Maximum(TrackBar1, *v);
+    if (!Filled(x_maximum_)) return;
+    if (auto v = Read_Field(x_maximum_)) Set_Maximum(x_slider_, *v);
 }
 
 void TRAMViewForm1::Edit2Change() {
-    if (!Filled(Edit2)) return;
-    if (auto v = Read_Field(Edit2)) Set_Maximum(TrackBar2, *v);
+    if (!Filled(y_maximum_)) return;
+    if (auto v = Read_Field(y_maximum_)) Set_Maximum(y_slider_, *v);
 }
 
 void TRAMViewForm1::Edit4Change() {
-    if (!Filled(Edit4)) return;
-    if (auto v = Read_Field(Edit4)) TrackBar2->setValue(*v);
+    if (!Filled(y_position_)) return;
+    if (auto v = Read_Field(y_position_)) y_slider_->setValue(*v);
 }
 
 void TRAMViewForm1::Edit3KeyDown() {
-    if (!Filled(Edit3)) return;
-    if (auto v = Read_Field(Edit3)) TrackBar1->setValue(*v);
+    if (!Filled(x_position_)) return;
+    if (auto v = Read_Field(x_position_)) x_slider_->setValue(*v);
 }
 
 void TRAMViewForm1::Edit1Exit() {
-    if (!Blank(Edit1)) return;
+    if (!Blank(x_maximum_)) return;
     const ControllerSnapshot& s = snapshot();
-    Edit1->setText(QString::fromStdString(
+    x_maximum_->setText(QString::fromStdString(
         ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
 }
 
 void TRAMViewForm1::Edit2Exit() {
-    if (!Blank(Edit2)) return;
-    Edit2->setText(
+    if (!Blank(y_maximum_)) return;
+    y_maximum_->setText(
         QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, snapshot().panel_height)));
 }
 
 void TRAMViewForm1::Edit3Exit() {
-    if (Blank(Edit3)) {
-        Edit3->setText("0");
+    if (Blank(x_position_)) {
+        x_position_->setText("0");
         return;
     }
-    const auto v = Read_Field(Edit3);
+    const auto v = Read_Field(x_position_);
     if (!v) return;
-    if (*v > TrackBar1->maximum()) {
-        Edit3->setText(QString::number(TrackBar1->maximum()));
+    if (*v > x_slider_->maximum()) {
+        x_position_->setText(QString::number(x_slider_->maximum()));
         return;
     }
-    TrackBar1->setValue(*v);
+    x_slider_->setValue(*v);
 }
 
 void TRAMViewForm1::Edit4Exit() {
-    if (Blank(Edit4)) {
-        Edit4->setText("0");
+    if (Blank(y_position_)) {
+        y_position_->setText("0");
         return;
     }
-    const auto v = Read_Field(Edit4);
-    if (v && *v > TrackBar2->maximum()) Edit4->setText(QString::number(TrackBar2->maximum()));
+    const auto v = Read_Field(y_position_);
+    if (v && *v > y_slider_->maximum()) y_position_->setText(QString::number(y_slider_->maximum()));
 }
 
 void TRAMViewForm1::Edit5Exit() {
-    if (Blank(Edit5)) Edit5->setText("1");
+    if (Blank(scroll_speed_)) scroll_speed_->setText("1");
 }
 
 void TRAMViewForm1::CheckBox1Click() {
-    const bool on = CheckBox1->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, Label5, Edit5, Button1, Button2,
-                                                      RadioButton1, RadioButton2})
+    const bool on = scroll_function_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_, stop_scroll_,
+                                                      horizontal_, vertical_})
         w->setEnabled(on);
-    Timer1->stop();
+    scroll_timer_->stop();
 }
 
 void TRAMViewForm1::Button1Click() {
-    const auto interval = Read_Field(Edit5);
+    const auto interval = Read_Field(scroll_speed_);
     if (!interval) return;
-    Timer1->setInterval(std::max(0, *interval));
-    Timer1->start();
+    scroll_timer_->setInterval(std::max(0, *interval));
+    scroll_timer_->start();
     Refresh_Status();
 }
 
-void TRAMViewForm1::Button2Click() { Timer1->stop(); }
+void TRAMViewForm1::Button2Click() { scroll_timer_->stop(); }
 
 void TRAMViewForm1::Timer1Timer() {
     const ramview::ScrollTick tick = ramview::Scroll_Tick(
-        Operation_Bus(), {RadioButton1->isChecked(), TrackBar1->value(), TrackBar1->maximum(),
-                          RadioButton2->isChecked(), TrackBar2->value(), TrackBar2->maximum()});
+        Operation_Bus(), {horizontal_->isChecked(), x_slider_->value(), x_slider_->maximum(),
+                          vertical_->isChecked(), y_slider_->value(), y_slider_->maximum()});
     if (tick.step == ramview::Scroll::Stop) {
-        Timer1->stop();
+        scroll_timer_->stop();
         return;
     }
     {
         // The tick has sent the move already: the sliders only follow it.
-        const QSignalBlocker x_quiet(TrackBar1);
-        const QSignalBlocker y_quiet(TrackBar2);
-        TrackBar1->setValue(tick.x);
-        TrackBar2->setValue(tick.y);
+        const QSignalBlocker x_quiet(x_slider_);
+        const QSignalBlocker y_quiet(y_slider_);
+        x_slider_->setValue(tick.x);
+        y_slider_->setValue(tick.y);
     }
     Show_Position();
     Redraw_Status();

@@ -45,24 +45,25 @@ protected:
 
 private:
     QLineEdit* New_Field(const QString& name, const QString& text, bool red);
-    // Edit3 and Edit4 from the sliders.
+    // The X and Y positions (Edit3, Edit4) from the sliders.
     void Show_Position();
 
-    QSlider* TrackBar1 = nullptr;
-    QSlider* TrackBar2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label5 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // Each control's object name, which scripts go by, in the comment.
+    QSlider* x_slider_ = nullptr;            // TrackBar1
+    QSlider* y_slider_ = nullptr;            // TrackBar2
+    QLineEdit* x_maximum_ = nullptr;         // Edit1
+    QLineEdit* y_maximum_ = nullptr;         // Edit2
+    QLineEdit* x_position_ = nullptr;        // Edit3
+    QLineEdit* y_position_ = nullptr;        // Edit4
+    QLineEdit* scroll_speed_ = nullptr;      // Edit5, the tick in ms
+    QCheckBox* scroll_function_ = nullptr;   // CheckBox1, "Scroll Function"
+    QGroupBox* scroll_group_ = nullptr;      // GroupBox1
+    QLabel* speed_label_ = nullptr;          // Label5
+    QRadioButton* horizontal_ = nullptr;     // RadioButton1
+    QRadioButton* vertical_ = nullptr;       // RadioButton2
+    QPushButton* start_scroll_ = nullptr;    // Button1
+    QPushButton* stop_scroll_ = nullptr;     // Button2
+    QTimer* scroll_timer_ = nullptr;         // Timer1
 };
 
 }  // namespace zq

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/accessible_names.h"
 #include "tests/app/simulated_windows.h"
 #include "tests/app/window_views.h"

@@ -4,14 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/main_form.h"
-#include "app/prompts.h"
-#include "app/window_fit.h"
+#include "ui/prompts.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
@@ -23,7 +24,10 @@ class MainFormTest : public QObject {
 
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
-    QString dir_ = QCoreApplication::applicationDirPath();
+    // The connection pictures in a folder of this test's own, so tests
+    // running beside it keep theirs.
+    QTemporaryDir pictures_;
+    QString dir_ = pictures_.path();
 
     void Icons(bool present) {
         for (const char* name : {"usb_on.ico", "usb_off.ico"}) {
@@ -43,6 +47,7 @@ private slots:
         link_ = std::make_unique<BridgeLink>(*usb_);
         context() = Context{};
         context().link = link_.get();
+        context().connection_pictures = dir_;
     }
     void cleanup() { Icons(false); }
 
@@ -96,7 +101,8 @@ private slots:
         TMainForm1 main;
         QToolButton* ram = Button(&main, "RAMViewButton1");
         ram->setEnabled(before);
-        Set_RAM_View_Button_By_Model(model);
+        context().model_text = [model] { return model; };
+        Enable_RAM_View_By_Model();
         QCOMPARE(ram->isEnabled(), after);
     }
 

@@ -27,10 +27,10 @@
 #include <deque>
 #include <random>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/main_form.h"
-#include "app/panel_window.h"
-#include "app/prompts.h"
+#include "panel/panel_window.h"
+#include "ui/prompts.h"
 #include "app/window_set.h"
 #include "automation/script_controls.h"
 #include "link/trace.h"

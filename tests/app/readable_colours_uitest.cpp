@@ -12,7 +12,7 @@
 #include <QStyleFactory>
 #include <QtTest>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "fields/text_colour.h"
 #include "tests/app/simulated_windows.h"
 #include "tests/app/window_views.h"

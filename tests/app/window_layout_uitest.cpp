@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "link/bridge_link.h"
 #include "sim/usb_sim.h"
 #include "state/snapshot.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/context.h"
+#include "ui/context.h"
 
 namespace zq::test {
 

@@ -114,6 +114,7 @@ private slots:
         row("patience long", "'patience' takes milliseconds, found 'long'");
         row("expect-state TDrawForm1.Edit5 shiny", "unknown state 'shiny'");
         row("expect-state TStatusForm1 checked", "name a control");
+        row("expect-state TRAMViewForm1 running", "name its timer");
     }
     void refuses_a_bad_line() {
         QFETCH(QString, line);

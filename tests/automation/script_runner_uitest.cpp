@@ -22,8 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "automation/name_bytes.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"
@@ -114,6 +114,12 @@ public:
             QTimer::singleShot(50, label1, [label1] { label1->setText("timer"); });
         });
         connect(edit2, &QLineEdit::returnPressed, this, [label1] { label1->setText("entered"); });
+        // A single-shot timer of the window's own that runs for 50 ms.
+        auto* timer1 = new QTimer(this);
+        timer1->setObjectName("Timer1");
+        timer1->setSingleShot(true);
+        timer1->setInterval(50);
+        connect(button3, &QPushButton::clicked, timer1, qOverload<>(&QTimer::start));
 
         auto* combo = static_cast<QComboBox*>(add(new QComboBox, "ComboBox1"));
         combo->addItems({"Line", "Fill", "Circle"});
@@ -329,6 +335,17 @@ private slots:
         fails("patience 0 judges at once again",
               "patience 5000\npatience 0\nclick TTestForm1.Button3\nexpect TTestForm1.Label1 timer\n",
               "test.zqs:5: TTestForm1.Label1 is \"\", expected \"timer\"\n");
+        ok("a timer is waited on until it stops",
+           "expect-state TTestForm1.Timer1 stopped\nclick TTestForm1.Button3\n"
+           "expect-state TTestForm1.Timer1 running\npatience 5000\n"
+           "expect-state TTestForm1.Timer1 stopped\n");
+        fails("a timer that does not stop in time",
+              "click TTestForm1.Button3\nexpect-state TTestForm1.Timer1 stopped\n",
+              "test.zqs:3: TTestForm1.Timer1 is not stopped\n");
+        fails("a timer the window does not have", "expect-state TTestForm1.Timer9 running\n",
+              "test.zqs:2: TTestForm1 has no timer Timer9");
+        fails("a control has no timer state", "expect-state TTestForm1.Edit1 running\n",
+              "TTestForm1 has no timer Edit1");
         ok("window states",
            "expect-state TTestForm1 visible\nexpect-state TTestForm1.Button2 disabled\n"
            "close TTestForm1\nexpect-state TTestForm1 hidden\n");

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fields/value_field.h"
 
 using namespace zq;

@@ -17,8 +17,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 #include "graphics/bte_form.h"
 #include "sim/registers.h"
@@ -482,18 +482,6 @@ private slots:
         const size_t before = board().executed.size();
         run();
         QCOMPARE(board().executed[before].block_length, 47);
-    }
-
-    void grabForAPerson() {
-        const QByteArray dir = qgetenv("ZQ_GRAB_DIR");
-        if (dir.isEmpty()) QSKIP("set ZQ_GRAB_DIR to look at the window");
-        for (int n : {1, 3, 6}) {
-            QTest::mouseClick(speed(n), Qt::LeftButton);
-            run();
-            form_->grab().save(QString("%1/bte_form_%2.png").arg(QString(dir)).arg(n));
-        }
-        form_->SpeedButton1Click(0);
-        form_->grab().save(QString("%1/bte_form_all.png").arg(QString(dir)));
     }
 };
 

@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 #include "graphics/draw_form.h"
 #include "graphics/draw_sketch.h"

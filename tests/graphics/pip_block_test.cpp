@@ -71,16 +71,6 @@ TEST(PipBlock, LayersByModel) {
     EXPECT_EQ(Layer_Of("5192", 0x380000), std::nullopt);  // a 5194 address
     EXPECT_EQ(Layer_Of("5194", 0), std::nullopt);
     EXPECT_EQ(Layer_Of("5198", 0x180000), std::nullopt);
-    for (const char* m : {"5194", "5192"}) {
-        EXPECT_TRUE(Layered_Model(m));
-        EXPECT_FALSE(Addressed_Model(m));
-    }
-    for (const char* m : {"5199", "5198"}) {
-        EXPECT_TRUE(Addressed_Model(m));
-        EXPECT_FALSE(Layered_Model(m));
-    }
-    EXPECT_FALSE(Layered_Model("_"));
-    EXPECT_FALSE(Addressed_Model("_"));
 }
 
 TEST(PipBlock, LabelValuesTakeTheWholeUnsignedRange) {

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "graphics/pip_form.h"
 #include "link/requests.h"
 #include "state/snapshot.h"

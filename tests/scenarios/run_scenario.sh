@@ -2,7 +2,9 @@
 # Runs one scenario script against the real tool.
 #   run_scenario.sh ZQTOOL SCRIPT
 # Header comments of the script:
-#   # simulate: OPTIONS        the --simulate value ("none": the real USB library)
+#   # simulate: OPTIONS        the --simulate value ("none": the real USB library
+#                            on a bus with no bridge: the virtual bridge
+#                            ZQ_VBRIDGE with no board, skipped without it)
 #   # trace-has: TEXT          after the run, the trace must contain a line with TEXT
 #   # trace-lacks: TEXT        ... and no line with TEXT
 #   # trace-lacks-between: FIRST | LAST | TEXT
@@ -20,10 +22,18 @@ trace="$work/trace.log"
 
 sim=$(sed -n 's/^# simulate: *//p' "$script" | head -n 1)
 args=(--script "$script" --trace "$trace")
+# No board: the real USB library over an emulated bus that has none, so a
+# board plugged into this machine changes nothing.
+run=("$tool")
 if [ -z "$sim" ]; then
   args+=(--simulate)
 elif [ "$sim" != "none" ]; then
   args+=("--simulate=$sim")
+elif [ -n "${ZQ_VBRIDGE:-}" ]; then
+  run=("$ZQ_VBRIDGE" --boards 0 -- "$tool")
+else
+  echo "scenario $(basename "$script") needs the virtual bridge (ZQ_VBRIDGE)"
+  exit 77
 fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -31,7 +41,7 @@ export ZQ_SCENARIO_DIR="$work"
 status=0
 failure=$(sed -n 's/^# expect-failure: //p' "$script" | head -n 1)
 if [ -n "$failure" ]; then
-  "$tool" "${args[@]}" 2>"$work/stderr" || status=$?
+  "${run[@]}" "${args[@]}" 2>"$work/stderr" || status=$?
   cat "$work/stderr" >&2
   if [ $status -eq 0 ] || ! grep -qF -- "$failure" "$work/stderr"; then
     echo "scenario $(basename "$script") should have stopped with: $failure (status $status)" >&2
@@ -39,7 +49,7 @@ if [ -n "$failure" ]; then
   fi
   status=0
 else
-  "$tool" "${args[@]}" || status=$?
+  "${run[@]}" "${args[@]}" || status=$?
 fi
 if [ $status -ne 0 ]; then
   echo "scenario $(basename "$script") failed with status $status; trace:" >&2

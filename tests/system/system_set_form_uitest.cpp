@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "system/settings_record.h"
 #include "system/step_status_bar.h"
 #include "system/system_set_form.h"

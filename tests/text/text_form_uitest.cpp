@@ -20,8 +20,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "link/trace.h"
 #include "sim/panel.h"
 #include "sim/unifont.h"

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
 #include "sim/panel.h"
 #include "state/snapshot.h"

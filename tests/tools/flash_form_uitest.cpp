@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "state/snapshot.h"
 #include "tests/app/window_test_board.h"
 #include "tools/flash_form.h"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "tests/app/window_test_board.h"
 #include "tools/flash_form.h"
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "link/trace.h"
 #include "sim/panel.h"
 #include "state/snapshot.h"

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "state/snapshot.h"
 #include "tests/app/window_test_board.h"
 #include "tools/ram_view_form.h"

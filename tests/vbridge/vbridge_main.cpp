@@ -34,7 +34,7 @@ using zq::vbridge::VirtualBus;
 
 const char* kUsage =
     "usage: zq_vbridge [OPTION...] -- COMMAND [ARG...]\n"
-    "  --boards N          bridges on bus 1, devices 2.. (default 1)\n"
+    "  --boards N          bridges on bus 1, devices 2.. (default 1; 0: none)\n"
     "  --model M           5199, 5198, 5194 or 5192 (default 5198)\n"
     "  --erase-ms N        the boards' chip-erase time (default 1500)\n"
     "  --serial-acm        first a device with the bridge's ids but serial-port\n"
@@ -77,7 +77,7 @@ bool Parse(int argc, char** argv, Settings& s) {
             s.command.push_back(nullptr);
             return s.command.size() > 1;
         } else if (a == "--boards") {
-            if (!number(s.boards) || s.boards < 1 || s.boards > 8) return false;
+            if (!number(s.boards) || s.boards < 0 || s.boards > 8) return false;
         } else if (a == "--model" && i + 1 < argc) {
             const auto p = zq::sim::Parse_Options(argv[++i]);
             if (!p.options) return false;

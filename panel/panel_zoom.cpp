@@ -1,4 +1,4 @@
-#include "app/panel_zoom.h"
+#include "panel/panel_zoom.h"
 
 #include <algorithm>
 #include <array>

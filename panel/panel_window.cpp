@@ -1,4 +1,4 @@
-#include "app/panel_window.h"
+#include "panel/panel_window.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-#include "app/panel_zoom.h"
-#include "app/prompts.h"
-#include "app/window_fit.h"
+#include "panel/panel_zoom.h"
+#include "ui/prompts.h"
+#include "ui/window_fit.h"
 #include "sim/panel.h"
 #include "system/input_file.h"
 #include "system/replace_file.h"

@@ -1,6 +1,8 @@
-#include "app/context.h"
+#include "ui/context.h"
 
 #include <QWidget>
+
+#include "state/model_traits.h"
 
 namespace zq {
 
@@ -20,6 +22,11 @@ void Redraw_Status() {
 QString Model_Text() {
     return context().model_text ? context().model_text()
                                 : QString::fromStdString(Shown_Model_Text(context().snapshot));
+}
+
+void Enable_RAM_View_By_Model() {
+    const ModelTraits* traits = Model_Traits(Model_Text().toStdString());
+    if (traits && context().enable_ram_view) context().enable_ram_view(traits->ram_view);
 }
 
 QString Class_Name(const QObject* object) {

@@ -21,11 +21,11 @@
 #include <cstring>
 #include <memory>
 
-#include "app/context.h"
+#include "ui/context.h"
 #include "app/main_form.h"
-#include "app/panel_window.h"
-#include "app/prompts.h"
-#include "app/window_fit.h"
+#include "panel/panel_window.h"
+#include "ui/prompts.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"

@@ -21,10 +21,10 @@
 
 #include <cstdio>
 
-#include "app/context.h"
-#include "app/panel_window.h"
-#include "app/prompts.h"
-#include "app/window_fit.h"
+#include "ui/context.h"
+#include "panel/panel_window.h"
+#include "ui/prompts.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "fields/toolkit_messages.h"
 #include "sim/usb_sim.h"

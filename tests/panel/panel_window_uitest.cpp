@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "app/panel_window.h"
-#include "app/panel_zoom.h"
+#include "panel/panel_window.h"
+#include "panel/panel_zoom.h"
 #include "link/block_bytes.h"
 #include "sim/board.h"
 

@@ -1,14 +1,13 @@
-#include "app/bridge_busy.h"
+#include "ui/bridge_busy.h"
 
-#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/prompts.h"
+#include "ui/context.h"
+#include "ui/prompts.h"
 #include "link/bridge_link.h"
 
 namespace zq {
@@ -60,11 +59,11 @@ void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows) {
     });
 }
 
-bool Cancel_Step_To_Close(QWidget* flash_window) {
+bool Cancel_Step_To_Close(const std::function<void()>& cancel) {
     if (prompts().Ask("Warning!!", "A flash step is running. Cancel it and close?") !=
         Prompts::Answer::Yes)
         return false;
-    if (flash_window) QMetaObject::invokeMethod(flash_window, "CancelClick", Qt::DirectConnection);
+    cancel();
     return true;
 }
 

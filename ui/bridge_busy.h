@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -23,9 +24,9 @@ void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows);
 QString While_Held_Text();
 
 // A window is being closed during a flash step: asks "A flash step is
-// running. Cancel it and close?" and, on Yes, cancels the step through the
-// flash window's Cancel. True on Yes: the caller closes once the bridge is
-// let go, which happens within one piece or poll.
-bool Cancel_Step_To_Close(QWidget* flash_window);
+// running. Cancel it and close?" and, on Yes, cancels the step with cancel
+// (the flash window's Cancel). True on Yes: the caller closes once the
+// bridge is let go, which happens within one piece or poll.
+bool Cancel_Step_To_Close(const std::function<void()>& cancel);
 
 }  // namespace zq

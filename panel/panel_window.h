@@ -32,7 +32,7 @@ public:
     bool Save_Png_Bytes(const std::string& path);
     const QString& why() const { return why_; }
 
-    // The zoom in percent, one of Zoom_Steps() (app/panel_zoom.h).
+    // The zoom in percent, one of Zoom_Steps() (panel/panel_zoom.h).
     int Zoom() const { return zoom_; }
     // Sets the zoom, the title, and a window size that shows the whole
     // picture where the screen has room for it.

@@ -26,13 +26,19 @@ struct Context {
     // The status window redrawn from the snapshot as it stands: each
     // window's operation ends with its own re-read.
     std::function<void()> redraw_status;
-    // The status window's "IC:" value, where windows look up the model.
+    // The model the windows go by; unset, the one the snapshot shows (the
+    // status window's "IC:" value). Window tests set it to try a model.
     std::function<QString()> model_text;
+    // The main window's RAM View button enabled or disabled.
+    std::function<void(bool)> enable_ram_view;
     // The main window's one colour dialog (ColorDialog1), shared by every
     // Palette Tool so the last colour carries over between windows.
     QColorDialog* colour_dialog = nullptr;
     // The main window, for placing the other windows relative to it.
     QWidget* main_window = nullptr;
+    // Where the main window loads its connection pictures (usb_on.ico,
+    // usb_off.ico) from; empty, the executable's own folder.
+    QString connection_pictures;
 };
 
 Context& context();
@@ -44,6 +50,9 @@ void Redraw_Status();
 // The link and snapshot, as every operation takes them.
 inline OperationBus Operation_Bus() { return {bridge(), snapshot()}; }
 QString Model_Text();
+// The RAM View button enabled for a model that has the window, disabled for
+// one that has not, left as it is for an unknown model.
+void Enable_RAM_View_By_Model();
 
 // A window's class name without its namespace ("TDrawForm1"), the name
 // scripts and the open actions go by.
