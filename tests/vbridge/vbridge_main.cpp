@@ -80,8 +80,8 @@ bool Parse(int argc, char** argv, Settings& s) {
             if (!number(s.boards) || s.boards < 1 || s.boards > 8) return false;
         } else if (a == "--model" && i + 1 < argc) {
             const auto p = zq::sim::Parse_Options(argv[++i]);
-            if (!p.options) return false;
-            s.model = p.options->model;
+            if (!p) return false;
+            s.model = p->model;
         } else if (a == "--erase-ms") {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
