@@ -67,10 +67,10 @@ check-tidy: setup build/build.ninja
 	@bash scripts/check_tidy.sh build $(JOBS)
 
 # Every test: the layout of the files first, the normal build (core, windows,
-# scenario scripts) and the static checks over it, then all of them again
-# under AddressSanitizer and UndefinedBehaviorSanitizer (the plain-logic ones
-# also under valgrind), then a short run of every fuzz target.
-test: check-format test-build check-tidy test-valgrind test-asan test-fuzz
+# scenario scripts), all of them again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the plain-logic ones also under valgrind), the
+# static checks over the normal tree, then a short run of every fuzz target.
+test: check-format test-build test-valgrind test-asan check-tidy test-fuzz
 
 bench: setup
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_BENCH=ON

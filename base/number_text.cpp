@@ -24,4 +24,11 @@ std::optional<uint32_t> Parse_Number(const std::string& text) {
     return static_cast<uint32_t>(v);
 }
 
+bool Is_Number_Text(const std::string& text) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    return !digits.empty() &&
+           digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+}
+
 }  // namespace zq

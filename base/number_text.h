@@ -14,4 +14,8 @@ namespace zq {
 // must fit 32 bits unsigned.
 std::optional<uint32_t> Parse_Number(const std::string& text);
 
+// Whether text has that form, however large the number it writes: tells
+// "too large" apart from "not a number".
+bool Is_Number_Text(const std::string& text);
+
 }  // namespace zq

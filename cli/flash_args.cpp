@@ -21,13 +21,6 @@ std::optional<int> Size_Index(const std::string& text) {
 }
 
 // Digits alone, decimal or 0x-hexadecimal, of any length.
-bool Is_Number(const std::string& text) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    return !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                                  std::string::npos;
-}
-
 // Walks the words: the options both commands share, then the command's
 // own through `own` (true when it took the word; error set when it refused
 // it), then the one file name. After "--" every word is a file name.
@@ -59,7 +52,7 @@ std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b
         } else if (Take_Option(args, i, "--start", value)) {
             if (std::string e = given.Once("--start", value); !e.empty()) return e;
             const auto start = Parse_Number(value);
-            if (!start && Is_Number(value))
+            if (!start && Is_Number_Text(value))
                 return "--start: '" + value + "' is too large (the largest flash ends at 0x03ffffff)";
             if (!start) return "--start: '" + value + "' is not a decimal or 0x-hexadecimal address";
             b.start = *start;

@@ -16,13 +16,10 @@ TEST(NumberText, DecimalOrHexadecimalWithinThirtyTwoBits) {
         {"4096", 4096u},
         {"007", 7u},                   // leading zeros stay decimal
         {"4294967295", 0xFFFFFFFFu},   // past the signed range
-        {"4294967296", std::nullopt},  // one past 32 bits
-        {"99999999999999999999", std::nullopt},  // would wrap 64 bits
         {"0x0", 0u},
         {"0x1000", 0x1000u},
         {"0XfFfF", 0xFFFFu},
         {"0xFFFFFFFF", 0xFFFFFFFFu},
-        {"0x100000000", std::nullopt},
         {"0x00000000000000001", 1u},   // leading zeros do not count
         {"", std::nullopt},
         {"0x", std::nullopt},          // a prefix with no digits
@@ -37,7 +34,16 @@ TEST(NumberText, DecimalOrHexadecimalWithinThirtyTwoBits) {
         {"0x1g", std::nullopt},
         {"_", std::nullopt},
     };
-    for (const NumberRow& row : rows) EXPECT_EQ(Parse_Number(row.text), row.value) << row.text;
+    for (const NumberRow& row : rows) {
+        EXPECT_EQ(Parse_Number(row.text), row.value) << row.text;
+        EXPECT_EQ(Is_Number_Text(row.text), row.value.has_value()) << row.text;
+    }
+    // Numbers past 32 bits (one past, and one that would wrap 64 bits):
+    // refused, yet of the number's form, so the message can say "too large".
+    for (const char* text : {"4294967296", "99999999999999999999", "0x100000000"}) {
+        EXPECT_EQ(Parse_Number(text), std::nullopt) << text;
+        EXPECT_TRUE(Is_Number_Text(text)) << text;
+    }
 }
 
 }  // namespace

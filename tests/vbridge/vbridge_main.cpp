@@ -209,9 +209,9 @@ void Lay_Out(Run& run) {
         // removal is the user's (the first is the tool's own reply to it).
         Run* r = &run;
         run.bus.root_hub().on_connect_info = [r] {
-            On_Main(r, [](Run* run) {
-                if (run->scans_after_removal < 0) return;
-                if (++run->scans_after_removal == 2) Replug_First_Bridge(run);
+            On_Main(r, [](Run* on_main) {
+                if (on_main->scans_after_removal < 0) return;
+                if (++on_main->scans_after_removal == 2) Replug_First_Bridge(on_main);
             });
         };
     }
