@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DZQ_WERROR=ON
 SIM ?= 5198
 
-.PHONY: setup build run test test-build test-asan test-valgrind test-fuzz fuzz bench clean
+.PHONY: setup build run test test-build test-asan test-valgrind test-fuzz fuzz bench clean check-format check-tidy
 
 setup:
 	@bash scripts/setup.sh
@@ -56,10 +56,21 @@ fuzz: setup build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
 	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# Every test: the normal build (core, windows, scenario scripts), then all of
-# them again under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# plain-logic ones also under valgrind), then a short run of every fuzz target.
-test: test-build test-valgrind test-asan test-fuzz
+# Every C++ file as .clang-format lays it out; fails naming the files that
+# differ (clang-format 14, as Debian 12 has it).
+check-format: setup
+	@bash scripts/check_format.sh
+
+# clang-tidy (.clang-tidy) over the files built without Qt, from the normal
+# tree's compile commands.
+check-tidy: setup build/build.ninja
+	@bash scripts/check_tidy.sh build $(JOBS)
+
+# Every test: the layout of the files first, the normal build (core, windows,
+# scenario scripts), all of them again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the plain-logic ones also under valgrind), the
+# static checks over the normal tree, then a short run of every fuzz target.
+test: check-format test-build test-valgrind test-asan check-tidy test-fuzz
 
 bench: setup
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_BENCH=ON

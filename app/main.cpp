@@ -131,12 +131,12 @@ StartLine Read_Command_Line(int argc, char** argv) {
         }
         ours.push_back(a);
     }
-    const zq::ParsedCommandLine parsed = zq::Parse_Command_Line(ours);
-    if (!parsed.line) {
-        std::fprintf(stderr, "zqtool: %s\n", parsed.error.c_str());
+    const zq::Result<zq::CommandLine> parsed = zq::Parse_Command_Line(ours);
+    if (!parsed) {
+        std::fprintf(stderr, "zqtool: %s\n", parsed.reason().c_str());
         return {std::nullopt, 2};
     }
-    const zq::CommandLine& cl = *parsed.line;
+    const zq::CommandLine& cl = *parsed;
     if (const std::string problem = zq::Check_Files(cl); !problem.empty()) {
         std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
         return {std::nullopt, 2};

@@ -95,7 +95,7 @@ void Cursor_To_End(QWidget* target) {
     } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
         if (combo->lineEdit()) combo->lineEdit()->end(false);
     } else if (qobject_cast<QAbstractSpinBox*>(target)) {
-        if (auto* edit = target->findChild<QLineEdit*>()) edit->end(false);
+        if (auto* inner = target->findChild<QLineEdit*>()) inner->end(false);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "automation/script_parser.h"
 #include "automation/sim_syntax.h"
 #include "link/trace.h"
-#include "system/file_identity.h"
+#include "files/file_identity.h"
 
 namespace zq {
 

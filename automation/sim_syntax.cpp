@@ -1,5 +1,6 @@
 #include "automation/sim_syntax.h"
 
+#include "base/number_text.h"
 #include "sim/board.h"
 #include "sim/options.h"
 
@@ -85,7 +86,7 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
                                      .arg(name, value));
         case Takes::Address:
         case Takes::Count: {
-            const auto number = sim::Parse_Number(value.toStdString());
+            const auto number = Parse_Number(value.toStdString());
             // Counts end up in the board's int settings.
             if (!number || (command->takes == Takes::Count && *number > 0x7FFFFFFFu)) {
                 return Refuse(error, QString("%1 takes %2, found '%3'")

@@ -33,9 +33,9 @@ const Option kOptions[] = {
      [](CommandLine& l, const std::string&) { l.version = true; return std::string(); }},
     {"--simulate", Value::Optional, nullptr,
      [](CommandLine& l, const std::string& v) {
-         sim::ParsedOptions p = sim::Parse_Options(v);
-         if (!p.options) return "--simulate: " + p.error;
-         l.simulate = *p.options;
+         auto p = sim::Simulate_Value(v);
+         if (!p) return p.reason();
+         l.simulate = *p;
          return std::string();
      }},
     {"--trace", Value::Required, "a file name",
@@ -56,13 +56,13 @@ bool Starts_With(const std::string& text, const std::string& head) {
 
 }  // namespace
 
-ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
+Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args) {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // The windows take no file names, so nothing may follow "--".
         if (a == "--") {
-            if (i + 1 < args.size()) return {std::nullopt, "unexpected argument '" + args[i + 1] + "' (see --help)"};
+            if (i + 1 < args.size()) return Failure{"unexpected argument '" + args[i + 1] + "' (see --help)"};
             break;
         }
         const Option* option = nullptr;
@@ -76,7 +76,7 @@ ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
             }
             if (option) break;
         }
-        if (!option) return {std::nullopt, "unknown option '" + a + "' (see --help)"};
+        if (!option) return Failure{"unknown option '" + a + "' (see --help)"};
 
         const std::string name = option->name;
         if (option->value == Value::Required) {
@@ -84,12 +84,12 @@ ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args) {
             // "--trace --simulate" is a forgotten file name, not a file
             // called "--simulate"; a file of that name is ./--simulate.
             if (!value || value->empty() || Starts_With(*value, "--"))
-                return {std::nullopt, name + " needs " + option->missing};
+                return Failure{name + " needs " + option->missing};
         }
         if (const std::string error = option->apply(line, value.value_or("")); !error.empty())
-            return {std::nullopt, error};
+            return Failure{error};
     }
-    return {line, {}};
+    return line;
 }
 
 std::string Script_File_Problem(const std::string& path) {

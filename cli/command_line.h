@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "link/bridge_device.h"
 #include "sim/options.h"
 
@@ -23,13 +24,9 @@ struct CommandLine {
     bool version = false;
 };
 
-struct ParsedCommandLine {
-    std::optional<CommandLine> line;
-    std::string error;  // why the command line was refused
-};
-
-// Reads the words only; the files they name are judged by Check_Files.
-ParsedCommandLine Parse_Command_Line(const std::vector<std::string>& args);
+// Reads the words only; the files they name are judged by Check_Files. The
+// reason says why the command line was refused.
+Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args);
 
 // A script is read whole before its first step; anything larger than this is
 // not a script someone wrote.

@@ -2,9 +2,10 @@
 
 #include <functional>
 
+#include "base/number_text.h"
 #include "cli/bus_setup.h"
-#include "system/file_identity.h"
-#include "system/input_file.h"
+#include "files/file_identity.h"
+#include "files/input_file.h"
 
 namespace zq::cli {
 
@@ -20,13 +21,6 @@ std::optional<int> Size_Index(const std::string& text) {
 }
 
 // Digits alone, decimal or 0x-hexadecimal, of any length.
-bool Is_Number(const std::string& text) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    return !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                                  std::string::npos;
-}
-
 // Walks the words: the options both commands share, then the command's
 // own through `own` (true when it took the word; error set when it refused
 // it), then the one file name. After "--" every word is a file name.
@@ -57,8 +51,8 @@ std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b
             have_cs = true;
         } else if (Take_Option(args, i, "--start", value)) {
             if (std::string e = given.Once("--start", value); !e.empty()) return e;
-            const auto start = sim::Parse_Number(value);
-            if (!start && Is_Number(value))
+            const auto start = Parse_Number(value);
+            if (!start && Is_Number_Text(value))
                 return "--start: '" + value + "' is too large (the largest flash ends at 0x03ffffff)";
             if (!start) return "--start: '" + value + "' is not a decimal or 0x-hexadecimal address";
             b.start = *start;
@@ -67,11 +61,10 @@ std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b
             if (!Parse_Board_Choice(value, b.device, b.port))
                 return "--device: '" + value +
                        "' is not BUS/DEVICE nor a port path such as 1-1.4 (as `zqtool list` shows them)";
-        } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
+        } else if (const auto p = sim::Simulate_Word(a)) {
             if (std::string e = given.Once("--simulate", a); !e.empty()) return e;
-            const sim::ParsedOptions p = sim::Parse_Options(a == "--simulate" ? "" : a.substr(11));
-            if (!p.options) return "--simulate: " + p.error;
-            b.simulate = p.options;
+            if (!*p) return p->reason();
+            b.simulate = **p;
         } else if (Take_Option(args, i, "--trace", value)) {
             if (std::string e = given.Once("--trace", value); !e.empty()) return e;
             if (value.empty()) return "--trace needs a file name";
@@ -99,7 +92,7 @@ bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& d
     return device || !port.empty();
 }
 
-ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args) {
+Result<FlashArgs> Parse_Flash_Args(const std::vector<std::string>& args) {
     FlashArgs f;
     const std::string error =
         Parse_Board_Words(args, f, f.image_path, "image file", [&](size_t& i, std::string&) {
@@ -107,34 +100,34 @@ ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args) {
             if (args[i] == "--verify-only") return f.verify_only = true;
             return false;
         });
-    if (!error.empty()) return {std::nullopt, error};
-    if (f.verify && f.verify_only) return {std::nullopt, "--verify and --verify-only exclude each other"};
+    if (!error.empty()) return Failure{error};
+    if (f.verify && f.verify_only) return Failure{"--verify and --verify-only exclude each other"};
     // The trace is appended to: over the image it would become the next
     // image's content.
     if (!f.trace_path.empty() && Same_File(f.trace_path, f.image_path))
-        return {std::nullopt, "--trace " + Shown_Name(f.trace_path) + " is the image file " +
-                                  Shown_Name(f.image_path) + "; the trace would be appended to the image"};
-    return {f, {}};
+        return Failure{"--trace " + Shown_Name(f.trace_path) + " is the image file " +
+                       Shown_Name(f.image_path) + "; the trace would be appended to the image"};
+    return f;
 }
 
-ParsedReadArgs Parse_Read_Args(const std::vector<std::string>& args) {
+Result<ReadArgs> Parse_Read_Args(const std::vector<std::string>& args) {
     ReadArgs r;
     const std::string error =
         Parse_Board_Words(args, r, r.out_path, "output file", [&](size_t& i, std::string& why) {
             std::string value;
             if (!Take_Option(args, i, "--length", value)) return false;
-            const auto length = sim::Parse_Number(value);
+            const auto length = Parse_Number(value);
             if (!length || *length == 0)
                 why = "--length: '" + value + "' is not a decimal or 0x-hexadecimal number of bytes above 0";
             else
                 r.length = *length;
             return true;
         });
-    if (!error.empty()) return {std::nullopt, error};
+    if (!error.empty()) return Failure{error};
     if (!r.trace_path.empty() && Same_File(r.trace_path, r.out_path))
-        return {std::nullopt, "--trace " + Shown_Name(r.trace_path) + " is the output file " +
-                                  Shown_Name(r.out_path) + "; the trace would be appended to it"};
-    return {r, {}};
+        return Failure{"--trace " + Shown_Name(r.trace_path) + " is the output file " +
+                       Shown_Name(r.out_path) + "; the trace would be appended to it"};
+    return r;
 }
 
 }  // namespace zq::cli

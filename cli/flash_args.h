@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "link/bridge_device.h"
 #include "sim/options.h"
 
@@ -35,18 +36,9 @@ struct ReadArgs : BoardArgs {
     std::string out_path;
 };
 
-struct ParsedFlashArgs {
-    std::optional<FlashArgs> args;
-    std::string error;  // why the arguments were refused
-};
-
-struct ParsedReadArgs {
-    std::optional<ReadArgs> args;
-    std::string error;
-};
-
-ParsedFlashArgs Parse_Flash_Args(const std::vector<std::string>& args);
-ParsedReadArgs Parse_Read_Args(const std::vector<std::string>& args);
+// The reason says why the arguments were refused.
+Result<FlashArgs> Parse_Flash_Args(const std::vector<std::string>& args);
+Result<ReadArgs> Parse_Read_Args(const std::vector<std::string>& args);
 
 // Sets device or port from a --device value; false when it is neither.
 bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& device,

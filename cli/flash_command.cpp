@@ -1,7 +1,7 @@
 #include "cli/flash_command.h"
 
 #include "cli/flash_session.h"
-#include "system/input_file.h"
+#include "files/input_file.h"
 #include "tools/flash_engine.h"
 #include "tools/flash_image.h"
 
@@ -36,9 +36,9 @@ std::string Image_Problem(const FlashArgs& f, const flash::LoadedImage& image) {
 }  // namespace
 
 int Run_Flash(const std::vector<std::string>& args, Console& console) {
-    const ParsedFlashArgs parsed = Parse_Flash_Args(args);
-    return Run_On_Bus("flash", parsed.args ? &*parsed.args : nullptr, parsed.error, console,
-                      [&](UsbApi& usb, Trace* trace) { return Flash_On(*parsed.args, usb, trace, console); });
+    const auto parsed = Parse_Flash_Args(args);
+    return Run_On_Bus("flash", parsed ? &*parsed : nullptr, parsed.reason(), console,
+                      [&](UsbApi& usb, Trace* trace) { return Flash_On(*parsed, usb, trace, console); });
 }
 
 int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {

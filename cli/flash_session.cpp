@@ -92,9 +92,7 @@ std::string FlashSession::Board_Problem() {
     if (link_.bridge_connected) return {};
     std::string wanted;
     if (args_.device) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%03d/%03d", args_.device->bus, args_.device->device);
-        wanted = std::string("at USB bus/device ") + name;
+        wanted = "at USB bus/device " + Device_Name(*args_.device);
     } else if (!args_.port.empty()) {
         wanted = "at port " + args_.port;
     } else {

@@ -4,6 +4,7 @@
 
 #include "cli/bus_setup.h"
 #include "cli/help_text.h"
+#include "link/bridge_device.h"
 #include "link/bridge_link.h"
 #include "state/snapshot.h"
 
@@ -77,11 +78,7 @@ std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
                             std::to_string(link.last_read_result) + ")";
             entry.state = "busy";
         }
-        if (entry.device.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%03d/%03d", address.bus, address.device);
-            entry.device = name;
-        }
+        if (entry.device.empty()) entry.device = Device_Name(address);
         if (link.bridge_handle) link.Disconnect();
         listed.push_back(entry);
     }
@@ -112,13 +109,12 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
-            const sim::ParsedOptions p = sim::Parse_Options(a == "--simulate" ? "" : a.substr(11));
-            if (!p.options) {
-                std::fprintf(console.err, "zqtool list: --simulate: %s\n", p.error.c_str());
+        if (const auto p = sim::Simulate_Word(a)) {
+            if (!*p) {
+                std::fprintf(console.err, "zqtool list: %s\n", p->reason().c_str());
                 return kExitUsage;
             }
-            simulate = p.options;
+            simulate = **p;
         } else if (a == "--json") {
             json = true;
         } else if (Take_Option(args, i, "--trace", trace_path)) {

@@ -1,18 +1,19 @@
 #include "cli/pack_command.h"
 
+#include "base/number_text.h"
 #include "cli/bus_setup.h"
 #include "cli/help_text.h"
-#include "system/file_identity.h"
-#include "system/input_file.h"
+#include "files/file_identity.h"
+#include "files/input_file.h"
 #include "tools/pack_pictures.h"
 
 namespace zq::cli {
 
-ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
+Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args) {
     PackArgs p;
     bool have_depth = false;
     GivenOptions given;
-    auto refuse = [](std::string why) { return ParsedPackArgs{std::nullopt, std::move(why)}; };
+    auto refuse = [](std::string why) { return Result<PackArgs>(Failure{std::move(why)}); };
     bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -29,21 +30,20 @@ ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
             have_depth = true;
         } else if (Take_Option(args, i, "--align", value)) {
             if (std::string e = given.Once("--align", value); !e.empty()) return refuse(e);
-            const auto n = sim::Parse_Number(value);
+            const auto n = Parse_Number(value);
             if (!n || *n == 0 || *n > pack::kFlashBytes)
                 return refuse("--align: '" + value + "' is not a number of bytes from 1 to 67108864");
             p.options.alignment = *n;
         } else if (Take_Option(args, i, "--start", value)) {
             if (std::string e = given.Once("--start", value); !e.empty()) return refuse(e);
-            const auto n = sim::Parse_Number(value);
+            const auto n = Parse_Number(value);
             if (!n || *n >= pack::kFlashBytes)
                 return refuse("--start: '" + value + "' is not a decimal or 0x-hexadecimal address below 512 Mb");
             p.options.start = *n;
         } else if (Take_Option(args, i, "--background", value)) {
             if (std::string e = given.Once("--background", value); !e.empty()) return refuse(e);
-            std::string why;
-            const auto colour = pack::Parse_Colour(value, &why);
-            if (!colour) return refuse("--background: '" + value + "' " + why);
+            const auto colour = pack::Parse_Colour(value);
+            if (!colour) return refuse("--background: '" + value + "' " + colour.reason());
             p.background = *colour;
         } else if (Take_Option(args, i, "--out", value)) {
             if (std::string e = given.Once("--out", value); !e.empty()) return refuse(e);
@@ -66,7 +66,7 @@ ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args) {
     if (!have_depth) return refuse("--depth is needed (8, 16 or 24)");
     if (p.out.empty()) return refuse("--out is needed (the image file)");
     if (p.pictures.empty()) return refuse("no pictures named");
-    return {p, {}};
+    return Result<PackArgs>(p);
 }
 
 std::string Pack_Files_Problem(const PackArgs& a) {
@@ -79,13 +79,13 @@ std::string Pack_Files_Problem(const PackArgs& a) {
 }
 
 int Run_Pack(const std::vector<std::string>& args, Console& console) {
-    const ParsedPackArgs parsed = Parse_Pack_Args(args);
-    if (!parsed.args) {
-        std::fprintf(console.err, "zqtool pack: %s\n%s", parsed.error.c_str(),
+    const Result<PackArgs> parsed = Parse_Pack_Args(args);
+    if (!parsed) {
+        std::fprintf(console.err, "zqtool pack: %s\n%s", parsed.reason().c_str(),
                      Usage_Lines(*Find_Subcommand("pack")).c_str());
         return kExitUsage;
     }
-    const PackArgs& a = *parsed.args;
+    const PackArgs& a = *parsed;
     if (const std::string problem = Pack_Files_Problem(a); !problem.empty()) {
         std::fprintf(console.err, "zqtool pack: %s; nothing written\n", problem.c_str());
         return kExitUsage;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "cli/subcommands.h"
 #include "tools/picture_pack.h"
 
@@ -18,12 +19,8 @@ struct PackArgs {
     std::vector<std::string> pictures;
 };
 
-struct ParsedPackArgs {
-    std::optional<PackArgs> args;
-    std::string error;
-};
-
-ParsedPackArgs Parse_Pack_Args(const std::vector<std::string>& args);
+// The reason says why the arguments were refused.
+Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args);
 
 // Why the named files cannot be used, before anything is read or written:
 // an output that is not a regular file, two outputs that are one file, or

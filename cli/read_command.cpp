@@ -39,9 +39,9 @@ std::string Write_Whole(const std::string& path, const std::vector<uint8_t>& byt
 }  // namespace
 
 int Run_Read(const std::vector<std::string>& args, Console& console) {
-    const ParsedReadArgs parsed = Parse_Read_Args(args);
-    return Run_On_Bus("read", parsed.args ? &*parsed.args : nullptr, parsed.error, console,
-                      [&](UsbApi& usb, Trace* trace) { return Read_On(*parsed.args, usb, trace, console); });
+    const auto parsed = Parse_Read_Args(args);
+    return Run_On_Bus("read", parsed ? &*parsed : nullptr, parsed.reason(), console,
+                      [&](UsbApi& usb, Trace* trace) { return Read_On(*parsed, usb, trace, console); });
 }
 
 int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {

@@ -1,7 +1,6 @@
 #include "graphics/pip_block.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "fields/value_rules.h"
 #include "link/block_bytes.h"
@@ -66,14 +65,6 @@ std::string Listing(const uint8_t* block, const PipSettings& s) {
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_address) {
     if (const auto layer = Layer_At(model_text, start_address)) return *layer - 1;
     return std::nullopt;
-}
-
-std::optional<uint32_t> Label_Value(const std::string& text) {
-    uint32_t v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return v;
 }
 
 Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height,

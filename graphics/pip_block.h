@@ -46,10 +46,6 @@ std::string Listing(const uint8_t* block, const PipSettings& s);
 // The layer (0 to 2) whose start address is the given one.
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_address);
 
-// A label's number as the window shows it ("%u"); nothing when the text is
-// not a whole unsigned 32-bit number.
-std::optional<uint32_t> Label_Value(const std::string& text);
-
 // The display position under the mouse on the quarter-size panel. Each
 // scale is the whole quotient of the panel size by the shown size; the
 // mouse is held inside the shown area, since a move that started inside

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "ui/context.h"
+#include "base/number_text.h"
 #include "fields/code_listing.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
@@ -346,12 +347,12 @@ bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&
     pip::PipSettings& kept = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
     if (Addressed_Model(model)) {
-        if (const auto start = pip::Label_Value(start_address_->text().toStdString()))
+        if (const auto start = Parse_Number(start_address_->text().toStdString()))
             kept.start_address = *start;
     } else if (Layered_Model(model) && layers_->currentIndex() >= 0) {
         kept.start_address = *Layer_Start_Address(model, layers_->currentIndex() + 1);
     }
-    if (const auto width = pip::Label_Value(image_width_->text().toStdString()))
+    if (const auto width = Parse_Number(image_width_->text().toStdString()))
         kept.image_width = *width;
     // Each field is kept the moment it converts, like every other value
     // field: one that fails stops here with the earlier ones kept.

@@ -46,12 +46,15 @@ std::optional<DeviceAddress> Address_Of(const struct usb_device* dev) {
     return Parse_Device_Address(std::string(dev->bus->dirname) + "/" + dev->filename);
 }
 
+std::string Device_Name(const DeviceAddress& address) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%03d/%03d", address.bus, address.device);
+    return s;
+}
+
 std::string Device_Name(const struct usb_device* dev) {
     const auto a = Address_Of(dev);
-    if (!a) return "?/?";
-    char s[32];
-    std::snprintf(s, sizeof s, "%03d/%03d", a->bus, a->device);
-    return s;
+    return a ? Device_Name(*a) : "?/?";
 }
 
 bool Has_Bridge_Ids(const struct usb_device* dev) {

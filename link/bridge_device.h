@@ -24,7 +24,9 @@ std::optional<DeviceAddress> Parse_Device_Address(const std::string& text);
 bool Is_Port_Path(const std::string& text);
 // The device's address from the library's bus and file names.
 std::optional<DeviceAddress> Address_Of(const struct usb_device* dev);
-// "001/004".
+// "001/004": three digits each, as /dev/bus/usb names them.
+std::string Device_Name(const DeviceAddress& address);
+// The same for a device on the bus; "?/?" when its names are not numbers.
 std::string Device_Name(const struct usb_device* dev);
 
 bool Has_Bridge_Ids(const struct usb_device* dev);

@@ -50,7 +50,7 @@ public:
         if (!address) return {};
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator("/sys/bus/usb/devices", ec)) {
-            const std::string name = entry.path().filename().string();
+            std::string name = entry.path().filename().string();
             if (!Is_Port_Path(name)) continue;
             int bus = 0, device = 0;
             std::ifstream(entry.path() / "busnum") >> bus;

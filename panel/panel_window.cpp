@@ -19,8 +19,8 @@
 #include "ui/prompts.h"
 #include "ui/window_fit.h"
 #include "sim/panel.h"
-#include "system/input_file.h"
-#include "system/replace_file.h"
+#include "files/input_file.h"
+#include "files/replace_file.h"
 
 namespace zq {
 

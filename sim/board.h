@@ -106,7 +106,7 @@ public:
     static uint32_t Pack(int depth, uint8_t r, uint8_t g, uint8_t b);
 
     // --- flashes ----------------------------------------------------------
-    SerialFlash& flash(int chip_select) { return flash_[chip_select & 1]; }
+    SerialFlash& flash(int cs) { return flash_[cs & 1]; }
     int chip_select = 1;
 
     // --- requests ---------------------------------------------------------

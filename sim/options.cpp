@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+#include "base/number_text.h"
+
 namespace zq::sim {
 
 const char* Model_Digits(Model m) {
@@ -15,29 +17,7 @@ const char* Model_Digits(Model m) {
     return "5198";
 }
 
-std::optional<uint32_t> Parse_Number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    int base = 10;
-    size_t i = 0;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        i = 2;
-    }
-    uint64_t v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
-        v = v * base + d;
-        if (v > 0xFFFFFFFFull) return std::nullopt;
-    }
-    return static_cast<uint32_t>(v);
-}
-
-ParsedOptions Parse_Options(const std::string& text) {
+Result<Options> Parse_Options(const std::string& text) {
     Options o;
     std::vector<std::string> items;
     std::stringstream ss(text);
@@ -52,7 +32,7 @@ ParsedOptions Parse_Options(const std::string& text) {
         else if (m == "5194") { o.model = Model::M5194; first = 1; }
         else if (m == "5192") { o.model = Model::M5192; first = 1; }
         else if (!m.empty() && m[0] >= '0' && m[0] <= '9')
-            return {std::nullopt, "unknown model '" + m + "' (use 5199, 5198, 5194 or 5192)"};
+            return Failure{"unknown model '" + m + "' (use 5199, 5198, 5194 or 5192)"};
     }
     for (size_t i = first; i < items.size(); ++i) {
         const std::string& it = items[i];
@@ -85,15 +65,27 @@ ParsedOptions Parse_Options(const std::string& text) {
             o.erase_hang = true;
         } else if (key == "latency" || key == "erase-ms" || key == "bad-bit" ||
                    key == "unplug-after" || key == "boards") {
-            return {std::nullopt, "bad value in simulator option '" + it + "'"};
+            return Failure{"bad value in simulator option '" + it + "'"};
         } else {
-            return {std::nullopt,
-                    "unknown simulator option '" + it +
-                        "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
-                        "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, kernel-driver, busy)"};
+            return Failure{"unknown simulator option '" + it +
+                           "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
+                           "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, kernel-driver, busy)"};
         }
     }
-    return {o, {}};
+    return o;
+}
+
+Result<Options> Simulate_Value(const std::string& text) {
+    Result<Options> parsed = Parse_Options(text);
+    if (!parsed) return Failure{"--simulate: " + parsed.reason()};
+    return parsed;
+}
+
+std::optional<Result<Options>> Simulate_Word(const std::string& word) {
+    static const std::string kName = "--simulate";
+    if (word == kName) return Simulate_Value("");
+    if (word.rfind(kName + "=", 0) == 0) return Simulate_Value(word.substr(kName.size() + 1));
+    return std::nullopt;
 }
 
 }  // namespace zq::sim

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace zq::sim {
 
 enum class Model { M5199, M5198, M5194, M5192 };
@@ -27,15 +29,14 @@ struct Options {
     bool fault_busy = false;
 };
 
-struct ParsedOptions {
-    std::optional<Options> options;
-    std::string error;  // set when options is empty
-};
-
 // Parses the text after "--simulate=" (empty for plain --simulate).
-ParsedOptions Parse_Options(const std::string& text);
+Result<Options> Parse_Options(const std::string& text);
 
-// A decimal or 0x-hexadecimal number that fits 32 bits.
-std::optional<uint32_t> Parse_Number(const std::string& text);
+// The same for the tool and every command: the reason then starts
+// "--simulate: ".
+Result<Options> Simulate_Value(const std::string& text);
+// Simulate_Value of a command-line word "--simulate" or "--simulate=TEXT";
+// nothing when the word is another one.
+std::optional<Result<Options>> Simulate_Word(const std::string& word);
 
 }  // namespace zq::sim

@@ -161,7 +161,8 @@ const char* Internal_Decoder(int part_code) {
 std::vector<char32_t> Decode_Text(const char* decoder, std::vector<uint8_t>& pending) {
     std::vector<char32_t> out;
     const iconv_t cd = iconv_open("UTF-32LE", decoder);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open says it failed with the value (iconv_t)-1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         pending.clear();
         return out;
     }

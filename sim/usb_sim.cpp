@@ -138,7 +138,8 @@ void SimulatedUsb::rebuild() {
             dev.descriptor.idProduct = entry.product;
             dev.descriptor.bNumConfigurations = 1;
             dev.config = &descriptors_.emplace_back(entry.board != nullptr).config;
-            dev.dev = reinterpret_cast<void*>(bus_devices_.size());
+            // The device's index on the bus, kept where the library keeps its own handle.
+            dev.dev = reinterpret_cast<void*>(bus_devices_.size());  // NOLINT(performance-no-int-to-ptr)
             bus_devices_.push_back(&entry);
             ports_.push_back(std::to_string(bus_number - 1) + "-" + std::to_string(position));
             if (prev_dev) {

@@ -74,7 +74,7 @@ std::string Rop_Text(int code) {
 
 std::vector<StatusValue> Status_Values(const ControllerSnapshot& s) {
     const std::string never = "_";
-    auto from = [&never](bool read, std::string text) { return read ? std::move(text) : never; };
+    auto from = [&never](bool read, const std::string& text) { return read ? text : never; };
     const bool id = s.identity_read, disp = s.display_read, font = s.font_read, bte = s.bte_read;
     return {
         // Window Info.

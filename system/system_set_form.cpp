@@ -16,7 +16,7 @@
 #include "fields/toolkit_messages.h"
 #include "fields/value_rules.h"
 #include "system/initial_code.h"
-#include "system/replace_file.h"
+#include "files/replace_file.h"
 #include "system/settings_record.h"
 #include "system/step_status_bar.h"
 #include "system/system_steps.h"

@@ -20,7 +20,7 @@
 #include "ui/context.h"
 #include "fields/code_listing.h"
 #include "ui/prompts.h"
-#include "system/input_file.h"
+#include "files/input_file.h"
 #include "fields/value_field.h"
 #include "tools/dma_block.h"
 #include "tools/dma_operation.h"
@@ -167,14 +167,14 @@ void TDMAForm1::Button3Click() {
 void TDMAForm1::PictureMapClick() {
     const auto choice = prompts().Open_File(this, "Open", "Picture Map (*.csv);;All (*)");
     if (!choice) return;
-    const InputBytes text = Read_Input(QFile::encodeName(choice->path).toStdString(),
-                                       pack::kLargestMapBytes);
-    if (!text.bytes) {
+    const Result<std::string> text = Read_Input(QFile::encodeName(choice->path).toStdString(),
+                                                 pack::kLargestMapBytes);
+    if (!text) {
         prompts().Message("Warning!!", QString("Cannot read %1: %2.")
-                                           .arg(choice->path, QString::fromStdString(text.error)));
+                                           .arg(choice->path, QString::fromStdString(text.reason())));
         return;
     }
-    pack::ParsedMap map = pack::Parse_Map(*text.bytes);
+    pack::ParsedMap map = pack::Parse_Map(*text);
     if (!map.error.empty()) {
         prompts().Message("Warning!!", QString("%1: %2.").arg(choice->path,
                                                              QString::fromStdString(map.error)));

@@ -1,6 +1,6 @@
 #include "tools/flash_image.h"
 
-#include "system/input_file.h"
+#include "files/input_file.h"
 
 namespace zq::flash {
 

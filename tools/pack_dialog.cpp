@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "ui/prompts.h"
+#include "base/number_text.h"
 #include "fields/accessible_names.h"
-#include "sim/options.h"
 #include "tools/pack_pictures.h"
 
 namespace zq {
@@ -128,7 +128,7 @@ void TPackDialog::BuildClick() {
         prompts().Message("Warning!!", "Add the pictures to pack first.");
         return;
     }
-    const auto alignment = sim::Parse_Number(alignment_->text().trimmed().toStdString());
+    const auto alignment = Parse_Number(alignment_->text().trimmed().toStdString());
     if (!alignment || *alignment == 0) {
         prompts().Message("Warning!!", "The alignment must be a number of bytes, 1 or more.");
         return;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "system/file_identity.h"
+#include "files/file_identity.h"
 #include "tools/picture_pack.h"
 
 class QComboBox;

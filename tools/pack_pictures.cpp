@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "system/input_file.h"
-#include "system/replace_file.h"
+#include "files/input_file.h"
+#include "files/replace_file.h"
 #include "tools/picture_file.h"
 
 namespace zq::pack {
@@ -158,22 +158,16 @@ ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t 
     return {std::move(p), {}};
 }
 
-std::optional<uint32_t> Parse_Colour(const std::string& text, std::string* why) {
+Result<uint32_t> Parse_Colour(const std::string& text) {
     std::string t = text;
     if (t.size() == 8 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = "#" + t.substr(2);
     else if (t.size() == 6 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
         t = "#" + t;
     const QColor c = QColor::fromString(QString::fromStdString(t));
-    if (!c.isValid()) {
-        if (why) *why = "is not a colour (#RRGGBB or a name)";
-        return std::nullopt;
-    }
+    if (!c.isValid()) return Failure{"is not a colour (#RRGGBB or a name)"};
     // Pictures are composed over the background because the flash image
     // has no transparency; a see-through background would be dropped.
-    if (c.alpha() != 255) {
-        if (why) *why = "is not opaque; the background cannot be transparent";
-        return std::nullopt;
-    }
+    if (c.alpha() != 255) return Failure{"is not opaque; the background cannot be transparent"};
     return uint32_t(c.red()) << 16 | uint32_t(c.green()) << 8 | uint32_t(c.blue());
 }
 

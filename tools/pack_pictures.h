@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "tools/picture_pack.h"
 #include "tools/pixel_encoding.h"
 
@@ -25,9 +26,9 @@ struct ReadPicture {
 ReadPicture Read_Picture(const std::string& path, uint32_t background,
                          uint64_t max_pixels = kFlashBytes);
 
-// "#RRGGBB", "RRGGBB", "0xRRGGBB" or a colour name ("white"); nothing when
-// the text names no opaque colour (why says which).
-std::optional<uint32_t> Parse_Colour(const std::string& text, std::string* why = nullptr);
+// "#RRGGBB", "RRGGBB", "0xRRGGBB" or a colour name ("white"); refused when
+// the text names no opaque colour, the reason saying which.
+Result<uint32_t> Parse_Colour(const std::string& text);
 
 struct Packed {
     std::optional<Layout> layout;

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "system/input_file.h"
+#include "files/input_file.h"
 
 namespace zq::pixels {
 

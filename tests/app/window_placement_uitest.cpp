@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/context.h"
-#include "app/window_fit.h"
+#include "ui/context.h"
+#include "ui/window_fit.h"
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "tests/app/tool_windows.h"

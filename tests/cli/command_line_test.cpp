@@ -44,23 +44,23 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
         {{"--", "extra"}, "unexpected argument 'extra'"},
     };
     for (const auto& c : cases) {
-        const ParsedCommandLine p = Parse_Command_Line(c.args);
+        const Result<CommandLine> p = Parse_Command_Line(c.args);
         const std::string shown = c.args.empty() ? "(none)" : c.args[0];
-        EXPECT_EQ(p.line.has_value(), c.error == nullptr) << shown;
+        EXPECT_EQ(p.ok(), c.error == nullptr) << shown;
         if (c.error) {
-            EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << shown << ": " << p.error;
+            EXPECT_EQ(p.reason().rfind(c.error, 0), 0u) << shown << ": " << p.reason();
         }
     }
     const auto p = Parse_Command_Line({"--simulate=5194,erase-ms=100", "--trace", "t.log"});
-    ASSERT_TRUE(p.line);
-    EXPECT_EQ(p.line->simulate->model, sim::Model::M5194);
-    EXPECT_EQ(p.line->simulate->erase_ms, 100);
-    EXPECT_EQ(p.line->trace_path, "t.log");
-    EXPECT_FALSE(Parse_Command_Line({}).line->simulate.has_value());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->simulate->model, sim::Model::M5194);
+    EXPECT_EQ(p->simulate->erase_ms, 100);
+    EXPECT_EQ(p->trace_path, "t.log");
+    EXPECT_FALSE(Parse_Command_Line({})->simulate.has_value());
     const auto port = Parse_Command_Line({"--device", "3-2.1"});
-    ASSERT_TRUE(port.line);
-    EXPECT_EQ(port.line->port, "3-2.1");
-    EXPECT_FALSE(port.line->device);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->port, "3-2.1");
+    EXPECT_FALSE(port->device);
 }
 
 // Judged by looking, never by opening: none of these may block or read on.

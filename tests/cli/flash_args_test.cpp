@@ -35,30 +35,30 @@ TEST(FlashArgs, AcceptsWhatABenchScriptWrites) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " ... " + c.args.back());
-        const ParsedFlashArgs p = Parse_Flash_Args(c.args);
-        ASSERT_TRUE(p.args) << p.error;
-        EXPECT_EQ(p.args->size_index, c.size_index);
-        EXPECT_EQ(p.args->chip_select, c.cs);
-        EXPECT_EQ(p.args->start, c.start);
-        EXPECT_EQ(p.args->verify, c.verify);
-        EXPECT_EQ(p.args->verify_only, c.verify_only);
-        EXPECT_EQ(p.args->image_path, c.image);
-        EXPECT_EQ(p.args->device, c.device ? Parse_Device_Address(c.device) : std::nullopt);
-        EXPECT_EQ(p.args->port, c.port);
+        const auto p = Parse_Flash_Args(c.args);
+        ASSERT_TRUE(p) << p.reason();
+        EXPECT_EQ(p->size_index, c.size_index);
+        EXPECT_EQ(p->chip_select, c.cs);
+        EXPECT_EQ(p->start, c.start);
+        EXPECT_EQ(p->verify, c.verify);
+        EXPECT_EQ(p->verify_only, c.verify_only);
+        EXPECT_EQ(p->image_path, c.image);
+        EXPECT_EQ(p->device, c.device ? Parse_Device_Address(c.device) : std::nullopt);
+        EXPECT_EQ(p->port, c.port);
     }
 }
 
 TEST(ReadArgs, TakesTheRangeAndTheOutputFile) {
-    const ParsedReadArgs ok = Parse_Read_Args(
+    const auto ok = Parse_Read_Args(
         {"--size", "32Mb", "--cs", "1", "--start", "0x100", "--length=4096", "--quiet", "out.bin"});
-    ASSERT_TRUE(ok.args) << ok.error;
-    EXPECT_EQ(ok.args->start, 0x100u);
-    EXPECT_EQ(ok.args->length, 4096u);
-    EXPECT_EQ(ok.args->out_path, "out.bin");
-    EXPECT_TRUE(ok.args->quiet);
-    const ParsedReadArgs whole = Parse_Read_Args({"--size", "32Mb", "--cs", "0", "out.bin"});
-    ASSERT_TRUE(whole.args) << whole.error;
-    EXPECT_FALSE(whole.args->length);
+    ASSERT_TRUE(ok) << ok.reason();
+    EXPECT_EQ(ok->start, 0x100u);
+    EXPECT_EQ(ok->length, 4096u);
+    EXPECT_EQ(ok->out_path, "out.bin");
+    EXPECT_TRUE(ok->quiet);
+    const auto whole = Parse_Read_Args({"--size", "32Mb", "--cs", "0", "out.bin"});
+    ASSERT_TRUE(whole) << whole.reason();
+    EXPECT_FALSE(whole->length);
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -71,9 +71,9 @@ TEST(ReadArgs, TakesTheRangeAndTheOutputFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        const ParsedReadArgs p = Parse_Read_Args(c.args);
-        EXPECT_FALSE(p.args);
-        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        const auto p = Parse_Read_Args(c.args);
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.reason().find(c.says), std::string::npos) << p.reason();
     }
 }
 
@@ -114,9 +114,9 @@ TEST(FlashArgs, RefusesWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        const ParsedFlashArgs p = Parse_Flash_Args(c.args);
-        EXPECT_FALSE(p.args);
-        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        const auto p = Parse_Flash_Args(c.args);
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.reason().find(c.says), std::string::npos) << p.reason();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "link/trace.h"
 #include "sim/usb_sim.h"
 #include "tests/cli/captured_console.h"
+#include "tests/cli/command_test_files.h"
 #include "tools/flash_engine.h"
 
 namespace zq::cli {
@@ -23,24 +24,9 @@ namespace {
 
 using sim::SimulatedUsb;
 
-class FlashCommand : public ::testing::Test {
+class FlashCommand : public test::CommandTestFiles {
 protected:
-    std::string Write_Image(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = ::testing::TempDir() + "flash_cli_" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        written_.push_back(path);
-        return path;
-    }
-    static std::vector<uint8_t> Random_Bytes(size_t n, unsigned seed) {
-        std::mt19937 gen(seed);
-        std::vector<uint8_t> v(n);
-        for (auto& b : v) b = static_cast<uint8_t>(gen());
-        return v;
-    }
-    static std::unique_ptr<SimulatedUsb> Bus(const std::string& options) {
-        return SimulatedUsb::With_Board(*sim::Parse_Options(options).options);
-    }
+    FlashCommand() : CommandTestFiles("flash_cli_") {}
     static FlashArgs Args(const std::string& image, int size_index = 1) {
         FlashArgs f;
         f.size_index = size_index;
@@ -53,15 +39,11 @@ protected:
         board->flash(cs).read(at, v.data(), static_cast<int>(n));
         return v;
     }
-    void TearDown() override {
-        for (const auto& p : written_) std::remove(p.c_str());
-    }
-    std::vector<std::string> written_;
 };
 
 TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
     const auto bytes = Random_Bytes(8u << 20, 1);
-    const std::string image = Write_Image("random8.bin", bytes);
+    const std::string image = Write_File("random8.bin", bytes);
     auto usb = Bus("erase-ms=1");
     test::CapturedConsole c;
     FlashArgs f = Args(image);
@@ -77,7 +59,7 @@ TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
 TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
     auto bytes = Random_Bytes(64 << 10, 2);
     bytes[0x1234] = 0x5A;  // bit 0 clear, so the stuck bit shows
-    const std::string image = Write_Image("stuck.bin", bytes);
+    const std::string image = Write_File("stuck.bin", bytes);
     auto usb = Bus("erase-ms=1,bad-bit=0x1234");
     test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitFailed);
@@ -87,14 +69,14 @@ TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
 }
 
 TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
-    const std::string fits = Write_Image("4k.bin", Random_Bytes(4096, 3));
-    const std::string big = Write_Image("over4m.bin", Random_Bytes((4u << 20) + 1, 4));
-    const std::string empty = Write_Image("empty.bin", {});
+    const std::string fits = Write_File("4k.bin", Random_Bytes(4096, 3));
+    const std::string big = Write_File("over4m.bin", Random_Bytes((4u << 20) + 1, 4));
+    const std::string empty = Write_File("empty.bin", {});
     const std::string fifo = ::testing::TempDir() + "flash_fifo.bin";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // 5 GiB with nothing on disk: its size must show whole, not cut to 32 bits.
-    const std::string huge = Write_Image("5g.bin", {});
+    const std::string huge = Write_File("5g.bin", {});
     ASSERT_EQ(::truncate(huge.c_str(), 5LL << 30), 0);
     struct Case {
         const char* name;
@@ -133,7 +115,7 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
 
 TEST_F(FlashCommand, DeviceChoosesTheBoardAndLeavesTheOthersAlone) {
     const auto bytes = Random_Bytes(256 << 10, 5);
-    const std::string image = Write_Image("second.bin", bytes);
+    const std::string image = Write_File("second.bin", bytes);
     auto usb = Bus("boards=3,erase-ms=1");
     test::CapturedConsole listing;
     const auto bridges = List_Bridges(*usb, nullptr);
@@ -160,7 +142,7 @@ TEST_F(FlashCommand, DeviceChoosesTheBoardAndLeavesTheOthersAlone) {
 }
 
 TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
-    const std::string image = Write_Image("small.bin", Random_Bytes(4096, 6));
+    const std::string image = Write_File("small.bin", Random_Bytes(4096, 6));
     struct Case {
         const char* options;
         const char* device;
@@ -198,7 +180,7 @@ TEST_F(FlashCommand, SendsWhatTheEngineSendsForTheWindow) {
     // The headless run and the window's Auto share the engine; from the
     // chip select on, their transfers must be the same.
     const auto bytes = Random_Bytes(3000, 7);
-    const std::string image = Write_Image("same.bin", bytes);
+    const std::string image = Write_File("same.bin", bytes);
     auto trace_of = [](const std::string& path) {
         std::ifstream in(path);
         std::string all, line;
@@ -260,7 +242,7 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        auto usb = SimulatedUsb::With_Board(*sim::Parse_Options(c.options).options);
+        auto usb = SimulatedUsb::With_Board(*sim::Parse_Options(c.options));
         std::vector<std::string> lines;
         for (const auto& b : List_Bridges(*usb, nullptr)) lines.push_back(Listing_Line(b));
         EXPECT_EQ(lines, c.lines);

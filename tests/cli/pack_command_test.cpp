@@ -154,7 +154,7 @@ TEST_F(PackCommand, RoundTripThroughFlashAndDmaOntoTheCanvas) {
                         P("r.csv"), P("clear.png"), P("wide.bmp"), P("photo.jpg")},
                        c.console),
               kExitOk) << c.Err();
-    auto usb = sim::SimulatedUsb::With_Board(*sim::Parse_Options("erase-ms=1").options);
+    auto usb = sim::SimulatedUsb::With_Board(*sim::Parse_Options("erase-ms=1"));
     FlashArgs f;
     f.size_index = 1;
     f.chip_select = 1;

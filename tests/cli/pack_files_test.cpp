@@ -305,12 +305,12 @@ TEST(PackArgs, RepeatedOptionsAndSeeThroughBackgroundsAreRefused) {
         {{"--depth", "8", "--background", "#80ff0000", "--out", "o.bin", "a.png"}, "is not opaque"},
     };
     for (const Case& k : cases) {
-        const ParsedPackArgs p = Parse_Pack_Args(k.args);
-        EXPECT_FALSE(p.args) << k.says;
-        EXPECT_NE(p.error.find(k.says), std::string::npos) << p.error;
+        const auto p = Parse_Pack_Args(k.args);
+        EXPECT_FALSE(p) << k.says;
+        EXPECT_NE(p.reason().find(k.says), std::string::npos) << p.reason();
     }
     // The same value twice says nothing new and is taken.
-    EXPECT_TRUE(Parse_Pack_Args({"--depth", "8", "--depth", "8", "--out", "o.bin", "a.png"}).args);
+    EXPECT_TRUE(Parse_Pack_Args({"--depth", "8", "--depth", "8", "--out", "o.bin", "a.png"}));
 }
 
 }  // namespace

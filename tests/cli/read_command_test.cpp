@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,43 +13,16 @@
 #include "link/trace.h"
 #include "sim/usb_sim.h"
 #include "tests/cli/captured_console.h"
+#include "tests/cli/command_test_files.h"
 
 namespace zq::cli {
 namespace {
 
 using sim::SimulatedUsb;
 
-class ReadCommand : public ::testing::Test {
+class ReadCommand : public test::CommandTestFiles {
 protected:
-    std::string Path(const std::string& name) {
-        const std::string path = ::testing::TempDir() + "read_cli_" + name;
-        std::remove(path.c_str());
-        written_.push_back(path);
-        return path;
-    }
-    std::string Write_File(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
-    }
-    static std::vector<uint8_t> File_Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static std::string File_Text(const std::string& path) {
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static std::vector<uint8_t> Random_Bytes(size_t n, unsigned seed) {
-        std::mt19937 gen(seed);
-        std::vector<uint8_t> v(n);
-        for (auto& b : v) b = static_cast<uint8_t>(gen());
-        return v;
-    }
-    static std::unique_ptr<SimulatedUsb> Bus(const std::string& options) {
-        return SimulatedUsb::With_Board(*sim::Parse_Options(options).options);
-    }
+    ReadCommand() : CommandTestFiles("read_cli_") {}
     static ReadArgs Read(const std::string& out, uint32_t start, std::optional<uint32_t> length,
                          int cs = 0) {
         ReadArgs r;
@@ -72,10 +43,6 @@ protected:
         f.quiet = true;
         return f;
     }
-    void TearDown() override {
-        for (const auto& p : written_) std::remove(p.c_str());
-    }
-    std::vector<std::string> written_;
 };
 
 TEST_F(ReadCommand, GivesBackWhatFlashWroteOnTheSameBus) {

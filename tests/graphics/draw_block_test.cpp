@@ -5,21 +5,13 @@
 #include <array>
 #include <string>
 
-#include "fields/value_rules.h"
 #include "link/trace.h"
+#include "tests/graphics/page_defaults.h"
 
 namespace zq::draw {
 namespace {
 
-// The values a run reads from a freshly opened window: the active window of
-// a reset board, the given colour and the page's default texts.
-DrawValues Defaults(Figure figure, int32_t colour) {
-    DrawValues v{0, 0, 1024, 768, colour, {}};
-    const auto fields = Info(figure).shape_fields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        v.points[i] = *Convert_Integer(fields[i].default_text);
-    return v;
-}
+using test::Page_Defaults;
 
 struct FigureRow {
     Figure figure;
@@ -79,22 +71,22 @@ class FigureTable : public testing::TestWithParam<FigureRow> {};
 TEST_P(FigureTable, DefaultsGiveTheBlockAndListing) {
     const FigureRow& row = GetParam();
     uint8_t buffer[64];
-    const int length = Lay_Block(row.figure, row.fill, Defaults(row.figure, 0x123456), buffer);
+    const int length = Lay_Block(row.figure, row.fill, Page_Defaults(row.figure, 0x123456), buffer);
     EXPECT_EQ(length * 2, int(std::string(row.block).size()));
     EXPECT_EQ(hex_bytes(buffer, length), row.block);
     EXPECT_EQ(Shape_Code(row.figure, row.fill), buffer[0]);
 
-    const auto listing = Listing(row.figure, row.fill, Defaults(row.figure, 0x123456), kColourText);
+    const auto listing = Listing(row.figure, row.fill, Page_Defaults(row.figure, 0x123456), kColourText);
     EXPECT_EQ(listing[0], "Active_Window_XY(0,0);");
     EXPECT_EQ(listing[1], "Active_Window_WH(1024,768);");
     EXPECT_EQ(listing[2], row.shape_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFigureAndFill, FigureTable, testing::ValuesIn(kFigureRows),
-                         [](const testing::TestParamInfo<FigureRow>& info) {
-                             std::string name = Info(info.param.figure).caption;
+                         [](const testing::TestParamInfo<FigureRow>& row) {
+                             std::string name = Info(row.param.figure).caption;
                              std::erase_if(name, [](char c) { return !std::isalnum(uint8_t(c)); });
-                             return name + (info.param.fill ? "Fill" : "NonFill");
+                             return name + (row.param.fill ? "Fill" : "NonFill");
                          });
 
 TEST(DrawBlock, BlockLeavesTheBufferPastItsLengthAlone) {
@@ -102,12 +94,12 @@ TEST(DrawBlock, BlockLeavesTheBufferPastItsLengthAlone) {
     // a longer one left behind.
     uint8_t buffer[64];
     std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xEE));
-    ASSERT_EQ(Lay_Block(Figure::Circle, false, Defaults(Figure::Circle, 0), buffer), 18);
+    ASSERT_EQ(Lay_Block(Figure::Circle, false, Page_Defaults(Figure::Circle, 0), buffer), 18);
     for (int i = 18; i < 64; ++i) EXPECT_EQ(buffer[i], 0xEE) << "byte " << i;
 }
 
 TEST(DrawBlock, NumbersGoInAsLow16BitsAndPrintAsConverted) {
-    DrawValues v = Defaults(Figure::Line, 0);
+    DrawValues v = Page_Defaults(Figure::Line, 0);
     v.window_x = -1;            // typed as 0xFFFFFFFF
     v.window_height = 0x10000;  // 65536 wraps to 0 in the block
     v.points[0] = 70000;        // 70000 - 65536 = 4464 = 0x1170
@@ -125,7 +117,7 @@ TEST(DrawBlock, NumbersGoInAsLow16BitsAndPrintAsConverted) {
 
 TEST(DrawBlock, ColourPrintsAsTypedNotAsConverted) {
     const auto listing =
-        Listing(Figure::Circle, true, Defaults(Figure::Circle, 0xF800), "0xf800");
+        Listing(Figure::Circle, true, Page_Defaults(Figure::Circle, 0xF800), "0xf800");
     EXPECT_EQ(listing[2], "Draw_Circle_Fill(0xf800,175,175,165);");
 }
 

@@ -16,10 +16,12 @@
 #include "ui/context.h"
 #include "ui/prompts.h"
 #include "fields/toolkit_messages.h"
+#include "graphics/draw_block.h"
 #include "graphics/draw_form.h"
 #include "graphics/draw_sketch.h"
 #include "state/snapshot.h"
 #include "tests/app/window_test_board.h"
+#include "tests/graphics/page_defaults.h"
 
 using namespace zq;
 
@@ -71,61 +73,34 @@ private slots:
         QCOMPARE(shown.toImage().convertToFormat(QImage::Format_RGB32), draw::Draw_Sketch(9));
     }
 
-    void runWithDefaults_data() {
-        QTest::addColumn<QString>("run");
-        QTest::addColumn<bool>("fill");
-        QTest::addColumn<QString>("block");
-        QTest::addColumn<QString>("shape_line");
-        const QString head = "0000000004000300" "000000";
-        QTest::newRow("Line") << "Button2" << false << "00" + head + "0064006400fa00fa"
-                              << "Draw_Line(0x00,100,100,250,250);";
-        QTest::newRow("Line with Fill") << "Button2" << true << "00" + head + "0064006400fa00fa"
-                                        << "Draw_Line(0x00,100,100,250,250);";
-        QTest::newRow("Triangle") << "Button3" << false
-                                  << "01" + head + "00960064006400fa00fa00fa"
-                                  << "Draw_Triangle(0x00,150,100,100,250,250,250);";
-        QTest::newRow("Triangle Fill") << "Button3" << true
-                                       << "02" + head + "00960064006400fa00fa00fa"
-                                       << "Draw_Triangle_Fill(0x00,150,100,100,250,250,250);";
-        QTest::newRow("Circle") << "Button5" << false << "03" + head + "00af00af00a5"
-                                << "Draw_Circle(0x00,175,175,165);";
-        QTest::newRow("Circle Fill") << "Button5" << true << "04" + head + "00af00af00a5"
-                                     << "Draw_Circle_Fill(0x00,175,175,165);";
-        QTest::newRow("Ellipse") << "Button7" << false << "05" + head + "00af00af00a5007d"
-                                 << "Draw_Ellipse(0x00,175,175,165,125);";
-        QTest::newRow("Curve LL") << "Button9" << false << "07" + head + "00af00af00a5007d"
-                                  << "Draw_Left_Down_Curve(0x00,175,175,165,125);";
-        QTest::newRow("Curve UL Fill") << "Button11" << true << "0a" + head + "00af00af00a5007d"
-                                       << "Draw_Left_Up_Curve_Fill(0x00,175,175,165,125);";
-        QTest::newRow("Curve UR") << "Button13" << false << "0b" + head + "00af00af00a5007d"
-                                  << "Draw_Right_Up_Curve(0x00,175,175,165,125);";
-        QTest::newRow("Curve LR Fill") << "Button15" << true << "0e" + head + "00af00af00a5007d"
-                                       << "Draw_Right_Down_Curve_Fill(0x00,175,175,165,125);";
-        QTest::newRow("Square") << "Button17" << false << "0f" + head + "0064006400fa00c8"
-                                << "Draw_Square(0x00,100,100,250,200);";
-        QTest::newRow("Circle Square Fill")
-            << "Button19" << true << "12" + head + "0064006400fa00c800190019"
-            << "Draw_Circle_Square_Fill(0x00,100,100,250,200,25,25);";
-    }
-
-    void runWithDefaults() {
-        QFETCH(QString, run);
-        QFETCH(bool, fill);
-        QFETCH(QString, block);
-        QFETCH(QString, shape_line);
+    // Each page's Run button draws its own figure from the page's fields, the
+    // window fields and the fill list, and lists it; the fill alternates so
+    // both choices reach the block. What each figure's block and listing
+    // hold is the builder's test; here only that the window hands the
+    // builder the right figure and values.
+    void eachRunButtonDrawsItsFigure() {
         edit(9)->setText("0x00");
-        choose_fill(fill);
-        const size_t before = executed();
+        bool fill = true;
+        for (const draw::FigureInfo& info : draw::Figures()) {
+            fill = !fill;
+            choose_fill(fill);
+            const size_t before = executed();
 
-        QTest::mouseClick(button(run), Qt::LeftButton);
+            QTest::mouseClick(button(QString("Button%1").arg(info.run_button)), Qt::LeftButton);
 
-        QCOMPARE(Hex(board_.sent_block), block);
-        // The draw request, then the refresh's identity and register reads.
-        QVERIFY(executed() > before);
-        QCOMPARE(board().executed[before].code, 0x65);
-        QCOMPARE(board().executed[before].block_length, int(block.size() / 2));
-        QCOMPARE(memo(), "Active_Window_XY(0,0);\nActive_Window_WH(1024,768);\n" + shape_line);
-        QCOMPARE(prompts().message_count(), 0);
+            const draw::DrawValues values = test::Page_Defaults(info.figure, 0);
+            std::vector<uint8_t> block(size_t(info.block_length));
+            block.resize(size_t(draw::Lay_Block(info.figure, fill, values, block.data())));
+            QCOMPARE(Hex(board_.sent_block), Hex(block));
+            // The draw request, then the refresh's identity and register reads.
+            QVERIFY(executed() > before);
+            QCOMPARE(board().executed[before].code, 0x65);
+            QCOMPARE(board().executed[before].block_length, int(block.size()));
+            const auto listing = draw::Listing(info.figure, fill, values, "0x00");
+            QCOMPARE(memo(), QString::fromStdString(listing[0] + "\n" + listing[1] + "\n" +
+                                                    listing[2]));
+            QCOMPARE(prompts().message_count(), 0);
+        }
     }
 
     void numbersAsTypedAndAsSent_data() {

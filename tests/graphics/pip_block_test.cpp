@@ -73,15 +73,6 @@ TEST(PipBlock, LayersByModel) {
     EXPECT_EQ(Layer_Of("5198", 0x180000), std::nullopt);
 }
 
-TEST(PipBlock, LabelValuesTakeTheWholeUnsignedRange) {
-    EXPECT_EQ(Label_Value("0"), 0u);
-    EXPECT_EQ(Label_Value("4294967295"), 4294967295u);  // past the signed range
-    EXPECT_EQ(Label_Value("4294967296"), std::nullopt);
-    EXPECT_EQ(Label_Value("_"), std::nullopt);
-    EXPECT_EQ(Label_Value(""), std::nullopt);
-    EXPECT_EQ(Label_Value("12 "), std::nullopt);
-}
-
 TEST(PipBlock, MousePositionMapsToTheDisplay) {
     struct Row {
         int x, y, panel_w, panel_h, shown_w, shown_h;

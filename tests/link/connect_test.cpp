@@ -127,7 +127,7 @@ TEST(Connect, ConnectFaultsOfTheSimulatedBusReachEveryBridge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        auto usb = SimulatedUsb::With_Board(*sim::Parse_Options(c.options).options);
+        auto usb = SimulatedUsb::With_Board(*sim::Parse_Options(c.options));
         for (const char* wanted : {"1/1", "1/2"}) {
             BridgeLink link(*usb);
             link.wanted_device = Parse_Device_Address(wanted);
@@ -171,7 +171,7 @@ TEST(Connect, WantedDevicePicksThatBridgeOnly) {
 }
 
 TEST(Connect, ABoardThatComesBackHasANewDeviceNumber) {
-    auto usb = SimulatedUsb::With_Board(*sim::Parse_Options("boards=2").options);
+    auto usb = SimulatedUsb::With_Board(*sim::Parse_Options("boards=2"));
     BridgeLink link(*usb);
     link.wanted_device = DeviceAddress{1, 2};
     link.Connect();

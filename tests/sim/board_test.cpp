@@ -62,15 +62,42 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const ParsedOptions p = Parse_Options(c.text);
-        ASSERT_EQ(p.options.has_value(), c.ok) << p.error;
+        const Result<Options> p = Parse_Options(c.text);
+        ASSERT_EQ(p.ok(), c.ok) << p.reason();
         if (!c.ok) {
-            EXPECT_FALSE(p.error.empty());
+            EXPECT_FALSE(p.reason().empty());
             continue;
         }
-        EXPECT_EQ(p.options->model, c.model);
-        if (c.check) c.check(*p.options);
+        EXPECT_EQ(p->model, c.model);
+        if (c.check) c.check(*p);
     }
+}
+
+TEST(SimOptions, OneWordReaderForTheToolAndEveryCommand) {
+    struct Row {
+        const char* word;
+        bool is_simulate;
+        const char* reason;  // empty when the options are taken
+    };
+    const Row rows[] = {
+        {"--simulate", true, ""},
+        {"--simulate=5194,boards=2", true, ""},
+        {"--simulate=", true, ""},
+        {"--simulate=5190", true, "--simulate: unknown model '5190' (use 5199, 5198, 5194 or 5192)"},
+        {"--simulate=boards=0", true, "--simulate: bad value in simulator option 'boards=0'"},
+        {"--simulated", false, ""},
+        {"--simulate5194", false, ""},
+        {"-simulate", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.word);
+        const auto p = Simulate_Word(r.word);
+        ASSERT_EQ(p.has_value(), r.is_simulate);
+        if (!p) continue;
+        EXPECT_EQ(p->reason(), r.reason);
+        EXPECT_EQ(p->ok(), std::string(r.reason).empty());
+    }
+    EXPECT_EQ(Simulate_Word("--simulate=5194")->value()->model, Model::M5194);
 }
 
 class BoardLink : public ::testing::Test {

@@ -397,11 +397,11 @@ TEST_P(OperationWire, SendsItsSequenceAndEndsWithTheReRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, OperationWire, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<OperationCase>& info) {
+                         [](const testing::TestParamInfo<OperationCase>& row) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = row.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
+                             return name + "_" + std::to_string(row.index);
                          });
 
 // With no bridge connected the DMA window lays its block but sends nothing.

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Models, SnapshotRoundTrip,
                                            ModelCase{sim::Model::M5198, "5198", 1024, 768, 0},
                                            ModelCase{sim::Model::M5194, "5194", 1024, 600, 0x180000},
                                            ModelCase{sim::Model::M5192, "5192", 800, 480, 0x0C0000}),
-                         [](const auto& info) { return std::string("M") + info.param.digits; });
+                         [](const auto& row) { return std::string("M") + row.param.digits; });
 
 TEST(SnapshotRefresh, FailedReadBackKeepsFieldsAndMarksTheRefreshIncomplete) {
     auto usb = sim::SimulatedUsb::With_Board({});

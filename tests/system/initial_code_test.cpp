@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.memory_layout[kMainWindowY] = 600;
                 },
                 73, "  Main_Window_Start_XY(1024,600);"}),
-    [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Variant>& row) { return row.param.name; });
 
 TEST(GeneratorFile, IndexWithoutTextWritesNoLine) {
     SystemSettingsRecord r = Defaults();

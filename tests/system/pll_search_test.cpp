@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // so N is 45, not the 46 that exact decimals would give.
         PllCase{"SinglePrecisionInputs", 11.0592f, 64.9728f, kScanClockMaxK, true, 3, 45, 0x06,
                 0x2D}),
-    [](const testing::TestParamInfo<PllCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<PllCase>& row) { return row.param.name; });
 
 TEST(PllSearchClock, ResultIsTheVcoOverTheDivider) {
     const auto s = Search_Pll(65, 11.0592f, kScanClockMaxK);

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         SdramCase{"CountBeyondTwelveBits", {1, 0, 0, 1}, 64, 1000, 31250,
                   {0x20, 0x03, 0x12, 0x0A, 0x01}},
         SdramCase{"FractionDropped", {1, 2, 2, 1}, 64, 130.1, 1016, {0x32, 0x03, 0xF8, 0x03, 0x01}}),
-    [](const testing::TestParamInfo<SdramCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SdramCase>& row) { return row.param.name; });
 
 TEST(SdramSettingsInvalid, RowIndexOutsideTheListOrCountTooLarge) {
     EXPECT_FALSE(Compute_Sdram({1, 3, 2, 1}, 64, 130));

@@ -15,25 +15,16 @@
 #include "ui/context.h"
 #include "ui/prompts.h"
 #include "state/snapshot.h"
-#include "tests/app/window_test_board.h"
-#include "tools/flash_form.h"
+#include "tests/tools/flash_window_test.h"
 
 using namespace zq;
 
-class FlashFormTest : public QObject {
+class FlashFormTest : public test::FlashWindowTest {
     Q_OBJECT
 
 private:
-    test::WindowTestBoard board_;
-    std::unique_ptr<TFlashForm1> form_;
     QTemporaryDir dir_;
 
-    template <typename T>
-    T* get(const QString& name) {
-        T* w = form_->findChild<T*>(name);
-        if (!w) qFatal("no control %s", qPrintable(name));
-        return w;
-    }
     QPushButton* button(int n) { return get<QPushButton>(QString("Button%1").arg(n)); }
     QString File_Of(qint64 size) {
         const QString path = dir_.filePath(QString("image%1.bin").arg(size));
@@ -51,15 +42,10 @@ private slots:
     void initTestCase() {
         sim::Options options;
         options.erase_ms = 5;
-        QVERIFY(board_.Connect(options));
-        context().refresh = [] {};
+        QVERIFY(Connect(options));
     }
 
-    void init() {
-        form_ = std::make_unique<TFlashForm1>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
+    void init() { QVERIFY(Open()); }
     void cleanup() { form_.reset(); }
 
     void startsWithTheColumnOutOfView() {

@@ -13,9 +13,7 @@
 
 #include <memory>
 
-#include "ui/context.h"
-#include "tests/app/window_test_board.h"
-#include "tools/flash_form.h"
+#include "tests/tools/flash_window_test.h"
 
 using namespace zq;
 
@@ -46,29 +44,12 @@ const LabelCase kCases[] = {
 
 }  // namespace
 
-class FlashLabelsTest : public QObject {
+class FlashLabelsTest : public test::FlashWindowTest {
     Q_OBJECT
 
-    test::WindowTestBoard board_;
-    std::unique_ptr<TFlashForm1> form_;
-
-    template <typename T>
-    T* get(const char* name) {
-        T* w = form_->findChild<T*>(name);
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
-
 private slots:
-    void initTestCase() {
-        QVERIFY(board_.Connect());
-        context().refresh = [] {};
-    }
-    void init() {
-        form_ = std::make_unique<TFlashForm1>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
+    void initTestCase() { QVERIFY(Connect()); }
+    void init() { QVERIFY(Open()); }
     void cleanup() { form_.reset(); }
 
     void longestTextsWholeAndApart_data() {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "link/bridge_device.h"
 #include "link/requests.h"
 #include "sim/board.h"
 
@@ -76,11 +77,7 @@ UsbfsDevice::~UsbfsDevice() {
     if (claimed_by_) g_object_unref(claimed_by_);
 }
 
-std::string UsbfsDevice::name() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d/%03d", setup_.bus, setup_.devnum);
-    return text;
-}
+std::string UsbfsDevice::name() const { return zq::Device_Name(zq::DeviceAddress{setup_.bus, setup_.devnum}); }
 
 void UsbfsDevice::Mark_Removed() {
     std::lock_guard lock(mutex_);

@@ -80,8 +80,8 @@ bool Parse(int argc, char** argv, Settings& s) {
             if (!number(s.boards) || s.boards < 0 || s.boards > 8) return false;
         } else if (a == "--model" && i + 1 < argc) {
             const auto p = zq::sim::Parse_Options(argv[++i]);
-            if (!p.options) return false;
-            s.model = p.options->model;
+            if (!p) return false;
+            s.model = p->model;
         } else if (a == "--erase-ms") {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
@@ -209,9 +209,9 @@ void Lay_Out(Run& run) {
         // removal is the user's (the first is the tool's own reply to it).
         Run* r = &run;
         run.bus.root_hub().on_connect_info = [r] {
-            On_Main(r, [](Run* run) {
-                if (run->scans_after_removal < 0) return;
-                if (++run->scans_after_removal == 2) Replug_First_Bridge(run);
+            On_Main(r, [](Run* on_main) {
+                if (on_main->scans_after_removal < 0) return;
+                if (++on_main->scans_after_removal == 2) Replug_First_Bridge(on_main);
             });
         };
     }

@@ -1,7 +1,7 @@
 // Which names are one file, which outputs cannot be files, reading inputs
 // that are not files, names shown as text, and sets of files replaced all
 // or none.
-#include "system/file_identity.h"
+#include "files/file_identity.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "system/input_file.h"
-#include "system/replace_file.h"
+#include "files/input_file.h"
+#include "files/replace_file.h"
 #include "tests/system/child_process.h"
 
 namespace zq {
@@ -155,17 +155,17 @@ TEST_F(FileNames, InputsThatAreNotFilesAreRefusedAtOnce) {
         // In a child: a reader that waited on the pipe would hang the run.
         const test::ChildOutcome child = test::Run_In_Child(
             [&c] {
-                const InputBytes read = Read_Input(c.path, 100);
-                return !read.bytes && read.error.find(c.says) != std::string::npos ? 0 : 1;
+                const auto read = Read_Input(c.path, 100);
+                return !read && read.reason().find(c.says) != std::string::npos ? 0 : 1;
             },
             10);
         EXPECT_TRUE(child.finished) << "no answer in 10 s";
         EXPECT_EQ(child.code, 0);
     }
-    const InputBytes small = Read_Input(P("small"), 5);
-    ASSERT_TRUE(small.bytes) << small.error;
-    EXPECT_EQ(*small.bytes, "12345");
-    EXPECT_FALSE(Read_Input(P("small"), 4).bytes);
+    const auto small = Read_Input(P("small"), 5);
+    ASSERT_TRUE(small) << small.reason();
+    EXPECT_EQ(*small, "12345");
+    EXPECT_FALSE(Read_Input(P("small"), 4));
 }
 
 TEST(ShownName, BytesThatAreNotTextAreEscaped) {

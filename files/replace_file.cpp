@@ -1,4 +1,4 @@
-#include "system/replace_file.h"
+#include "files/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "system/file_identity.h"
+#include "files/file_identity.h"
 
 namespace zq {
 

@@ -1,4 +1,4 @@
-#include "system/replace_file.h"
+#include "files/replace_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

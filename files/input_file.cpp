@@ -1,4 +1,4 @@
-#include "system/input_file.h"
+#include "files/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,18 +64,17 @@ std::optional<std::string> InputFile::Read(uint64_t count) {
     return bytes;
 }
 
-InputBytes Read_Input(const std::string& path, uint64_t max_bytes) {
+Result<std::string> Read_Input(const std::string& path, uint64_t max_bytes) {
     InputFile file(path);
-    if (!file.ok()) return {std::nullopt, file.error()};
+    if (!file.ok()) return Failure{file.error()};
     if (file.size() > max_bytes)
-        return {std::nullopt, "it is " + std::to_string(file.size()) + " bytes, more than the " +
-                                  std::to_string(max_bytes) + " bytes that can be used"};
+        return Failure{"it is " + std::to_string(file.size()) + " bytes, more than the " +
+                       std::to_string(max_bytes) + " bytes that can be used"};
     // One byte more than the size shows a file that grew while being read.
     std::optional<std::string> bytes = file.Read(file.size() + 1);
-    if (!bytes) return {std::nullopt, file.error()};
-    if (bytes->size() != file.size())
-        return {std::nullopt, "it changed length while being read"};
-    return {std::move(bytes), {}};
+    if (!bytes) return Failure{file.error()};
+    if (bytes->size() != file.size()) return Failure{"it changed length while being read"};
+    return std::move(*bytes);
 }
 
 std::string Shown_Name(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "system/file_identity.h"
+#include "files/file_identity.h"
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "system/input_file.h"
+#include "files/input_file.h"
 
 namespace zq {
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <sstream>
 
-#include "system/replace_file.h"
+#include "files/replace_file.h"
 
 namespace zq {
 namespace {
@@ -183,9 +183,9 @@ TEST_P(SaveAsUser, KeepsWhatACarefulEditorKeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveAsUser, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SaveCase>& info) {
+                         [](const testing::TestParamInfo<SaveCase>& row) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = row.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

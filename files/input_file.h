@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+
 namespace zq {
 
 class InputFile {
@@ -33,14 +35,10 @@ private:
     std::string error_;
 };
 
-struct InputBytes {
-    std::optional<std::string> bytes;
-    std::string error;  // why not, without the file's name
-};
-
 // The whole file, refused when longer than max_bytes ("it is N bytes, more
-// than the M bytes ..."), or when it changes length while being read.
-InputBytes Read_Input(const std::string& path, uint64_t max_bytes);
+// than the M bytes ..."), or when it changes length while being read. The
+// reason leaves out the file's name.
+Result<std::string> Read_Input(const std::string& path, uint64_t max_bytes);
 
 // Why a file of this type cannot be read as a file ("it is a pipe"), or
 // empty for a regular file. mode as stat gives it.
