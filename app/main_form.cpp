@@ -115,14 +115,9 @@ TMainForm1::TMainForm1(const QString& status_line) {
     row2->addWidget(USBONButton1);
     row2->addWidget(USBOFFButton1);
     // Last on the tool bar: the record of the sitting's operations.
-    RecordButton = new QToolButton(this);
-    RecordButton->setObjectName("RecordButton");
+    RecordButton = Make_Tool_Button("RecordButton", "Record", 10, &TMainForm1::OpenRecordForm);
     RecordButton->setText("Record");
-    RecordButton->setToolTip("Record");
-    RecordButton->setAutoRaise(true);
-    RecordButton->setMinimumSize(64, 64);
     RecordButton->setEnabled(false);
-    connect(RecordButton, &QToolButton::clicked, this, &TMainForm1::OpenRecordForm);
     row2->addWidget(RecordButton);
     row2->addStretch();
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,10 +47,14 @@ TRecordForm1::TRecordForm1(OperationRecord& record, QWidget* parent)
     setObjectName("RecordForm1");
     setWindowTitle("Record");
     auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel("Operations recorded (Delete removes the chosen one):", this);
+    caption->setObjectName("Label1");
+    layout->addWidget(caption);
     list_ = new QListWidget(this);
     list_->setObjectName("ListBox1");
     list_->setMinimumSize(480, 240);
     list_->installEventFilter(this);
+    caption->setBuddy(list_);
     layout->addWidget(list_);
 
     auto* buttons = new QHBoxLayout;
