@@ -74,6 +74,13 @@ std::string Click_Line(const QWidget* form, const QWidget* button) {
 void Record_Operation(const QWidget* form, std::vector<std::string> replay,
                       const OperationResult& result, RecordData data, std::vector<uint8_t> bytes,
                       std::string data_name) {
+    // A line break inside a line (a file name may hold one) would make a
+    // line of its own when the script is read, one the user never wrote:
+    // such an operation is listed and saved as C, but not replayed.
+    const bool splits = std::any_of(replay.begin(), replay.end(), [](const std::string& line) {
+        return line.find('\n') != std::string::npos || (!line.empty() && line.back() == '\r');
+    });
+    if (splits) replay.clear();
     RecordEntry entry;
     entry.window = Class_Name(form).toStdString();
     entry.replay = std::move(replay);

@@ -25,7 +25,9 @@ std::vector<std::string> Control_Lines(const QWidget* form,
 // "click Form.Button".
 std::string Click_Line(const QWidget* form, const QWidget* button);
 
-// Adds the operation the form has just run to the process's record.
+// Adds the operation the form has just run to the process's record. A replay
+// with a line break inside a line is dropped: it could not be read back as
+// the same lines.
 void Record_Operation(const QWidget* form, std::vector<std::string> replay,
                       const OperationResult& result, RecordData data = RecordData::None,
                       std::vector<uint8_t> bytes = {}, std::string data_name = {});

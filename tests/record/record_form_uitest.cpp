@@ -15,6 +15,7 @@
 #include "app/context.h"
 #include "app/prompts.h"
 #include "graphics/draw_form.h"
+#include "record/record_capture.h"
 #include "record/record_form.h"
 #include "tests/app/window_test_board.h"
 
@@ -77,6 +78,23 @@ private slots:
         // The list follows, the new entry chosen.
         QCOMPARE(list()->count(), 1);
         QCOMPARE(list()->currentItem()->text(), QString::fromStdString(Entry_Summary(e)));
+    }
+
+    // A file name with a line break would read back as two script lines, the
+    // second one the name's own: the operation is listed but not replayed.
+    void aReplayThatWouldSplitIsDropped() {
+        const OperationResult sent{{"W(*data);"}, true};
+        Record_Operation(draw_.get(), {"file /tmp/a\nsim unplug 1", "click TDrawForm1.Button2"},
+                         sent);
+        Record_Operation(draw_.get(), {"file /tmp/a.bmp\r"}, sent);
+        Record_Operation(draw_.get(), {"set TDrawForm1.Edit9 1", "click TDrawForm1.Button2"},
+                         sent);
+        const auto& entries = context().record.entries();
+        QCOMPARE(entries.size(), size_t(3));
+        QVERIFY(entries[0].replay.empty());
+        QVERIFY(entries[1].replay.empty());
+        QCOMPARE(entries[2].replay.size(), size_t(2));
+        QCOMPARE(entries[0].listing, entries[2].listing);
     }
 
     void deleteRemovesTheChosenEntryAndClearAll() {
