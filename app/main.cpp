@@ -28,6 +28,7 @@
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "automation/script_runner.h"
+#include "files/replace_file.h"
 #include "fields/toolkit_messages.h"
 #include "link/trace.h"
 #include "sim/usb_sim.h"
@@ -281,6 +282,16 @@ int main(int argc, char** argv) {
     if (panel) Place_Panel_Window(panel, windows);
     if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
     const int status = app.exec();
+    if (!cl.record_path.empty()) {
+        const std::string script = zq::Record_As_Script(zq::context().record.whole_run(),
+                                                        zq::Model_Text().toStdString());
+        const zq::ReplaceOutcome saved = zq::Replace_File(cl.record_path, script);
+        if (!saved.ok) {
+            std::fprintf(stderr, "zqtool: --record %s: %s\n", cl.record_path.c_str(),
+                         saved.reason.c_str());
+            return 1;
+        }
+    }
     // The trace has said on stderr why it stopped; a run whose trace is
     // incomplete did not do what it was asked.
     return status == 0 && trace.failed() ? 1 : status;

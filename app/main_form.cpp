@@ -106,6 +106,11 @@ TMainForm1::TMainForm1(const QString& status_line) {
     USBOFFButton1->setChecked(true);
     row2->addWidget(USBONButton1);
     row2->addWidget(USBOFFButton1);
+    // Last on the tool bar: the record of the sitting's operations.
+    RecordButton = Make_Tool_Button("RecordButton", "Record", 10, &TMainForm1::OpenRecordForm);
+    RecordButton->setText("Record");
+    RecordButton->setEnabled(false);
+    row2->addWidget(RecordButton);
     row2->addStretch();
 
     if (!status_line.isEmpty()) {
@@ -170,6 +175,13 @@ void TMainForm1::OpenDrawForm() { Show_Switched(windows_.draw); }
 void TMainForm1::OpenBTEForm() { Show_Switched(windows_.bte); }
 void TMainForm1::OpenPIPForm() { Show_Switched(windows_.pip); }
 void TMainForm1::OpenInfoForm() { Show_Switched(windows_.info); }
+// The record window stays beside the others, as the status window does.
+void TMainForm1::OpenRecordForm() {
+    if (!windows_.record) return;
+    windows_.record->show();
+    windows_.record->raise();
+    windows_.record->activateWindow();
+}
 
 std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
     return {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, SystemButton1,
@@ -178,6 +190,10 @@ std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
 
 bool TMainForm1::Open_Window(const QString& class_name) {
     if (!Open_Refusal(class_name).isEmpty()) return false;
+    if (windows_.record && Class_Name(windows_.record) == class_name) {
+        OpenRecordForm();
+        return true;
+    }
     for (QWidget* w : Switched_Windows()) {
         if (w && Class_Name(w) == class_name) {
             Show_Switched(w);
@@ -188,6 +204,9 @@ bool TMainForm1::Open_Window(const QString& class_name) {
 }
 
 QString TMainForm1::Open_Refusal(const QString& class_name) const {
+    if (windows_.record && Class_Name(windows_.record) == class_name && !RecordButton->isEnabled())
+        return QString("%1 cannot be opened: its tool button \"Record\" is disabled")
+            .arg(class_name);
     const auto windows = Switched_Windows();
     const auto buttons = Switched_Buttons();
     for (size_t i = 0; i < windows.size(); ++i)
@@ -290,6 +309,7 @@ void TMainForm1::Button_Enabling() {
         DrawButton1->setEnabled(true);
         BTEButton1->setEnabled(true);
         PIPButton1->setEnabled(true);
+        RecordButton->setEnabled(true);
         if (windows_.status) {
             windows_.status->show();
             windows_.status->Refresh();
@@ -301,7 +321,7 @@ void TMainForm1::Button_Enabling() {
              windows_.draw, windows_.bte, windows_.pip, windows_.status})
         if (w) w->close();
     for (QToolButton* b : {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, DMAButton1,
-                           DrawButton1, BTEButton1, PIPButton1})
+                           DrawButton1, BTEButton1, PIPButton1, RecordButton})
         b->setEnabled(false);
 }
 

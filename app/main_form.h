@@ -41,6 +41,7 @@ public:
         QWidget* bte = nullptr;
         QWidget* info = nullptr;
         TPIPForm1* pip = nullptr;
+        QWidget* record = nullptr;
     };
     void Set_Windows(const Windows& windows);
     const Windows& windows() const { return windows_; }
@@ -77,6 +78,7 @@ public slots:
     void OpenBTEForm();
     void OpenPIPForm();
     void OpenInfoForm();
+    void OpenRecordForm();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +108,7 @@ private:
     QToolButton* PIPButton1 = nullptr;
     QToolButton* InfolButton1 = nullptr;
     QToolButton* SystemButton1 = nullptr;
+    QToolButton* RecordButton = nullptr;
     QToolButton* USBONButton1 = nullptr;
     QToolButton* USBOFFButton1 = nullptr;
     QColorDialog* colour_dialog_ = nullptr;

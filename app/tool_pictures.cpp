@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <iterator>
+
 namespace zq {
 
 namespace {
@@ -18,6 +20,7 @@ const Look kLooks[] = {
     {QColor(0x7F, 0x8C, 0x8D), "SYS"}, {QColor(0xD3, 0x54, 0x00), "DMA"},
     {QColor(0xC0, 0x39, 0x2B), ""},    {QColor(0x1E, 0x84, 0x49), "BTE"},
     {QColor(0xB7, 0x95, 0x0B), "PIP"}, {QColor(0x34, 0x98, 0xDB), "i"},
+    {QColor(0x7B, 0x24, 0x1C), "REC"},
 };
 
 void Draw_Glyph(QPainter& p, int index) {
@@ -29,6 +32,11 @@ void Draw_Glyph(QPainter& p, int index) {
             p.drawLine(QPointF(12, 52), QPointF(52, 12));
             p.drawPolygon(QPolygonF({QPointF(38, 54), QPointF(54, 54), QPointF(46, 38)}));
             return;
+        case 10:  // record: the recording dot, the name below
+            p.setBrush(QColor(0xFF, 0x4D, 0x3D));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(20, 10, 24, 24));
+            break;
         case 8: {  // PIP: a small window inside a large one, the name above
             p.drawRect(QRectF(8, 24, 48, 32));
             p.setBrush(Qt::white);
@@ -43,7 +51,9 @@ void Draw_Glyph(QPainter& p, int index) {
     if (index == 9) f.setItalic(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    const QRect area = index == 8 ? QRect(4, 4, 56, 18) : QRect(0, 0, 64, 64);
+    const QRect area = index == 8    ? QRect(4, 4, 56, 18)
+                       : index == 10 ? QRect(4, 38, 56, 20)
+                                     : QRect(0, 0, 64, 64);
     p.drawText(area, Qt::AlignCenter, kLooks[index].text);
 }
 
@@ -52,7 +62,7 @@ void Draw_Glyph(QPainter& p, int index) {
 QPixmap Tool_Picture(int index) {
     QPixmap pix(64, 64);
     pix.fill(Qt::transparent);
-    if (index < 0 || index > 9) return pix;
+    if (index < 0 || index >= int(std::size(kLooks))) return pix;
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;

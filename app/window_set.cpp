@@ -14,6 +14,7 @@
 #include "graphics/bte_form.h"
 #include "graphics/draw_form.h"
 #include "graphics/pip_form.h"
+#include "record/record_form.h"
 #include "state/status_form.h"
 #include "system/system_set_form.h"
 #include "tools/dma_form.h"
@@ -39,10 +40,11 @@ WindowSet Create_Windows(const QString& main_status_line) {
     w.bte = new TBTEForm2();
     w.info = new TInfoForm1();
     w.pip = new TPIPForm1();
+    w.record = new TRecordForm1(context().record);
     set.main->Set_Windows(w);
     set.status = w.status;
     set.all = {set.main, w.flash, w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
-               w.status, w.bte, w.info, w.pip};
+               w.status, w.bte, w.info, w.pip, w.record};
 
     // Owned by the main window: one task bar entry for the tool, and the
     // others stay above it and follow it when it is minimised.

@@ -42,6 +42,8 @@ const Option kOptions[] = {
      [](CommandLine& l, const std::string& v) { l.trace_path = v; return std::string(); }},
     {"--script", Value::Required, "a file name",
      [](CommandLine& l, const std::string& v) { l.script_path = v; return std::string(); }},
+    {"--record", Value::Required, "a file name",
+     [](CommandLine& l, const std::string& v) { l.record_path = v; return std::string(); }},
     {"--device", Value::Required, "BUS/DEVICE or a port path (see zqtool list)",
      [](CommandLine& l, const std::string& v) {
          if (!cli::Parse_Board_Choice(v, l.device, l.port))

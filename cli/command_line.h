@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<sim::Options> simulate;
     std::string trace_path;
     std::string script_path;
+    std::string record_path;  // the run's operations written here as a script on exit
     // Use this bridge instead of the first one found.
     std::optional<DeviceAddress> device;
     std::string port;  // or the bridge at this port path ("1-1.4")

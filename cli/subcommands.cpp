@@ -35,6 +35,7 @@ const OptionHelp kWindowOptions[] = {
     kDeviceHelp,
     {"--trace FILE", "append every transfer, connect step and message to FILE, one line each"},
     {"--script FILE", "run the automation script FILE, then exit 0 if every step held"},
+    {"--record FILE", "on exit, write the run's operations as a script that replays them"},
     {"--help", "show this text"},
     {"--version", "show the version"},
 };

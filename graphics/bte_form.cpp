@@ -20,6 +20,7 @@
 #include "fields/value_field.h"
 #include "graphics/bte_operation.h"
 #include "graphics/bte_picture.h"
+#include "record/record_capture.h"
 #include "state/layers.h"
 #include "state/model_traits.h"
 
@@ -379,8 +380,15 @@ void TBTEForm2::SpeedButton16Click() {
     s.alpha_level = alpha_->value();
     if (!Read_Into(15, s.foreground_colour) || !Read_Into(18, s.background_colour)) return;
 
+    std::vector<const QWidget*> values(operations_.begin() + 1, operations_.end());
+    values.insert(values.end(), layers_.begin(), layers_.end());
+    values.insert(values.end(), {rop_, alpha_});
+    values.insert(values.end(), edits_.begin(), edits_.end());
+    std::vector<std::string> replay = Control_Lines(this, values);
+    replay.push_back(Click_Line(this, run_));
     const OperationResult result = bte::Run(Operation_Bus(), edits_[15]->text().toStdString(),
                                             edits_[18]->text().toStdString());
+    Record_Operation(this, std::move(replay), result);
     Redraw_Status();
 
     memo_->clear();

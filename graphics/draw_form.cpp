@@ -20,6 +20,7 @@
 #include "fields/value_field.h"
 #include "graphics/draw_operation.h"
 #include "graphics/draw_sketch.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -284,8 +285,15 @@ void TDrawForm1::Run(Figure figure) {
         return;
     }
 
+    std::vector<const QWidget*> values = {fill_list_, edits_[1], edits_[2], edits_[3], edits_[4],
+                                          edits_[9]};
+    for (const auto& field : fields) values.push_back(edits_[size_t(field.edit)]);
+    std::vector<std::string> replay = Control_Lines(this, values);
+    if (const auto* button = qobject_cast<const QWidget*>(sender()))
+        replay.push_back(Click_Line(this, button));
     const OperationResult result =
         draw::Run(Operation_Bus(), figure, fill, v, edits_[9]->text().toStdString());
+    Record_Operation(this, std::move(replay), result);
     Redraw_Status();
 
     memo_->clear();

@@ -1,5 +1,6 @@
 #include "graphics/pip_form.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
 #include "graphics/pip_operation.h"
+#include "record/record_capture.h"
 #include "state/layers.h"
 #include "state/model_traits.h"
 
@@ -271,6 +273,8 @@ void TPIPForm1::SpeedButton8Click() { Set(); }
 
 void TPIPForm1::Select(int pip) {
     ControllerSnapshot& s = snapshot();
+    if (auto* button = findChild<QWidget*>(pip == 0 ? "SpeedButton3" : "SpeedButton6"))
+        pending_select_ = Click_Line(this, button);
     settings_box_->show();
     settings_box_->setEnabled(true);
     settings_box_->setTitle(pip == 0 ? "PIP 1 settings" : "PIP 2 settings");
@@ -365,7 +369,21 @@ bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&
         *fields[i] = uint32_t(*value);
     }
 
+    // A press of one of the buttons is replayed; a drag on the panel is not.
+    std::vector<std::string> replay;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(sender())) {
+        std::vector<const QWidget*> values = {layers_};
+        values.insert(values.end(), edits_.begin(), edits_.end());
+        replay = Control_Lines(this, values);
+        const std::string click = Click_Line(this, button);
+        // The select resets the fields, so it goes before them.
+        if (!pending_select_.empty() && pending_select_ != click)
+            replay.insert(replay.begin(), pending_select_);
+        pending_select_.clear();
+        replay.push_back(click);
+    }
     const OperationResult result = operation(kept);
+    Record_Operation(this, std::move(replay), result);
     memo_->clear();
     for (const std::string& line : result.listing)
         memo_->appendPlainText(QString::fromStdString(line));

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "graphics/pip_block.h"
 #include "state/operation.h"
@@ -111,6 +112,9 @@ private:
     std::array<PipControls, 2> rows_{};
     std::array<QLineEdit*, pip::kFieldCount> edits_{};  // Edit1 to Edit6
     bool drag_mode_ = false;
+    // The select click a replay needs before the next recorded press, when
+    // the select itself sent nothing and so left no entry.
+    std::string pending_select_;
 
     QLabel* instruction_ = nullptr;    // Label15
     QGroupBox* settings_box_ = nullptr;  // GroupBox1

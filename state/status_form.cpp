@@ -15,6 +15,7 @@
 #include "state/model_traits.h"
 #include "state/status_operations.h"
 #include "state/status_text.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -157,7 +158,11 @@ void TStatusForm1::Refresh() {
     // A flash step holds the bridge: the reads would be refused, and the
     // snapshot kept as it is beats one marked unread.
     if (bridge().Held()) return;
-    status::Refresh(Operation_Bus());
+    const OperationResult result = status::Refresh(Operation_Bus());
+    // Only the user's own Refresh is recorded: the re-reads other windows
+    // ask for come again when their operations are replayed.
+    if (const auto* button = qobject_cast<const QWidget*>(sender()))
+        Record_Operation(this, {Click_Line(this, button)}, result);
     Show_Values();
 }
 
@@ -190,13 +195,16 @@ void TStatusForm1::Update_Layer_Group() {
 }
 
 void TStatusForm1::Button2Click() {
-    status::Clear_Display_Window(Operation_Bus());
+    const OperationResult result = status::Clear_Display_Window(Operation_Bus());
+    Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result);
     Show_Values();
 }
 
 void TStatusForm1::RadioButtonClick() {
     const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
-    status::Select_Layer(Operation_Bus(), Model_Text().toStdString(), layer);
+    const OperationResult result =
+        status::Select_Layer(Operation_Bus(), Model_Text().toStdString(), layer);
+    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result);
     Show_Values();
 }
 

@@ -36,6 +36,8 @@ struct SystemSettingsRecord {
     uint8_t host_bus_choice = 0;
     uint8_t data_format_choice = 0;
     std::array<int32_t, 13> memory_layout{};
+
+    bool operator==(const SystemSettingsRecord&) const = default;
 };
 
 SystemSettingsRecord& system_settings();

@@ -32,6 +32,7 @@
 #include "text/text_block.h"
 #include "text/text_encoding.h"
 #include "text/text_operation.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -354,8 +355,17 @@ void TTextForm1::Send(Source source) {
                  : text::FontRomChoice{rom_->currentIndex(), charset_->currentIndex(),
                                        width_style_->currentIndex()};
 
+    std::vector<const QWidget*> values = {height_, part_, width_enlargement_, height_enlargement_,
+                                          rom_, charset_, width_style_, alignment_, chroma_key_,
+                                          line_gap_, spacing_};
+    values.insert(values.end(), edits_.begin(), edits_.end());
+    values.insert(values.end(), {p.x, p.y, p.width, p.height, p.text});
+    std::vector<std::string> replay = Control_Lines(this, values);
+    if (const auto* button = qobject_cast<const QWidget*>(sender()))
+        replay.push_back(Click_Line(this, button));
     const text::SendResult sent = text::Send(
         Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
+    Record_Operation(this, std::move(replay), sent.operation, RecordData::Text, sent.bytes);
     Redraw_Status();
     if (sent.not_encoded) {
         // The separator and an empty list name no set; a set the platform

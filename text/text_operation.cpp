@@ -40,6 +40,7 @@ SendResult Send(OperationBus bus, const SendInput& in) {
     seq.Bulk(bytes->data(), int(bytes->size()), timeout::kShort);
     seq.Refresh();
     result.text_sent = true;
+    result.bytes = *bytes;
     result.operation =
         seq.Result(in.internal ? Internal_Listing(in.values, in.part)
                                : Font_Rom_Listing(in.values, in.choice,

@@ -3,7 +3,9 @@
 // the bulk pipe and a second re-read.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/operation.h"
 #include "text/text_block.h"
@@ -24,6 +26,7 @@ struct SendResult {
     // window says why. An empty text is no fault: the old listing stays.
     bool not_encoded = false;
     bool text_sent = false;
+    std::vector<uint8_t> bytes;  // the text as it went out
 };
 
 SendResult Send(OperationBus bus, const SendInput& input);

@@ -24,6 +24,7 @@
 #include "fields/value_field.h"
 #include "tools/dma_block.h"
 #include "tools/dma_operation.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -154,9 +155,14 @@ void TDMAForm1::Button3Click() {
     v.chip_select_index = chip_select_->currentIndex();
     v.wide_addresses = wide_->isChecked();
 
+    std::vector<const QWidget*> values = {chip_select_, wide_};
+    values.insert(values.end(), edits_.begin(), edits_.end());
+    std::vector<std::string> replay = Control_Lines(this, values);
+    replay.push_back(Click_Line(this, findChild<QWidget*>("Button3")));
     const bool connected = bridge().bridge_connected;
     const OperationResult result = dma::Run(Operation_Bus(), v);
     if (!connected) return;  // the block was laid; nothing went out
+    Record_Operation(this, std::move(replay), result);
     Redraw_Status();
 
     memo_->clear();

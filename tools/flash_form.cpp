@@ -25,6 +25,7 @@
 #include "fields/text_colour.h"
 #include "tools/flash_image.h"
 #include "tools/pack_dialog.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -418,6 +419,8 @@ void TFlashForm1::Step_Finished(const flash::StepResult& r) {
         return;
     }
     const bool good = r.outcome == flash::Outcome::Complete;
+    Record_Listed_Only(this, std::string(flash::Step_Name(r.step)) + " " + flash::Status_Text(r.outcome),
+                       !good);
     Set_Status(Status_Label(r.step), flash::Status_Text(r.outcome), good);
     QLabel* detail = Detail_Label(r.step);
     detail->setText(QString::fromStdString(good ? flash::Timing_Text(r) : flash::Failure_Text(r)));

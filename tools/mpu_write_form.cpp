@@ -1,5 +1,6 @@
 #include "tools/mpu_write_form.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "tools/mpu_write_block.h"
 #include "tools/mpu_write_operation.h"
 #include "tools/picture_file.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -150,6 +152,11 @@ void TMPUWriteForm1::Button1Click() {
         if (loaded.picture) {
             picture_ = std::move(loaded.picture->pixels);
             shown_ = std::move(loaded.picture->image);
+            const QFileInfo file(choice->path);
+            picture_steps_ = {"file " + file.absoluteFilePath().toStdString() + " " +
+                                  std::to_string(choice->filter_index),
+                              Click_Line(this, findChild<QWidget*>("Button1"))};
+            picture_name_ = file.fileName().toStdString();
         } else {
             prompts().Message(kWarningCaption, loaded.error);
         }
@@ -167,6 +174,8 @@ void TMPUWriteForm1::SpeedButton4Click() { Transform(pixels::Mirror_Vertically);
 void TMPUWriteForm1::Transform(pixels::PixelBuffer (*turn)(const pixels::PixelBuffer&)) {
     if (picture_.depth != 24) return;
     picture_ = turn(picture_);
+    if (const auto* button = qobject_cast<const QWidget*>(sender()))
+        picture_steps_.push_back(Click_Line(this, button));
     shown_ = pixels::To_Image(picture_);
     Show_Picture();
 }
@@ -201,8 +210,16 @@ void TMPUWriteForm1::Button2Click() {
     const auto y = Read_Field(y_);
     if (!y) return;
 
+    std::vector<std::string> replay = picture_steps_;
+    for (std::string& line : Control_Lines(this, {x_, y_})) replay.push_back(std::move(line));
+    replay.push_back(Click_Line(this, findChild<QWidget*>("Button2")));
+    // The write releases the pixel data; a listed picture keeps its copy
+    // for the record's C file.
+    std::vector<uint8_t> sent = plan.listing ? plan.data : std::vector<uint8_t>();
     const OperationResult result = mpu::Write(
         Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
+    Record_Operation(this, std::move(replay), result, RecordData::Picture, std::move(sent),
+                     picture_name_);
     Redraw_Status();
 
     memo_->clear();

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "tools/pixel_encoding.h"
 
@@ -46,6 +48,10 @@ private:
 
     pixels::PixelBuffer picture_;  // the working picture
     QImage shown_;                 // as Image1 shows it
+    // The script lines that load the working picture and turn it as it was
+    // turned, for the record; and the file it came from.
+    std::vector<std::string> picture_steps_;
+    std::string picture_name_;
     std::array<QToolButton*, 5> speed_buttons_{};  // SpeedButton1..4 at their numbers
     QLineEdit* x_ = nullptr;       // Edit1
     QLineEdit* y_ = nullptr;       // Edit2

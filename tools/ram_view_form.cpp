@@ -21,6 +21,7 @@
 #include "fields/value_field.h"
 #include "tools/ram_view_block.h"
 #include "tools/ram_view_operation.h"
+#include "record/record_capture.h"
 
 namespace zq {
 
@@ -210,7 +211,9 @@ void TRAMViewForm1::FormShow() {
 
 void TRAMViewForm1::TrackBar1Change() {
     Show_Position();
-    ramview::Move(Operation_Bus(), x_slider_->value(), y_slider_->value());
+    const OperationResult result =
+        ramview::Move(Operation_Bus(), x_slider_->value(), y_slider_->value());
+    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result);
     Redraw_Status();
 }
 
@@ -310,6 +313,8 @@ void TRAMViewForm1::Timer1Timer() {
         scroll_timer_->stop();
         return;
     }
+    // A timer's step is listed; a script cannot time it the same.
+    Record_Operation(this, {}, tick.operation);
     {
         // The tick has sent the move already: the sliders only follow it.
         const QSignalBlocker x_quiet(x_slider_);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "link/bridge_link.h"
+#include "record/operation_record.h"
 #include "state/operation.h"
 #include "state/snapshot.h"
 
@@ -20,6 +21,8 @@ namespace zq {
 struct Context {
     BridgeLink* link = nullptr;
     ControllerSnapshot snapshot;
+    // Every operation that reached the board, for the Record window.
+    OperationRecord record;
 
     // The status window's Refresh: re-reads the snapshot and redraws.
     std::function<void()> refresh;

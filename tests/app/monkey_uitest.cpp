@@ -43,7 +43,7 @@ namespace {
 
 const char* const kSwitched[] = {"TFlashForm1", "TMPUWriteForm1", "TTextForm1", "TRAMViewForm1",
                                  "TSystemSetForm1", "TDMAForm1", "TDrawForm1", "TBTEForm2",
-                                 "TPIPForm1", "TInfoForm1"};
+                                 "TPIPForm1", "TInfoForm1", "TRecordForm1"};
 
 // Values a user types, weighted toward the edges of what fields accept.
 const char* const kTexts[] = {

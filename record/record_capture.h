@@ -1,0 +1,39 @@
+// How a window adds its operation to the record: the script lines that put
+// its values back as they stand and press the same button, taken from the
+// controls themselves, so a replay goes through the same handlers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "record/operation_record.h"
+
+class QWidget;
+
+namespace zq {
+
+struct OperationResult;
+
+// One line per control putting it back as it shows now: "set" for fields,
+// sliders and text boxes, "choose #i" for lists, "check" for boxes and the
+// chosen radio or tool button of a group. A list or box that is disabled
+// is left out, as no one can change it; so is a group's button that is not
+// chosen.
+std::vector<std::string> Control_Lines(const QWidget* form,
+                                       const std::vector<const QWidget*>& controls);
+// "click Form.Button".
+std::string Click_Line(const QWidget* form, const QWidget* button);
+
+// Adds the operation the form has just run to the process's record. A replay
+// with a line break inside a line is dropped: it could not be read back as
+// the same lines.
+void Record_Operation(const QWidget* form, std::vector<std::string> replay,
+                      const OperationResult& result, RecordData data = RecordData::None,
+                      std::vector<uint8_t> bytes = {}, std::string data_name = {});
+
+// Adds a step that is listed but never saved, such as a flash step, which
+// has no listing and is no part of a screen's firmware.
+void Record_Listed_Only(const QWidget* form, std::string note, bool failed);
+
+}  // namespace zq

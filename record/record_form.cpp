@@ -1,0 +1,125 @@
+#include "record/record_form.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/context.h"
+#include "ui/prompts.h"
+#include "record/operation_record.h"
+#include "system/initial_code.h"
+#include "files/replace_file.h"
+#include "system/settings_record.h"
+
+namespace zq {
+
+namespace {
+
+constexpr const char* kSaveCaption = "Record";
+
+}  // namespace
+
+std::string Record_C_Text(const OperationRecord& record) {
+    CFileHeading heading;
+    heading.model = Model_Text().toStdString();
+    heading.date = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    // Settings left as they were at start-up were never applied: the board
+    // runs on what it had, and the file sets nothing up.
+    if (!(system_settings() == SystemSettingsRecord{}))
+        heading.initial_code = Generate_Initial_Code(system_settings());
+    return Record_As_C(record.entries(), heading);
+}
+
+std::string Record_Script_Text(const OperationRecord& record) {
+    return Record_As_Script(record.entries(), Model_Text().toStdString());
+}
+
+TRecordForm1::TRecordForm1(OperationRecord& record, QWidget* parent)
+    : QWidget(parent, Qt::Window), record_(record) {
+    setObjectName("RecordForm1");
+    setWindowTitle("Record");
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel("Operations recorded (Delete removes the chosen one):", this);
+    caption->setObjectName("Label1");
+    layout->addWidget(caption);
+    list_ = new QListWidget(this);
+    list_->setObjectName("ListBox1");
+    list_->setMinimumSize(480, 240);
+    list_->installEventFilter(this);
+    caption->setBuddy(list_);
+    layout->addWidget(list_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* save_c = new QPushButton("Save As C...", this);
+    save_c->setObjectName("Button1");
+    auto* save_script = new QPushButton("Save As Script...", this);
+    save_script->setObjectName("Button2");
+    auto* clear = new QPushButton("Clear", this);
+    clear->setObjectName("Button3");
+    connect(save_c, &QPushButton::clicked, this, &TRecordForm1::Button1Click);
+    connect(save_script, &QPushButton::clicked, this, &TRecordForm1::Button2Click);
+    connect(clear, &QPushButton::clicked, this, &TRecordForm1::Button3Click);
+    for (QPushButton* b : {save_c, save_script, clear}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    record_.changed = [this] { Show_Entries(); };
+    Show_Entries();
+}
+
+void TRecordForm1::Show_Entries() {
+    const int row = list_->currentRow();
+    const int before = list_->count();
+    list_->clear();
+    for (const RecordEntry& e : record_.entries())
+        list_->addItem(QString::fromStdString(Entry_Summary(e)));
+    // A new operation is shown chosen; after a Delete the next one is.
+    if (list_->count() > before) list_->setCurrentRow(list_->count() - 1);
+    else if (list_->count() > 0) list_->setCurrentRow(std::clamp(row, 0, list_->count() - 1));
+}
+
+void TRecordForm1::Button1Click() {
+    const auto choice = prompts().Save_File(this, "Save As C", "C File (*.c)", "c");
+    if (choice) Save(choice->path, Record_C_Text(record_));
+}
+
+void TRecordForm1::Button2Click() {
+    const auto choice =
+        prompts().Save_File(this, "Save As Script", "zqtool Script (*.zqs)", "zqs");
+    if (choice) Save(choice->path, Record_Script_Text(record_));
+}
+
+void TRecordForm1::Button3Click() { record_.Clear(); }
+
+void TRecordForm1::Delete_Chosen() {
+    const int row = list_->currentRow();
+    if (row >= 0) record_.Remove(size_t(row));
+}
+
+bool TRecordForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        Delete_Chosen();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRecordForm1::Save(const QString& path, const std::string& text) {
+    const ReplaceOutcome outcome = Replace_File(QFile::encodeName(path).toStdString(), text);
+    if (outcome.ok) return;
+    QString message = QString("The record could not be saved as \"%1\": %2.")
+                          .arg(path, QString::fromLocal8Bit(outcome.reason.c_str()));
+    if (outcome.target_existed) message += " The existing file was left unchanged.";
+    prompts().Message(kSaveCaption, message);
+}
+
+}  // namespace zq
