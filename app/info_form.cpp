@@ -42,7 +42,8 @@ TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
     auto* text = new QVBoxLayout;
     auto* Image2 = new QLabel(this);
     Image2->setObjectName("Image2");
-    Image2->setPixmap(Tool_Picture(6).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image2->setPixmap(
+        Tool_Picture(6).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     text->addWidget(Image2);
     auto* product = new QLabel("ZQ5198 / 99 / 92M / 94M AP v1.1.0.0", this);
     product->setObjectName("Label2");
@@ -71,8 +72,12 @@ TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
     Place_Below_Main(this);
 }
 
-void TInfoForm1::Label1Click() { prompts().Open_Url(kMakerWebAddress); }
+void TInfoForm1::Label1Click() {
+    prompts().Open_Url(kMakerWebAddress);
+}
 
-void TInfoForm1::Button1Click() { close(); }
+void TInfoForm1::Button1Click() {
+    close();
+}
 
 }  // namespace zq

@@ -91,7 +91,8 @@ std::string Display_Problem(int argc, char** argv) {
     if (platform.empty() && !value("WAYLAND_DISPLAY").empty()) return {};
     if (display.empty()) display = value("DISPLAY");
     const char* hint = "; to run without a screen: xvfb-run -a zqtool ...";
-    if (display.empty()) return std::string("no display to open the windows on (DISPLAY is not set)") + hint;
+    if (display.empty())
+        return std::string("no display to open the windows on (DISPLAY is not set)") + hint;
     if (!Can_Open_X_Display(display)) return "cannot open display \"" + display + "\"" + hint;
     return {};
 }
@@ -109,8 +110,7 @@ std::optional<int> Run_Headless_Command(int argc, char** argv) {
     }
     zq::cli::Console console;
     const char* term = std::getenv("TERM");
-    console.terminal =
-        isatty(fileno(stdout)) == 1 && term && *term && std::string(term) != "dumb";
+    console.terminal = isatty(fileno(stdout)) == 1 && term && *term && std::string(term) != "dumb";
     return sub->run(args, console);
 }
 
@@ -175,7 +175,8 @@ Bus Choose_Bus(const zq::CommandLine& cl) {
 // The simulated board's panel in a window owned by the main window, and
 // the board's changes of the bus reaching the main window the way a real
 // hot-plug does: as a notification handled after the current event.
-zq::PanelWindow* Show_Simulated_Board(zq::sim::SimulatedUsb& simulated, const zq::WindowSet& windows) {
+zq::PanelWindow* Show_Simulated_Board(zq::sim::SimulatedUsb& simulated,
+                                      const zq::WindowSet& windows) {
     auto* panel = new zq::PanelWindow(*simulated.board());
     zq::Own_By_Main(panel, windows.main);
     simulated.board()->on_display_changed = [panel] { panel->Display_Changed(); };
@@ -283,8 +284,8 @@ int main(int argc, char** argv) {
     if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
     const int status = app.exec();
     if (!cl.record_path.empty()) {
-        const std::string script = zq::Record_As_Script(zq::context().record.whole_run(),
-                                                        zq::Model_Text().toStdString());
+        const std::string script =
+            zq::Record_As_Script(zq::context().record.whole_run(), zq::Model_Text().toStdString());
         const zq::ReplaceOutcome saved = zq::Replace_File(cl.record_path, script);
         if (!saved.ok) {
             std::fprintf(stderr, "zqtool: --record %s: %s\n", cl.record_path.c_str(),

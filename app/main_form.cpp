@@ -47,10 +47,12 @@ TMainForm1::TMainForm1(const QString& status_line) {
     rows->addLayout(row1);
     rows->addLayout(row2);
 
-    FlashButton1 = Make_Tool_Button("FlashButton1", "Program SPI Flash", 0, &TMainForm1::Open_FlashForm);
+    FlashButton1 =
+        Make_Tool_Button("FlashButton1", "Program SPI Flash", 0, &TMainForm1::Open_FlashForm);
     MPUButton1 = Make_Tool_Button("MPUButton1", "MPU Write Tool", 1, &TMainForm1::OpenMPUWriteForm);
     TextButton1 = Make_Tool_Button("TextButton1", "Text Function", 2, &TMainForm1::OpenTextForm);
-    RAMViewButton1 = Make_Tool_Button("RAMViewButton1", "RAM View", 3, &TMainForm1::OpenRAMViewForm);
+    RAMViewButton1 =
+        Make_Tool_Button("RAMViewButton1", "RAM View", 3, &TMainForm1::OpenRAMViewForm);
     DMAButton1 = Make_Tool_Button("DMAButton1", "DMA Function", 5, &TMainForm1::OpenDMAForm);
     DrawButton1 = Make_Tool_Button("DrawButton1", "Drawing Function", 6, &TMainForm1::OpenDrawForm);
     BTEButton1 = Make_Tool_Button("BTEButton1", "BTE Function", 7, &TMainForm1::OpenBTEForm);
@@ -78,11 +80,13 @@ TMainForm1::TMainForm1(const QString& status_line) {
     Image1->setAlignment(Qt::AlignCenter);
     row2->addWidget(Image1);
 
-    InfolButton1 = Make_Tool_Button("InfolButton1", "Software Information", 9, &TMainForm1::OpenInfoForm);
+    InfolButton1 =
+        Make_Tool_Button("InfolButton1", "Software Information", 9, &TMainForm1::OpenInfoForm);
     row2->addWidget(InfolButton1);
     // The system settings window is created and placed, but its button is
     // never shown, so the tool bar offers no way to open it.
-    SystemButton1 = Make_Tool_Button("SystemButton1", "System Settings", 4, &TMainForm1::OpenSystemSetForm);
+    SystemButton1 =
+        Make_Tool_Button("SystemButton1", "System Settings", 4, &TMainForm1::OpenSystemSetForm);
     SystemButton1->setVisible(false);
     row2->addWidget(SystemButton1);
     // Never seen: their states carry the link state for the device-change
@@ -146,12 +150,14 @@ QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, in
     return b;
 }
 
-void TMainForm1::Set_Windows(const Windows& w) { windows_ = w; }
+void TMainForm1::Set_Windows(const Windows& w) {
+    windows_ = w;
+}
 
 std::array<QWidget*, 10> TMainForm1::Switched_Windows() const {
-    return {windows_.flash, windows_.mpu_write, windows_.text, windows_.ram_view,
-            windows_.system_set, windows_.dma, windows_.draw, windows_.bte,
-            windows_.pip, windows_.info};
+    return {windows_.flash,      windows_.mpu_write, windows_.text, windows_.ram_view,
+            windows_.system_set, windows_.dma,       windows_.draw, windows_.bte,
+            windows_.pip,        windows_.info};
 }
 
 void TMainForm1::Show_Switched(QWidget* window) {
@@ -165,16 +171,36 @@ void TMainForm1::Show_Switched(QWidget* window) {
         if (other && other != window) other->hide();
 }
 
-void TMainForm1::Open_FlashForm() { Show_Switched(windows_.flash); }
-void TMainForm1::OpenMPUWriteForm() { Show_Switched(windows_.mpu_write); }
-void TMainForm1::OpenTextForm() { Show_Switched(windows_.text); }
-void TMainForm1::OpenRAMViewForm() { Show_Switched(windows_.ram_view); }
-void TMainForm1::OpenSystemSetForm() { Show_Switched(windows_.system_set); }
-void TMainForm1::OpenDMAForm() { Show_Switched(windows_.dma); }
-void TMainForm1::OpenDrawForm() { Show_Switched(windows_.draw); }
-void TMainForm1::OpenBTEForm() { Show_Switched(windows_.bte); }
-void TMainForm1::OpenPIPForm() { Show_Switched(windows_.pip); }
-void TMainForm1::OpenInfoForm() { Show_Switched(windows_.info); }
+void TMainForm1::Open_FlashForm() {
+    Show_Switched(windows_.flash);
+}
+void TMainForm1::OpenMPUWriteForm() {
+    Show_Switched(windows_.mpu_write);
+}
+void TMainForm1::OpenTextForm() {
+    Show_Switched(windows_.text);
+}
+void TMainForm1::OpenRAMViewForm() {
+    Show_Switched(windows_.ram_view);
+}
+void TMainForm1::OpenSystemSetForm() {
+    Show_Switched(windows_.system_set);
+}
+void TMainForm1::OpenDMAForm() {
+    Show_Switched(windows_.dma);
+}
+void TMainForm1::OpenDrawForm() {
+    Show_Switched(windows_.draw);
+}
+void TMainForm1::OpenBTEForm() {
+    Show_Switched(windows_.bte);
+}
+void TMainForm1::OpenPIPForm() {
+    Show_Switched(windows_.pip);
+}
+void TMainForm1::OpenInfoForm() {
+    Show_Switched(windows_.info);
+}
 // The record window stays beside the others, as the status window does.
 void TMainForm1::OpenRecordForm() {
     if (!windows_.record) return;
@@ -184,8 +210,8 @@ void TMainForm1::OpenRecordForm() {
 }
 
 std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
-    return {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, SystemButton1,
-            DMAButton1, DrawButton1, BTEButton1, PIPButton1, InfolButton1};
+    return {FlashButton1, MPUButton1,  TextButton1, RAMViewButton1, SystemButton1,
+            DMAButton1,   DrawButton1, BTEButton1,  PIPButton1,     InfolButton1};
 }
 
 bool TMainForm1::Open_Window(const QString& class_name) {
@@ -232,8 +258,8 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
         if (image.isNull())
             reason = reader.errorString();
         else
-            picture = QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation));
+            picture = QPixmap::fromImage(
+                image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     if (picture.isNull()) {
         prompts().Message(kApplicationTitle, QString::fromStdString(Cannot_Open_File_Message(

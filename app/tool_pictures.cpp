@@ -43,7 +43,8 @@ void Draw_Glyph(QPainter& p, int index) {
             p.drawRect(QRectF(32, 38, 18, 12));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     QFont f = p.font();
     f.setBold(true);

@@ -43,8 +43,8 @@ WindowSet Create_Windows(const QString& main_status_line) {
     w.record = new TRecordForm1(context().record);
     set.main->Set_Windows(w);
     set.status = w.status;
-    set.all = {set.main, w.flash, w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
-               w.status, w.bte, w.info, w.pip, w.record};
+    set.all = {set.main, w.flash,  w.mpu_write, w.ram_view, w.text, w.system_set, w.dma,
+               w.draw,   w.status, w.bte,       w.info,     w.pip,  w.record};
 
     // Owned by the main window: one task bar entry for the tool, and the
     // others stay above it and follow it when it is minimised.
@@ -79,9 +79,12 @@ WindowSet Create_Windows(const QString& main_status_line) {
         if (placed->count(window) || !Frame_Known(main_window)) return;
         const bool framed = Frame_Known(window);
         if (window->isVisible() && !framed) return;
-        if (window == main_window) window->move(0, 0);
-        else if (window == status_window) Place_Beside_Main(window);
-        else Place_Below_Main(window);
+        if (window == main_window)
+            window->move(0, 0);
+        else if (window == status_window)
+            Place_Beside_Main(window);
+        else
+            Place_Below_Main(window);
         if (window->isVisible()) Keep_Inside_Area(window);
         if (framed) placed->insert(window);
     };

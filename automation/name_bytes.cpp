@@ -8,8 +8,10 @@ namespace {
 int Character_Length(const unsigned char* s, qsizetype i, qsizetype n) {
     const unsigned char c = s[i];
     if (c < 0x80) return 1;
-    const int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                    : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const int len = c >= 0xC2 && c <= 0xDF   ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
     if (len == 0 || i + len > n) return 0;
     for (int k = 1; k < len; ++k)
         if ((s[i + k] & 0xC0) != 0x80) return 0;

@@ -11,19 +11,7 @@ namespace zq {
 namespace {
 
 enum class Target { None, Form, Control, FormOrControl };
-enum class Argument {
-    None,
-    Text,
-    Key,
-    Bit,
-    Mouse,
-    Answer,
-    File,
-    Colour,
-    State,
-    Wait,
-    Sim
-};
+enum class Argument { None, Text, Key, Bit, Mouse, Answer, File, Colour, State, Wait, Sim };
 
 struct ActionInfo {
     const char* word;

@@ -283,8 +283,9 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
             const SimCommand command = *Parse_Sim_Command(step.argument, &error);
             if (command.kind == SimCommand::Kind::SavePanel &&
                 Same_File(Name_Bytes(command.path), path_.toStdString()))
-                return QString("'sim save-panel' names the script itself; the picture would "
-                               "replace the script");
+                return QString(
+                    "'sim save-panel' names the script itself; the picture would "
+                    "replace the script");
             return hooks_.sim_command(command);
         }
         default:

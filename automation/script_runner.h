@@ -38,11 +38,10 @@ public:
 
     // Parses the whole file, then runs every step; 0 if every step and
     // expectation held, else 1 after printing "FILE:LINE: what failed" to
-    // stderr (control characters written as \xNN). Call it from inside the event loop once the main window has
-    // been shown. When a step ends the application (closing the main
-    // window), Run returns after that step, so the caller still gets the
-    // result; a step written after it is reported as a failure, since it
-    // can never run.
+    // stderr (control characters written as \xNN). Call it from inside the event loop once the main
+    // window has been shown. When a step ends the application (closing the main window), Run
+    // returns after that step, so the caller still gets the result; a step written after it is
+    // reported as a failure, since it can never run.
     int Run();
 
 private:

@@ -82,8 +82,9 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
                     return out;
                 }
             }
-            return Refuse(error, QString("%1 takes readback, timeout, erase-hang or none, found '%2'")
-                                     .arg(name, value));
+            return Refuse(error,
+                          QString("%1 takes readback, timeout, erase-hang or none, found '%2'")
+                              .arg(name, value));
         case Takes::Address:
         case Takes::Count: {
             const auto number = Parse_Number(value.toStdString());

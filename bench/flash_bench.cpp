@@ -43,9 +43,8 @@ void BM_ProgramAndVerify64MiB(benchmark::State& state) {
     }
     if (!ok) state.SkipWithError("program or verify failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
-    state.counters["MB/s"] =
-        benchmark::Counter(double(kSize) / 1e6 * double(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(double(kSize) / 1e6 * double(state.iterations()),
+                                                benchmark::Counter::kIsRate);
     state.counters["pieces"] = double(pieces) / double(state.iterations());
 }
 BENCHMARK(BM_ProgramAndVerify64MiB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

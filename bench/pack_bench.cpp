@@ -20,7 +20,8 @@ constexpr int kPictures = 32;
 
 zq::pixels::PixelBuffer Picture(int seed) {
     zq::pixels::PixelBuffer p = zq::pixels::Make_Picture24(kSide, kSide);
-    for (size_t i = 0; i < p.bytes.size(); ++i) p.bytes[i] = uint8_t(i * 131 + (i >> 9) + size_t(seed));
+    for (size_t i = 0; i < p.bytes.size(); ++i)
+        p.bytes[i] = uint8_t(i * 131 + (i >> 9) + size_t(seed));
     return p;
 }
 
@@ -69,8 +70,7 @@ void Write_Bmp(const std::string& path, const zq::pixels::PixelBuffer& p) {
 }
 
 void BM_PackFiles(benchmark::State& state) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zq_pack_bench";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zq_pack_bench";
     std::filesystem::create_directories(dir);
     std::vector<std::string> paths;
     const zq::pixels::PixelBuffer picture = Picture(0);
@@ -81,9 +81,9 @@ void BM_PackFiles(benchmark::State& state) {
     uint64_t out = 0;
     for (auto _ : state) {
         const zq::pack::Packed packed = zq::pack::Pack_Files(paths, {16, 4096, 0}, 0);
-        const std::string problem = zq::pack::Write_Pack(
-            packed, (dir / "pack.bin").string(), (dir / "pack.h").string(),
-            (dir / "pack.csv").string());
+        const std::string problem =
+            zq::pack::Write_Pack(packed, (dir / "pack.bin").string(), (dir / "pack.h").string(),
+                                 (dir / "pack.csv").string());
         if (!problem.empty()) state.SkipWithError(problem.c_str());
         out += packed.image.size();
     }

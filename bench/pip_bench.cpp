@@ -56,7 +56,7 @@ struct Dragging {
         form->findChild<QLineEdit*>("Edit1")->setText("320");
         form->findChild<QLineEdit*>("Edit2")->setText("240");
         form->SpeedButton1Click();
-        form->Panel1Click();  // drag mode on
+        form->Panel1Click();            // drag mode on
         QApplication::processEvents();  // both windows exposed, so repaint paints
     }
     ~Dragging() {
@@ -88,11 +88,16 @@ void BM_PipDragStepWithPanel(benchmark::State& state) {
     for (auto _ : state) d.Step(i++, true);
     state.counters["panel updates/step"] =
         benchmark::Counter(d.panel_updates, benchmark::Counter::kAvgIterations);
-    state.counters["paints/step"] = benchmark::Counter(d.paints.count, benchmark::Counter::kAvgIterations);
+    state.counters["paints/step"] =
+        benchmark::Counter(d.paints.count, benchmark::Counter::kAvgIterations);
 }
 // At 1:1 and at 50 %, where the panel window usually sits beside the
 // status window on a laptop screen (each screen pixel averages four).
-BENCHMARK(BM_PipDragStepWithPanel)->ArgName("zoom%")->Arg(100)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipDragStepWithPanel)
+    ->ArgName("zoom%")
+    ->Arg(100)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 
 // The panel's share of a step on its own: composing 1024 x 768 pixels.
 void BM_PanelCompose(benchmark::State& state) {

@@ -30,7 +30,8 @@ std::vector<zq::RecordEntry> Sitting() {
     picture.data = zq::RecordData::Picture;
     picture.data_name = "photo_1024x768.bmp";
     picture.bytes.resize(size_t(1024) * 768 * 3);
-    for (size_t i = 0; i < picture.bytes.size(); ++i) picture.bytes[i] = uint8_t(i * 131 + (i >> 9));
+    for (size_t i = 0; i < picture.bytes.size(); ++i)
+        picture.bytes[i] = uint8_t(i * 131 + (i >> 9));
     entries.insert(entries.begin() + 500, std::move(picture));
     return entries;
 }

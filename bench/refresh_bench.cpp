@@ -35,8 +35,8 @@ static void BM_DrawingRun(benchmark::State& state) {
     v.colour = 0xFF0000;
     v.points = {10, 10, 110, 110};
     for (auto _ : state) {
-        const int length = zq::draw::Lay_Block(zq::draw::Figure::Square, true, v,
-                                               link.transfer_buffer);
+        const int length =
+            zq::draw::Lay_Block(zq::draw::Figure::Square, true, v, link.transfer_buffer);
         link.Load_Block(length, zq::timeout::kDefault);
         link.Send_Request(zq::req::kDraw, zq::timeout::kDefault);
         zq::Get_ZQ5198_Settings(link, s);

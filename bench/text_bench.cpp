@@ -10,8 +10,9 @@
 namespace {
 
 std::u16string Mixed_Text() {
-    const std::u16string piece = u"Hello, world 123 \u00e9\u00fc\u00df \u03a9\u03b1 \u0416\u0438 "
-                                 u"\u4e2d\u6587\u65e5\u672c\u304b\u306a ";
+    const std::u16string piece =
+        u"Hello, world 123 \u00e9\u00fc\u00df \u03a9\u03b1 \u0416\u0438 "
+        u"\u4e2d\u6587\u65e5\u672c\u304b\u306a ";
     std::u16string text;
     const size_t units = (1u << 20) / sizeof(char16_t);  // 1 MB of UTF-16
     while (text.size() < units) text += piece;

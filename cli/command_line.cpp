@@ -27,10 +27,21 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--help", Value::None, nullptr, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
-    {"-h", Value::None, nullptr, [](CommandLine& l, const std::string&) { l.help = true; return std::string(); }},
+    {"--help", Value::None, nullptr,
+     [](CommandLine& l, const std::string&) {
+         l.help = true;
+         return std::string();
+     }},
+    {"-h", Value::None, nullptr,
+     [](CommandLine& l, const std::string&) {
+         l.help = true;
+         return std::string();
+     }},
     {"--version", Value::None, nullptr,
-     [](CommandLine& l, const std::string&) { l.version = true; return std::string(); }},
+     [](CommandLine& l, const std::string&) {
+         l.version = true;
+         return std::string();
+     }},
     {"--simulate", Value::Optional, nullptr,
      [](CommandLine& l, const std::string& v) {
          auto p = sim::Simulate_Value(v);
@@ -39,11 +50,20 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--trace", Value::Required, "a file name",
-     [](CommandLine& l, const std::string& v) { l.trace_path = v; return std::string(); }},
+     [](CommandLine& l, const std::string& v) {
+         l.trace_path = v;
+         return std::string();
+     }},
     {"--script", Value::Required, "a file name",
-     [](CommandLine& l, const std::string& v) { l.script_path = v; return std::string(); }},
+     [](CommandLine& l, const std::string& v) {
+         l.script_path = v;
+         return std::string();
+     }},
     {"--record", Value::Required, "a file name",
-     [](CommandLine& l, const std::string& v) { l.record_path = v; return std::string(); }},
+     [](CommandLine& l, const std::string& v) {
+         l.record_path = v;
+         return std::string();
+     }},
     {"--device", Value::Required, "BUS/DEVICE or a port path (see zqtool list)",
      [](CommandLine& l, const std::string& v) {
          if (!cli::Parse_Board_Choice(v, l.device, l.port))
@@ -64,7 +84,8 @@ Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         // The windows take no file names, so nothing may follow "--".
         if (a == "--") {
-            if (i + 1 < args.size()) return Failure{"unexpected argument '" + args[i + 1] + "' (see --help)"};
+            if (i + 1 < args.size())
+                return Failure{"unexpected argument '" + args[i + 1] + "' (see --help)"};
             break;
         }
         const Option* option = nullptr;
@@ -96,7 +117,8 @@ Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args) {
 
 std::string Script_File_Problem(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string("cannot read the script: ") + std::strerror(errno);
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string("cannot read the script: ") + std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return "the script is a folder, not a file";
     if (!S_ISREG(st.st_mode))
         return "the script is not a regular file (a pipe or a device cannot be a script)";
@@ -110,7 +132,8 @@ std::string Check_Files(const CommandLine& line) {
     if (line.script_path.empty()) return {};
     if (std::string problem = Script_File_Problem(line.script_path); !problem.empty())
         return line.script_path + ": " + problem;
-    struct stat script {}, trace {};
+    struct stat script {
+    }, trace{};
     if (!line.trace_path.empty() && ::stat(line.script_path.c_str(), &script) == 0 &&
         ::stat(line.trace_path.c_str(), &trace) == 0 && script.st_dev == trace.st_dev &&
         script.st_ino == trace.st_ino)
@@ -119,6 +142,8 @@ std::string Check_Files(const CommandLine& line) {
     return {};
 }
 
-std::string Usage_Text() { return cli::Top_Help(); }
+std::string Usage_Text() {
+    return cli::Top_Help();
+}
 
 }  // namespace zq

@@ -35,7 +35,9 @@ std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b
         const std::string& a = args[i];
         std::string value, error;
         if (options_ended || a == "-" || a.empty() || a[0] != '-') {
-            if (!file.empty()) return "more than one " + std::string(file_kind) + ": '" + file + "' and '" + a + "'";
+            if (!file.empty())
+                return "more than one " + std::string(file_kind) + ": '" + file + "' and '" + a +
+                       "'";
             file = a;
         } else if (a == "--") {
             options_ended = true;
@@ -53,14 +55,17 @@ std::string Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b
             if (std::string e = given.Once("--start", value); !e.empty()) return e;
             const auto start = Parse_Number(value);
             if (!start && Is_Number_Text(value))
-                return "--start: '" + value + "' is too large (the largest flash ends at 0x03ffffff)";
-            if (!start) return "--start: '" + value + "' is not a decimal or 0x-hexadecimal address";
+                return "--start: '" + value +
+                       "' is too large (the largest flash ends at 0x03ffffff)";
+            if (!start)
+                return "--start: '" + value + "' is not a decimal or 0x-hexadecimal address";
             b.start = *start;
         } else if (Take_Option(args, i, "--device", value)) {
             if (std::string e = given.Once("--device", value); !e.empty()) return e;
             if (!Parse_Board_Choice(value, b.device, b.port))
                 return "--device: '" + value +
-                       "' is not BUS/DEVICE nor a port path such as 1-1.4 (as `zqtool list` shows them)";
+                       "' is not BUS/DEVICE nor a port path such as 1-1.4 (as `zqtool list` shows "
+                       "them)";
         } else if (const auto p = sim::Simulate_Word(a)) {
             if (std::string e = given.Once("--simulate", a); !e.empty()) return e;
             if (!*p) return p->reason();
@@ -118,7 +123,8 @@ Result<ReadArgs> Parse_Read_Args(const std::vector<std::string>& args) {
             if (!Take_Option(args, i, "--length", value)) return false;
             const auto length = Parse_Number(value);
             if (!length || *length == 0)
-                why = "--length: '" + value + "' is not a decimal or 0x-hexadecimal number of bytes above 0";
+                why = "--length: '" + value +
+                      "' is not a decimal or 0x-hexadecimal number of bytes above 0";
             else
                 r.length = *length;
             return true;

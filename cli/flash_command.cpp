@@ -37,8 +37,9 @@ std::string Image_Problem(const FlashArgs& f, const flash::LoadedImage& image) {
 
 int Run_Flash(const std::vector<std::string>& args, Console& console) {
     const auto parsed = Parse_Flash_Args(args);
-    return Run_On_Bus("flash", parsed ? &*parsed : nullptr, parsed.reason(), console,
-                      [&](UsbApi& usb, Trace* trace) { return Flash_On(*parsed, usb, trace, console); });
+    return Run_On_Bus(
+        "flash", parsed ? &*parsed : nullptr, parsed.reason(), console,
+        [&](UsbApi& usb, Trace* trace) { return Flash_On(*parsed, usb, trace, console); });
 }
 
 int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {
@@ -55,10 +56,14 @@ int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {
     engine.Check_Size();
 
     session.Say(session.Board_Text() + ", " + Size_Text(engine.image_size) + " from " +
-                Hex32(f.start) + (f.verify_only ? ", verify only" : f.verify ? ", with verify" : ""));
+                Hex32(f.start) +
+                (f.verify_only ? ", verify only"
+                 : f.verify    ? ", with verify"
+                               : ""));
     const auto cs = static_cast<uint8_t>(f.chip_select);
     const flash::StepResult result = session.Run([&] {
-        return f.verify_only ? engine.Verify_Alone(cs, f.start) : engine.Auto(cs, f.start, f.verify);
+        return f.verify_only ? engine.Verify_Alone(cs, f.start)
+                             : engine.Auto(cs, f.start, f.verify);
     });
     const flash::Step last = f.verify || f.verify_only ? flash::Step::Verify : flash::Step::Program;
     return session.Exit_Code(result, result.step == last);

@@ -76,8 +76,8 @@ std::string Hex32(uint64_t v) {
 
 std::string FlashSession::Board_Text() const {
     return "Board " + link_.connect_device_name + ", chip select " +
-           std::to_string(args_.chip_select) + ", " + flash::kSizes[size_t(args_.size_index)].caption +
-           " flash";
+           std::to_string(args_.chip_select) + ", " +
+           flash::kSizes[size_t(args_.size_index)].caption + " flash";
 }
 
 void FlashSession::Say(const std::string& what) {
@@ -122,7 +122,8 @@ bool FlashSession::Connect() {
 flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& step) {
     interrupted = 0;
     interrupt_target = &engine_;
-    struct sigaction action {}, previous {};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = On_Interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous);
@@ -136,7 +137,8 @@ flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& st
 int FlashSession::Exit_Code(const flash::StepResult& result, bool all_ran) {
     if (result.outcome == flash::Outcome::Complete && all_ran) return kExitOk;
     Complain(Failure_Sentence(result));
-    return result.outcome == flash::Outcome::Cancelled || interrupted ? kExitInterrupted : kExitFailed;
+    return result.outcome == flash::Outcome::Cancelled || interrupted ? kExitInterrupted
+                                                                      : kExitFailed;
 }
 
 }  // namespace zq::cli

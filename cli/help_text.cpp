@@ -101,9 +101,12 @@ std::string Option_Lines(std::span<const OptionHelp> options) {
 std::string Roff(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
     return out;
@@ -111,7 +114,9 @@ std::string Roff(const std::string& text) {
 
 }  // namespace
 
-std::string Usage_Lines(const Subcommand& command) { return Usage_Of(command, "Usage: "); }
+std::string Usage_Lines(const Subcommand& command) {
+    return Usage_Of(command, "Usage: ");
+}
 
 std::string Top_Help() {
     std::string out = Fill("Usage: zqtool ", Usage_Words(kWindowUsage), 14);
@@ -162,26 +167,28 @@ std::string Man_Page() {
             out += ".TP\n.B " + Roff(o.name) + "\n" + Roff(o.text) + "\n";
     }
     out += ".SH EXIT STATUS\n";
-    for (const ExitCode& e : kExitCodes) out += ".TP\n.B " + Roff(e.code) + "\n" + Roff(e.meaning) + "\n";
-    out += ".SH FILES\n"
-           ".TP\n.I /usr/lib/udev/rules.d/70\\-zqtool.rules\n"
-           "Gives the user logged in at the seat, and the members of the group plugdev, "
-           "read\\-write access to the board's USB bridge (0483:5740). udev also reads "
-           ".I /etc/udev/rules.d\n"
-           "where a copy goes after an install under another prefix.\n"
-           ".TP\n.I /usr/share/unifont/unifont.hex\n"
-           "The font the simulated board draws its text with (Debian package unifont).\n"
-           ".SH ENVIRONMENT\n"
-           ".TP\n.B DISPLAY\n"
-           "The X display the windows open on; without one, run the tool under "
-           ".BR xvfb\\-run (1).\n"
-           ".TP\n.B QT_QPA_PLATFORM\n"
-           "The toolkit's platform; offscreen runs the windows without showing them.\n"
-           ".TP\n.B TERM\n"
-           "Progress is redrawn in place only on a terminal that is not \\(lqdumb\\(rq.\n"
-           ".SH SEE ALSO\n"
-           ".BR udev (7),\n"
-           ".BR xvfb\\-run (1)\n";
+    for (const ExitCode& e : kExitCodes)
+        out += ".TP\n.B " + Roff(e.code) + "\n" + Roff(e.meaning) + "\n";
+    out +=
+        ".SH FILES\n"
+        ".TP\n.I /usr/lib/udev/rules.d/70\\-zqtool.rules\n"
+        "Gives the user logged in at the seat, and the members of the group plugdev, "
+        "read\\-write access to the board's USB bridge (0483:5740). udev also reads "
+        ".I /etc/udev/rules.d\n"
+        "where a copy goes after an install under another prefix.\n"
+        ".TP\n.I /usr/share/unifont/unifont.hex\n"
+        "The font the simulated board draws its text with (Debian package unifont).\n"
+        ".SH ENVIRONMENT\n"
+        ".TP\n.B DISPLAY\n"
+        "The X display the windows open on; without one, run the tool under "
+        ".BR xvfb\\-run (1).\n"
+        ".TP\n.B QT_QPA_PLATFORM\n"
+        "The toolkit's platform; offscreen runs the windows without showing them.\n"
+        ".TP\n.B TERM\n"
+        "Progress is redrawn in place only on a terminal that is not \\(lqdumb\\(rq.\n"
+        ".SH SEE ALSO\n"
+        ".BR udev (7),\n"
+        ".BR xvfb\\-run (1)\n";
     return out;
 }
 
@@ -193,7 +200,8 @@ int Run_Help(const std::vector<std::string>& args, Console& console) {
     const Subcommand* c = args.size() == 1 ? Find_Subcommand(args[0]) : nullptr;
     if (!c) {
         std::string names;
-        for (const Subcommand& s : Subcommands()) names += std::string(names.empty() ? "" : ", ") + s.name;
+        for (const Subcommand& s : Subcommands())
+            names += std::string(names.empty() ? "" : ", ") + s.name;
         std::fprintf(console.err, "zqtool help: no command '%s' (the commands: %s)\n",
                      args[0].c_str(), names.c_str());
         return kExitUsage;

@@ -16,10 +16,12 @@ namespace {
 const char* State_Of(const BridgeLink& link) {
     switch (link.connect_problem) {
         case ConnectProblem::kOpenDenied:
-        case ConnectProblem::kClaimDenied: return "no-access";
+        case ConnectProblem::kClaimDenied:
+            return "no-access";
         case ConnectProblem::kClaimBusy:
             return link.kernel_driver_kept.empty() ? "busy" : "kernel-driver";
-        default: return "busy";
+        default:
+            return "busy";
     }
 }
 
@@ -95,10 +97,12 @@ std::string Listing_Json(const std::vector<ListedBridge>& bridges) {
     std::string out = "[";
     for (const ListedBridge& b : bridges) {
         out += out.size() > 1 ? ",\n " : "";
-        out += "{\"bus\": " + std::to_string(b.bus) + ", \"device\": " + std::to_string(b.device_number) +
+        out += "{\"bus\": " + std::to_string(b.bus) +
+               ", \"device\": " + std::to_string(b.device_number) +
                ", \"port\": " + Json_String(b.port) +
                ", \"model\": " + Json_String(b.model.empty() ? "" : "ZQ" + b.model) +
-               ", \"firmware\": " + Json_String(b.firmware) + ", \"state\": " + Json_String(b.state) + "}";
+               ", \"firmware\": " + Json_String(b.firmware) +
+               ", \"state\": " + Json_String(b.state) + "}";
     }
     return out + "]";
 }
@@ -142,7 +146,8 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
     } else if (bridges.empty()) {
         std::fprintf(console.err, "zqtool list: no bridge board (USB 0483:5740) on the bus\n");
     } else {
-        for (const ListedBridge& b : bridges) std::fprintf(console.out, "%s\n", Listing_Line(b).c_str());
+        for (const ListedBridge& b : bridges)
+            std::fprintf(console.out, "%s\n", Listing_Line(b).c_str());
     }
     return With_Trace_Outcome(all_usable ? kExitOk : kExitFailed, bus.trace);
 }

@@ -14,7 +14,7 @@ class UsbApi;
 namespace zq::cli {
 
 struct ListedBridge {
-    std::string device;    // "001/004"
+    std::string device;  // "001/004"
     int bus = 0, device_number = 0;
     std::string port;      // "1-1.4"; empty when unknown
     std::string model;     // "5198"; empty when it could not be asked

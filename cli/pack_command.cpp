@@ -32,13 +32,15 @@ Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args) {
             if (std::string e = given.Once("--align", value); !e.empty()) return refuse(e);
             const auto n = Parse_Number(value);
             if (!n || *n == 0 || *n > pack::kFlashBytes)
-                return refuse("--align: '" + value + "' is not a number of bytes from 1 to 67108864");
+                return refuse("--align: '" + value +
+                              "' is not a number of bytes from 1 to 67108864");
             p.options.alignment = *n;
         } else if (Take_Option(args, i, "--start", value)) {
             if (std::string e = given.Once("--start", value); !e.empty()) return refuse(e);
             const auto n = Parse_Number(value);
             if (!n || *n >= pack::kFlashBytes)
-                return refuse("--start: '" + value + "' is not a decimal or 0x-hexadecimal address below 512 Mb");
+                return refuse("--start: '" + value +
+                              "' is not a decimal or 0x-hexadecimal address below 512 Mb");
             p.options.start = *n;
         } else if (Take_Option(args, i, "--background", value)) {
             if (std::string e = given.Once("--background", value); !e.empty()) return refuse(e);
@@ -91,9 +93,8 @@ int Run_Pack(const std::vector<std::string>& args, Console& console) {
         return kExitUsage;
     }
     const pack::Packed packed = pack::Pack_Files(a.pictures, a.options, a.background);
-    const std::string problem = packed.layout
-                                    ? pack::Write_Pack(packed, a.out, a.header, a.map)
-                                    : packed.error + "; nothing written";
+    const std::string problem = packed.layout ? pack::Write_Pack(packed, a.out, a.header, a.map)
+                                              : packed.error + "; nothing written";
     if (!problem.empty()) {
         std::fprintf(console.err, "zqtool pack: %s\n", problem.c_str());
         return kExitUsage;
@@ -102,7 +103,8 @@ int Run_Pack(const std::vector<std::string>& args, Console& console) {
         std::fprintf(console.out, "%-24s 0x%08llX  %d x %d  %llu bytes\n", e.name.c_str(),
                      static_cast<unsigned long long>(e.address), e.width, e.height,
                      static_cast<unsigned long long>(e.length));
-    std::fprintf(console.out, "%s: %llu bytes from flash address 0x%08llX\n", Shown_Name(a.out).c_str(),
+    std::fprintf(console.out, "%s: %llu bytes from flash address 0x%08llX\n",
+                 Shown_Name(a.out).c_str(),
                  static_cast<unsigned long long>(packed.layout->image_size),
                  static_cast<unsigned long long>(packed.layout->start));
     return kExitOk;

@@ -56,8 +56,9 @@ std::string Progress_Text(flash::Step step, uint64_t done, uint64_t total, doubl
     const Unit unit = Unit_For(double(total));
     char text[160];
     std::snprintf(text, sizeof text, "%-8s %3d%%  %s of %s %s  %s", flash::Step_Name(step),
-                  int(percent), In_Unit(double(done), unit).c_str(), In_Unit(double(total), unit).c_str(),
-                  unit.name, Rate_Text(seconds > 0 ? done : 0, seconds).c_str());
+                  int(percent), In_Unit(double(done), unit).c_str(),
+                  In_Unit(double(total), unit).c_str(), unit.name,
+                  Rate_Text(seconds > 0 ? done : 0, seconds).c_str());
     std::string out = text;
     if (done == 0 || seconds <= 0) return out + "  -- s left";
     const double left = double(total - (done < total ? done : total)) * seconds / double(done);
@@ -77,9 +78,12 @@ std::string Failure_Sentence(const flash::StepResult& r) {
     const std::string step = Lower_First(flash::Step_Name(r.step));
     std::string text;
     switch (r.outcome) {
-        case flash::Outcome::Complete: return {};
+        case flash::Outcome::Complete:
+            return {};
         case flash::Outcome::Refused:
-        case flash::Outcome::Cancelled: text = Lower_First(r.detail); break;
+        case flash::Outcome::Cancelled:
+            text = Lower_First(r.detail);
+            break;
         case flash::Outcome::TimedOut:
         case flash::Outcome::Failed:
             if (r.mismatch) {

@@ -44,7 +44,7 @@ private:
     double last_draw_ = -1;
     int last_tenth_ = -1;
     double all_done_at_ = -1;  // when the last byte went, once it has
-    bool line_open_ = false;  // a redrawn line waits for its end
+    bool line_open_ = false;   // a redrawn line waits for its end
 };
 
 }  // namespace zq::cli

@@ -40,21 +40,23 @@ std::string Write_Whole(const std::string& path, const std::vector<uint8_t>& byt
 
 int Run_Read(const std::vector<std::string>& args, Console& console) {
     const auto parsed = Parse_Read_Args(args);
-    return Run_On_Bus("read", parsed ? &*parsed : nullptr, parsed.reason(), console,
-                      [&](UsbApi& usb, Trace* trace) { return Read_On(*parsed, usb, trace, console); });
+    return Run_On_Bus(
+        "read", parsed ? &*parsed : nullptr, parsed.reason(), console,
+        [&](UsbApi& usb, Trace* trace) { return Read_On(*parsed, usb, trace, console); });
 }
 
 int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
     const flash::SizeInfo& size = flash::kSizes[size_t(r.size_index)];
-    const std::string flash_end =
-        std::string("past the end of the ") + size.caption + " flash (" + std::to_string(size.rom_size) + " bytes)";
+    const std::string flash_end = std::string("past the end of the ") + size.caption + " flash (" +
+                                  std::to_string(size.rom_size) + " bytes)";
     if (r.start >= size.rom_size) {
-        std::fprintf(console.err, "zqtool read: --start %s is %s\n", Hex32(r.start).c_str(), flash_end.c_str());
+        std::fprintf(console.err, "zqtool read: --start %s is %s\n", Hex32(r.start).c_str(),
+                     flash_end.c_str());
         return kExitUsage;
     }
     if (r.length && *r.length > size.rom_size - r.start) {
-        std::fprintf(console.err, "zqtool read: %u bytes from %s go %s\n", *r.length, Hex32(r.start).c_str(),
-                     flash_end.c_str());
+        std::fprintf(console.err, "zqtool read: %u bytes from %s go %s\n", *r.length,
+                     Hex32(r.start).c_str(), flash_end.c_str());
         return kExitUsage;
     }
     const uint32_t length = r.length.value_or(size.rom_size - r.start);
@@ -64,7 +66,8 @@ int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
     session.Say(session.Board_Text() + ", " + Size_Text(length) + " from " + Hex32(r.start));
     std::vector<uint8_t> bytes;
     const flash::StepResult result = session.Run([&] {
-        return session.engine().Read_Alone(static_cast<uint8_t>(r.chip_select), r.start, length, bytes);
+        return session.engine().Read_Alone(static_cast<uint8_t>(r.chip_select), r.start, length,
+                                           bytes);
     });
     if (const int code = session.Exit_Code(result, true); code != kExitOk) return code;
     if (const std::string problem = Write_Whole(r.out_path, bytes); !problem.empty()) {

@@ -73,11 +73,13 @@ const OptionHelp kReadOptions[] = {
 
 const OptionHelp kPackOptions[] = {
     {"--depth 8|16|24", "the canvas colour depth of the pictures in the image"},
-    {"--align BYTES", "each picture starts at the next multiple of BYTES (default 4; 4096 "
-                      "gives each its own sector)"},
+    {"--align BYTES",
+     "each picture starts at the next multiple of BYTES (default 4; 4096 "
+     "gives each its own sector)"},
     {"--start ADDRESS", "the flash address the image will be programmed at (default 0)"},
-    {"--background COLOUR", "transparency is composed over COLOUR (#RRGGBB or a name; "
-                            "default black)"},
+    {"--background COLOUR",
+     "transparency is composed over COLOUR (#RRGGBB or a name; "
+     "default black)"},
     {"--out IMAGE.bin", "the flash image to write"},
     {"--header FILE.h", "also write a C header with each picture's address, size and depth"},
     {"--map FILE.csv", "also write the picture map the DMA window reads"},
@@ -122,15 +124,18 @@ const Subcommand kSubcommands[] = {
      "picture was read and the pack fits 512 Mb. Exit 0, or 2 naming the file.",
      Run_Pack},
     {"help", "show the help of a command", "[COMMAND]", kHelpOptions,
-     "Shows what COMMAND does and its options; `zqtool COMMAND --help` shows the same.",
-     Run_Help},
+     "Shows what COMMAND does and its options; `zqtool COMMAND --help` shows the same.", Run_Help},
 };
 
 }  // namespace
 
-std::span<const Subcommand> Subcommands() { return kSubcommands; }
+std::span<const Subcommand> Subcommands() {
+    return kSubcommands;
+}
 
-std::span<const OptionHelp> Window_Options() { return kWindowOptions; }
+std::span<const OptionHelp> Window_Options() {
+    return kWindowOptions;
+}
 
 const Subcommand* Find_Subcommand(const std::string& name) {
     for (const Subcommand& s : kSubcommands)
@@ -138,7 +143,9 @@ const Subcommand* Find_Subcommand(const std::string& name) {
     return nullptr;
 }
 
-const char* Version() { return ZQ_VERSION; }
+const char* Version() {
+    return ZQ_VERSION;
+}
 
 bool Asks_For_Help(const std::vector<std::string>& args) {
     for (const std::string& a : args) {

@@ -30,8 +30,8 @@ struct OptionHelp {
 
 struct Subcommand {
     const char* name;
-    const char* summary;      // one line for the list of commands
-    const char* usage;        // what follows "zqtool NAME "
+    const char* summary;  // one line for the list of commands
+    const char* usage;    // what follows "zqtool NAME "
     std::span<const OptionHelp> options;
     const char* description;  // what it does and how it ends
     int (*run)(const std::vector<std::string>& args, Console& console);
@@ -41,16 +41,17 @@ std::span<const Subcommand> Subcommands();
 const Subcommand* Find_Subcommand(const std::string& name);
 // The options of the windows (zqtool with no command).
 std::span<const OptionHelp> Window_Options();
-inline constexpr const char* kWindowUsage = "[--simulate[=MODEL][,OPTION...]] [--device BOARD] "
-                                            "[--trace FILE] [--script FILE]";
+inline constexpr const char* kWindowUsage =
+    "[--simulate[=MODEL][,OPTION...]] [--device BOARD] "
+    "[--trace FILE] [--script FILE]";
 
 // The tool's version, from the one the build is made with.
 const char* Version();
 
 // Exit codes shared by the commands.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;        // a step failed, or no usable board
-inline constexpr int kExitUsage = 2;         // bad arguments, unusable input
+inline constexpr int kExitFailed = 1;         // a step failed, or no usable board
+inline constexpr int kExitUsage = 2;          // bad arguments, unusable input
 inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C (128 + SIGINT)
 
 // "--help" or "-h" anywhere before "--": the command shows its help.

@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     auto usb = zq::sim::SimulatedUsb::With_Board(zq::sim::Options{});
     zq::BridgeLink link(*usb);
     zq::context().link = &link;
-    zq::WindowSet windows = zq::Create_Windows(
-        QString("Simulated board: ZQ%1 (no USB hardware in use)")
-            .arg(zq::sim::Model_Digits(zq::sim::Options{}.model)));
+    zq::WindowSet windows =
+        zq::Create_Windows(QString("Simulated board: ZQ%1 (no USB hardware in use)")
+                               .arg(zq::sim::Model_Digits(zq::sim::Options{}.model)));
     zq::PanelWindow panel(*usb->board());
     usb->board()->on_display_changed = [&panel] { panel.Display_Changed(); };
     zq::Own_By_Main(&panel, windows.main);

@@ -41,9 +41,12 @@ void Settle(int ms = 60) {
 QString Name(const QWidget* w) {
     QString n = w->objectName();
     if (n.isEmpty()) {
-        if (auto* b = qobject_cast<const QAbstractButton*>(w)) n = '"' + b->text() + '"';
-        else if (auto* l = qobject_cast<const QLabel*>(w)) n = '"' + l->text().left(30) + '"';
-        else if (auto* g = qobject_cast<const QGroupBox*>(w)) n = '"' + g->title() + '"';
+        if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            n = '"' + b->text() + '"';
+        else if (auto* l = qobject_cast<const QLabel*>(w))
+            n = '"' + l->text().left(30) + '"';
+        else if (auto* g = qobject_cast<const QGroupBox*>(w))
+            n = '"' + g->title() + '"';
     }
     return QString("%1(%2)").arg(w->metaObject()->className(), n);
 }
@@ -59,9 +62,9 @@ bool Text_Cut(const QWidget* w) {
     // A wrapped label grows downwards: cut when lower than its lines.
     if (label && label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull())
         return label->height() < label->heightForWidth(label->width());
-    const bool texty = (button && !button->text().isEmpty()) ||
-                       (label && !label->wordWrap() && label->pixmap().isNull() &&
-                        !label->text().isEmpty());
+    const bool texty =
+        (button && !button->text().isEmpty()) ||
+        (label && !label->wordWrap() && label->pixmap().isNull() && !label->text().isEmpty());
     const QSize hint = w->sizeHint();
     if (texty) return w->width() < hint.width() - 1 || w->height() < hint.height() - 4;
     if (const auto* group = qobject_cast<const QGroupBox*>(w))
@@ -73,9 +76,9 @@ bool Text_Cut(const QWidget* w) {
 // rows, scroll bars, the pages of a tab widget, scrolled content).
 bool Arranged_By_Window(const QWidget* w) {
     const QWidget* parent = w->parentWidget();
-    return !w->inherits("QTabBar") && !w->inherits("QScrollBar") &&
-           !parent->inherits("QTabBar") && !parent->inherits("QAbstractScrollArea") &&
-           !parent->inherits("QStackedWidget") && !parent->inherits("QScrollArea");
+    return !w->inherits("QTabBar") && !w->inherits("QScrollBar") && !parent->inherits("QTabBar") &&
+           !parent->inherits("QAbstractScrollArea") && !parent->inherits("QStackedWidget") &&
+           !parent->inherits("QScrollArea");
 }
 
 // Text that does not fit its control, siblings over one another, children
@@ -140,9 +143,11 @@ void Look_At(QWidget* w, const QString& out, int number) {
     w->show();
     w->raise();
     Settle();
-    const QString base = QString("%1/%2_%3").arg(out).arg(number, 2, 10, QChar('0'))
-                             .arg(zq::Class_Name(w).isEmpty() ? w->objectName()
-                                                              : zq::Class_Name(w));
+    const QString base =
+        QString("%1/%2_%3")
+            .arg(out)
+            .arg(number, 2, 10, QChar('0'))
+            .arg(zq::Class_Name(w).isEmpty() ? w->objectName() : zq::Class_Name(w));
     const QRect area = zq::Available_Area(w);
     std::printf("%s: frame %dx%d at %d,%d, least %dx%d, area %dx%d%s\n", qPrintable(base),
                 w->frameGeometry().width(), w->frameGeometry().height(), w->x(), w->y(),
@@ -180,8 +185,7 @@ struct Variant {
 constexpr Variant kVariants[] = {
     {"TBTEForm2", "SpeedButton1"}, {"TBTEForm2", "SpeedButton2"}, {"TBTEForm2", "SpeedButton3"},
     {"TBTEForm2", "SpeedButton4"}, {"TBTEForm2", "SpeedButton5"}, {"TBTEForm2", "SpeedButton6"},
-    {"TPIPForm1", "SpeedButton3"}, {"TPIPForm1", "SpeedButton6"},
-    {"TRAMViewForm1", "CheckBox1"},
+    {"TPIPForm1", "SpeedButton3"}, {"TPIPForm1", "SpeedButton6"}, {"TRAMViewForm1", "CheckBox1"},
 };
 
 void Look_At_Variants(QWidget* w, const QString& out, int number) {
@@ -194,8 +198,12 @@ void Look_At_Variants(QWidget* w, const QString& out, int number) {
         control->click();
         Settle();
         std::printf("after %s:\n", variant.control);
-        const QString path = QString("%1/%2_%3_v%4_%5.png").arg(out).arg(number, 2, 10, QChar('0'))
-                                 .arg(variant.window).arg(v++).arg(variant.control);
+        const QString path = QString("%1/%2_%3_v%4_%5.png")
+                                 .arg(out)
+                                 .arg(number, 2, 10, QChar('0'))
+                                 .arg(variant.window)
+                                 .arg(v++)
+                                 .arg(variant.control);
         Save(w, path);
         Check_Layout(w, variant.control);
         Print_Tab_Order(w);

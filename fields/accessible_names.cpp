@@ -101,8 +101,8 @@ Said Grid_Label(QGridLayout* grid, int index) {
             left = Beside(grid->itemAt(i));
         }
         const QString text = Label_Text(grid->itemAt(i));
-        if (!text.isEmpty() && r + rs <= row && r > heading_row && c <= column &&
-            column < c + cs && (r + rs == row || cs > 1)) {
+        if (!text.isEmpty() && r + rs <= row && r > heading_row && c <= column && column < c + cs &&
+            (r + rs == row || cs > 1)) {
             heading = text;
             heading_row = r;
         }

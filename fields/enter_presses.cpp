@@ -40,6 +40,8 @@ private:
 
 }  // namespace
 
-void Let_Enter_Press_Buttons(QWidget* window) { window->installEventFilter(new EnterPresses(window)); }
+void Let_Enter_Press_Buttons(QWidget* window) {
+    window->installEventFilter(new EnterPresses(window));
+}
 
 }  // namespace zq

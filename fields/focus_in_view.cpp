@@ -12,7 +12,8 @@ constexpr const char* kSavedPolicy = "zqFocusPolicyInView";
 
 // Gives the focus to the next control in the Tab chain that can take it.
 void Focus_After(QWidget* w) {
-    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+    for (QWidget* next = w->nextInFocusChain(); next && next != w;
+         next = next->nextInFocusChain()) {
         if (next->window() == w->window() && (next->focusPolicy() & Qt::TabFocus) &&
             next->isVisible() && next->isEnabled()) {
             next->setFocus(Qt::TabFocusReason);

@@ -53,8 +53,8 @@ private:
         const QColor paper = p.color(QPalette::Active, paper_);
         // Styles draw group boxes and tab pages a shade off the window.
         const QColor want = Readable(ink_, {paper, paper.lighter(130), paper.darker(105)});
-        if (p.color(QPalette::Active, text_) == want && p.color(QPalette::Inactive, text_) == want &&
-            p.isBrushSet(QPalette::Active, text_))
+        if (p.color(QPalette::Active, text_) == want &&
+            p.color(QPalette::Inactive, text_) == want && p.isBrushSet(QPalette::Active, text_))
             return;  // also ends the change event that setting the palette sends
         // The disabled look stays the scheme's own.
         p.setColor(QPalette::Active, text_, want);

@@ -22,8 +22,8 @@ public:
         : QObject(edit), edit_(edit), filter_(filter), rule_(rule), blank_(std::move(blank)) {}
 
     void Run_Exit() {
-        const ExitOutcome out = Apply_Exit_Rule(rule_, edit_->text().toStdString(),
-                                                blank_.toStdString());
+        const ExitOutcome out =
+            Apply_Exit_Rule(rule_, edit_->text().toStdString(), blank_.toStdString());
         const QString text = QString::fromStdString(out.text);
         if (text != edit_->text()) edit_->setText(text);
         if (!out.message.empty())
@@ -48,8 +48,10 @@ protected:
                 case Qt::Key_Backtab:
                 case Qt::Key_Return:
                 case Qt::Key_Enter:
-                case Qt::Key_Escape: return false;
-                default: break;
+                case Qt::Key_Escape:
+                    return false;
+                default:
+                    break;
             }
             const QString text = key->text();
             if (text.isEmpty()) return false;  // arrows, Home, End: no character
@@ -90,8 +92,8 @@ QLineEdit* New_Edit_Field(int number, const QString& text, QWidget* parent, int 
 }
 
 void Run_Exit_Rule(QLineEdit* edit) {
-    if (auto* b = edit->findChild<ValueFieldBinding*>("ValueFieldBinding",
-                                                      Qt::FindDirectChildrenOnly))
+    if (auto* b =
+            edit->findChild<ValueFieldBinding*>("ValueFieldBinding", Qt::FindDirectChildrenOnly))
         b->Run_Exit();
 }
 
@@ -108,9 +110,9 @@ void Palette_Tool(QLineEdit* edit, QColorDialog& dialog, int depth_code) {
     const auto colour = prompts().Choose_Colour(dialog);
     if (!colour) return;
     const QColor rgb = colour->toRgb();  // a system colour resolves to its RGB value
-    const auto value = Palette_Colour(depth_code, static_cast<uint8_t>(rgb.red()),
-                                      static_cast<uint8_t>(rgb.green()),
-                                      static_cast<uint8_t>(rgb.blue()));
+    const auto value =
+        Palette_Colour(depth_code, static_cast<uint8_t>(rgb.red()),
+                       static_cast<uint8_t>(rgb.green()), static_cast<uint8_t>(rgb.blue()));
     if (!value) return;
     edit->setText(QString::fromStdString(Show_Colour(*value, depth_code)));
 }

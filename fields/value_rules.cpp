@@ -53,17 +53,22 @@ std::optional<int32_t> Convert_Integer(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-std::string Conversion_Message(const std::string& text) { return Integer_Conversion_Message(text); }
+std::string Conversion_Message(const std::string& text) {
+    return Integer_Conversion_Message(text);
+}
 
 bool Key_Allowed(KeyFilter filter, char32_t ch) {
     const bool digit = ch >= '0' && ch <= '9';
     switch (filter) {
-        case KeyFilter::None: return true;
+        case KeyFilter::None:
+            return true;
         case KeyFilter::Hex:
             return digit || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f') || ch == 'X' ||
                    ch == 'x' || ch == 8;
-        case KeyFilter::Decimal: return digit || ch == 8;
-        case KeyFilter::DecimalPoint: return digit || ch == 8 || ch == 13 || ch == '.';
+        case KeyFilter::Decimal:
+            return digit || ch == 8;
+        case KeyFilter::DecimalPoint:
+            return digit || ch == 8 || ch == 13 || ch == '.';
     }
     return false;
 }
@@ -76,8 +81,10 @@ bool Is_Blank(const std::string& text) {
 
 ExitOutcome Apply_Exit_Rule(ExitRule rule, const std::string& text, const std::string& blank_text) {
     switch (rule) {
-        case ExitRule::None: return {text, {}};
-        case ExitRule::BlankReset: return {Is_Blank(text) ? blank_text : text, {}};
+        case ExitRule::None:
+            return {text, {}};
+        case ExitRule::BlankReset:
+            return {Is_Blank(text) ? blank_text : text, {}};
         case ExitRule::MultipleOf4: {
             if (Is_Blank(text)) return {blank_text, {}};
             const auto v = Convert_Integer(text);
@@ -110,10 +117,14 @@ std::string Show_Colour(uint32_t value, int depth_code) {
 
 std::optional<uint32_t> Palette_Colour(int depth_code, uint8_t r, uint8_t g, uint8_t b) {
     switch (depth_code) {
-        case 0: return (r & 0xE0u) | ((g & 0xE0u) >> 3) | (b >> 6);
-        case 1: return ((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3);
-        case 2: return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-        default: return std::nullopt;
+        case 0:
+            return (r & 0xE0u) | ((g & 0xE0u) >> 3) | (b >> 6);
+        case 1:
+            return ((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | (b >> 3);
+        case 2:
+            return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        default:
+            return std::nullopt;
     }
 }
 

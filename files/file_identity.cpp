@@ -30,7 +30,7 @@ struct Identity {
 };
 
 struct Followed {
-    std::string path;       // the last link's target, or path itself
+    std::string path;             // the last link's target, or path itself
     bool through_stream = false;  // a link in /proc (an open file of a process)
 };
 

@@ -99,8 +99,10 @@ std::string Shown_Name(const std::string& path) {
             continue;
         }
         // A whole, shortest-form UTF-8 sequence stays as it is.
-        const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                           : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
         bool whole = len != 0 && i + len <= n;
         for (size_t k = 1; whole && k < len; ++k) whole = (s[i + k] & 0xC0) == 0x80;
         if (whole && len == 3) {

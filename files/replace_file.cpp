@@ -26,7 +26,9 @@ std::string Name_Of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 // Follows symbolic links one by one (the last one may dangle: its target
 // is then the new file). Fills outcome.target, or the reason on failure.

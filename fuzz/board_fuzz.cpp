@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One board per model for the whole run: a fresh one would clear tens
     // of megabytes of display RAM per input. State carrying over from one
     // input to the next only widens what the engines see.
-    static zq::sim::SimulatedBoard boards[] = {zq::sim::SimulatedBoard(models[0]),
-                                               zq::sim::SimulatedBoard(models[1]),
-                                               zq::sim::SimulatedBoard(models[2]),
-                                               zq::sim::SimulatedBoard(models[3])};
+    static zq::sim::SimulatedBoard boards[] = {
+        zq::sim::SimulatedBoard(models[0]), zq::sim::SimulatedBoard(models[1]),
+        zq::sim::SimulatedBoard(models[2]), zq::sim::SimulatedBoard(models[3])};
     zq::sim::SimulatedBoard& board = boards[data[0] % 4];
     board.erase_ms = 1;
     size_t i = 1;
@@ -32,10 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < length && i < size; ++k) buffer[k] = data[i++];
         }
         switch (kind) {
-            case 0: board.control_out(request, buffer.data(), length); break;
-            case 1: board.control_in(request, buffer.data(), length); break;
-            case 2: board.bulk_out(buffer.data(), length); break;
-            case 3: board.bulk_in(buffer.data(), length); break;
+            case 0:
+                board.control_out(request, buffer.data(), length);
+                break;
+            case 1:
+                board.control_in(request, buffer.data(), length);
+                break;
+            case 2:
+                board.bulk_out(buffer.data(), length);
+                break;
+            case 3:
+                board.bulk_in(buffer.data(), length);
+                break;
         }
     }
     return 0;

@@ -18,8 +18,10 @@ namespace {
 std::vector<std::string> Split(const std::string& text, char at) {
     std::vector<std::string> parts(1);
     for (char c : text) {
-        if (c == at) parts.emplace_back();
-        else parts.back() += c;
+        if (c == at)
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
     return parts;
 }
@@ -43,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (names.size() != files.size()) std::abort();
             std::vector<zq::pack::PictureSize> sizes;
             for (size_t i = 0; i < files.size() && i < 64; ++i)
-                sizes.push_back({files[i], 1 + int(files[i].size() * 37 % 2048), 1 + int(i * 13 % 1024)});
+                sizes.push_back(
+                    {files[i], 1 + int(files[i].size() * 37 % 2048), 1 + int(i * 13 % 1024)});
             zq::pack::Options options;
-            options.bits_per_pixel = (data[0] >> 2) % 3 == 0 ? 8 : (data[0] >> 2) % 3 == 1 ? 16 : 24;
+            options.bits_per_pixel = (data[0] >> 2) % 3 == 0   ? 8
+                                     : (data[0] >> 2) % 3 == 1 ? 16
+                                                               : 24;
             options.alignment = uint64_t(1) << ((data[0] >> 4) % 13);
             options.start = uint64_t(text.size()) << ((data[0] >> 4) % 16);
             const auto planned = zq::pack::Plan(sizes, options);

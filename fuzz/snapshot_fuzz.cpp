@@ -32,11 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         --size;
         bool ok = false;
         switch (which % 5) {
-            case 0: ok = Take(data, size, identity) && (zq::Decode_Identity(identity, s), true); break;
-            case 1: ok = Take(data, size, display) && (zq::Decode_Display(display, s), true); break;
-            case 2: ok = Take(data, size, font) && (zq::Decode_Font(font, s), true); break;
-            case 3: ok = Take(data, size, bte) && (zq::Decode_Bte(bte, s), true); break;
-            case 4: ok = Take(data, size, pip) && (zq::Decode_Pip(pip, s), true); break;
+            case 0:
+                ok = Take(data, size, identity) && (zq::Decode_Identity(identity, s), true);
+                break;
+            case 1:
+                ok = Take(data, size, display) && (zq::Decode_Display(display, s), true);
+                break;
+            case 2:
+                ok = Take(data, size, font) && (zq::Decode_Font(font, s), true);
+                break;
+            case 3:
+                ok = Take(data, size, bte) && (zq::Decode_Bte(bte, s), true);
+                break;
+            case 4:
+                ok = Take(data, size, pip) && (zq::Decode_Pip(pip, s), true);
+                break;
         }
         if (!ok) break;
     }

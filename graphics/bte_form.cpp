@@ -31,8 +31,12 @@ namespace {
 constexpr int kAddressWidth = 90;
 constexpr int kFieldWidth = 60;
 
-bool Chooses_By_Address(const QString& model) { return Addressed_Model(model.toStdString()); }
-bool Chooses_By_Layer(const QString& model) { return Layered_Model(model.toStdString()); }
+bool Chooses_By_Address(const QString& model) {
+    return Addressed_Model(model.toStdString());
+}
+bool Chooses_By_Layer(const QString& model) {
+    return Layered_Model(model.toStdString());
+}
 
 // Units keep their place while hidden, so the fields of one operation
 // stand where they stood for the last.
@@ -100,8 +104,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     rop_row->addStretch();
 
     settings->addWidget(Build_Colour(4, "Foreground Color ", "Foreground:", 15, 1,
-                                     "Palette Tool (Foreground Color)",
-                                     kRedColourHint));
+                                     "Palette Tool (Foreground Color)", kRedColourHint));
     settings->addWidget(Build_Colour(5, "Background Color", "Background:", 18, 2,
                                      "Palette Tool (Background Color)",
                                      "e.g. color : green       24bpp:  0x00ff00,   16bpp:  "

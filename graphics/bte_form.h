@@ -49,25 +49,24 @@ private:
     void Build_Destination_Extras(QGroupBox* box);
     QWidget* Build_Colour(int group, const char* title, const char* label, int edit, int button,
                           const char* tip, const char* hint);
-    QLineEdit* New_Value_Field(int number, QWidget* parent,
-                               ExitRule rule = ExitRule::BlankReset);
+    QLineEdit* New_Value_Field(int number, QWidget* parent, ExitRule rule = ExitRule::BlankReset);
     void Show_Units(unsigned units);
     void Button_Toggled(int tag, bool down);
     bool Read_Into(int edit, int32_t& field);
 
     std::array<QToolButton*, bte::kOperationCount + 1> operations_{};  // SpeedButtonN at N
-    std::array<QLineEdit*, 19> edits_{};       // EditN at N
-    std::array<QComboBox*, 5> layers_{};       // ComboBox2 to ComboBox4 at 2..4
-    std::array<QGroupBox*, 6> groups_{};       // GroupBox1 to GroupBox5 at 1..5
-    QLabel* legend_ = nullptr;                 // Label1
-    QLabel* depth_ = nullptr;                  // Label15
-    QLabel* rop_label_ = nullptr;              // Label23
-    QComboBox* rop_ = nullptr;                 // ComboBox1
-    QLabel* alpha_label_ = nullptr;            // Label27
-    QSpinBox* alpha_ = nullptr;                // CSpinEdit1
-    BtePicturePanel* picture_ = nullptr;       // Panel2
-    QPlainTextEdit* memo_ = nullptr;           // Memo1
-    QToolButton* run_ = nullptr;               // SpeedButton16
+    std::array<QLineEdit*, 19> edits_{};                               // EditN at N
+    std::array<QComboBox*, 5> layers_{};  // ComboBox2 to ComboBox4 at 2..4
+    std::array<QGroupBox*, 6> groups_{};  // GroupBox1 to GroupBox5 at 1..5
+    QLabel* legend_ = nullptr;            // Label1
+    QLabel* depth_ = nullptr;             // Label15
+    QLabel* rop_label_ = nullptr;         // Label23
+    QComboBox* rop_ = nullptr;            // ComboBox1
+    QLabel* alpha_label_ = nullptr;       // Label27
+    QSpinBox* alpha_ = nullptr;           // CSpinEdit1
+    BtePicturePanel* picture_ = nullptr;  // Panel2
+    QPlainTextEdit* memo_ = nullptr;      // Memo1
+    QToolButton* run_ = nullptr;          // SpeedButton16
 };
 
 }  // namespace zq

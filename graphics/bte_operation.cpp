@@ -15,8 +15,8 @@ OperationResult Run(OperationBus bus, const std::string& foreground_text,
     seq.Request(req::kBlockTransfer, timeout::kDefault);
     seq.Refresh();
     // Listed from the snapshot as the refresh left it, as the window always has.
-    std::string line = Listing(bus.snapshot, bus.snapshot.bte_operation_code, foreground_text,
-                               background_text);
+    std::string line =
+        Listing(bus.snapshot, bus.snapshot.bte_operation_code, foreground_text, background_text);
     if (line.empty()) return seq.Result();
     return seq.Result({std::move(line)});
 }

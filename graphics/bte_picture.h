@@ -28,10 +28,10 @@ private:
     void Show_Size();
 
     QImage picture_;
-    QLabel* image_ = nullptr;   // Image1
+    QLabel* image_ = nullptr;      // Image1
     QToolButton* open_ = nullptr;  // SpeedButton15
-    QLabel* width_ = nullptr;   // Label28
-    QLabel* height_ = nullptr;  // Label29
+    QLabel* width_ = nullptr;      // Label28
+    QLabel* height_ = nullptr;     // Label29
 };
 
 }  // namespace zq

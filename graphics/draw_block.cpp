@@ -1,6 +1,5 @@
 #include "graphics/draw_block.h"
 
-
 #include "fields/value_rules.h"
 #include "link/block_bytes.h"
 
@@ -19,7 +18,15 @@ constexpr std::array<ShapeField, kMaxShapeFields> Ellipse_Fields(int first) {
 }
 
 constexpr std::array<FigureInfo, kFigureCount> kFigures{{
-    {Figure::Line, "Line", 1, 2, 0, 0, 20, "Draw_Line(", "Draw_Line(",
+    {Figure::Line,
+     "Line",
+     1,
+     2,
+     0,
+     0,
+     20,
+     "Draw_Line(",
+     "Draw_Line(",
      {{{5, "Line Start", "X", "100"},
        {6, "Line Start", "Y", "100"},
        {7, "Line End", "X", "250"},
@@ -27,7 +34,15 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
        {},
        {}}},
      4},
-    {Figure::Triangle, "Triangle", 2, 3, 1, 2, 24, "Draw_Triangle(", "Draw_Triangle_Fill(",
+    {Figure::Triangle,
+     "Triangle",
+     2,
+     3,
+     1,
+     2,
+     24,
+     "Draw_Triangle(",
+     "Draw_Triangle_Fill(",
      {{{12, "Point 1", "X", "150"},
        {13, "Point 1", "Y", "100"},
        {14, "Point 2", "X", "100"},
@@ -35,8 +50,21 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
        {16, "Point 3", "X", "250"},
        {17, "Point 3", "Y", "250"}}},
      6},
-    {Figure::Circle, "Circle", 3, 5, 3, 4, 18, "Draw_Circle(", "Draw_Circle_Fill(",
-     {{{18, "Center", "X", "175"}, {19, "Center", "Y", "175"}, {20, "Radius", "", "165"}, {}, {}, {}}},
+    {Figure::Circle,
+     "Circle",
+     3,
+     5,
+     3,
+     4,
+     18,
+     "Draw_Circle(",
+     "Draw_Circle_Fill(",
+     {{{18, "Center", "X", "175"},
+       {19, "Center", "Y", "175"},
+       {20, "Radius", "", "165"},
+       {},
+       {},
+       {}}},
      3},
     {Figure::Ellipse, "Ellipse", 4, 7, 5, 6, 20, "Draw_Ellipse(", "Draw_Ellipse_Fill(",
      Ellipse_Fields(21), 4},
@@ -48,7 +76,15 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
      "Draw_Right_Up_Curve_Fill(", Ellipse_Fields(33), 4},
     {Figure::CurveLowerRight, "Ellipse Curve (LR)", 8, 15, 13, 14, 20, "Draw_Right_Down_Curve(",
      "Draw_Right_Down_Curve_Fill(", Ellipse_Fields(37), 4},
-    {Figure::Square, "Square", 9, 17, 15, 16, 20, "Draw_Square(", "Draw_Square_Fill(",
+    {Figure::Square,
+     "Square",
+     9,
+     17,
+     15,
+     16,
+     20,
+     "Draw_Square(",
+     "Draw_Square_Fill(",
      {{{41, "Start", "X", "100"},
        {42, "Start", "Y", "100"},
        {43, "End", "X", "250"},
@@ -56,7 +92,14 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
        {},
        {}}},
      4},
-    {Figure::CircleSquare, "Circle Square", 10, 19, 17, 18, 24, "Draw_Circle_Square(",
+    {Figure::CircleSquare,
+     "Circle Square",
+     10,
+     19,
+     17,
+     18,
+     24,
+     "Draw_Circle_Square(",
      "Draw_Circle_Square_Fill(",
      {{{45, "Start", "X", "100"},
        {46, "Start", "Y", "100"},
@@ -67,13 +110,19 @@ constexpr std::array<FigureInfo, kFigureCount> kFigures{{
      6},
 }};
 
-std::string Unsigned(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
+std::string Unsigned(int32_t value) {
+    return std::to_string(static_cast<uint32_t>(value));
+}
 
 }  // namespace
 
-const std::array<FigureInfo, kFigureCount>& Figures() { return kFigures; }
+const std::array<FigureInfo, kFigureCount>& Figures() {
+    return kFigures;
+}
 
-const FigureInfo& Info(Figure figure) { return kFigures[static_cast<size_t>(figure)]; }
+const FigureInfo& Info(Figure figure) {
+    return kFigures[static_cast<size_t>(figure)];
+}
 
 uint8_t Shape_Code(Figure figure, bool fill) {
     const FigureInfo& info = Info(figure);

@@ -30,26 +30,28 @@ inline constexpr int kMaxShapeFields = 6;
 // One value field of a figure's page. Fields that share a label ("Line
 // Start" X and Y) stand together next to the point they describe.
 struct ShapeField {
-    int edit;                  // the number of its EditN control
-    const char* label;         // "Line Start", "Radius"
-    const char* axis;          // "X", "Y", or "" for a lone value
+    int edit;           // the number of its EditN control
+    const char* label;  // "Line Start", "Radius"
+    const char* axis;   // "X", "Y", or "" for a lone value
     const char* default_text;
 };
 
 struct FigureInfo {
     Figure figure;
-    const char* caption;       // the tab page's caption
-    int page;                  // TabSheetN and ImageN
-    int run_button;            // ButtonN
+    const char* caption;  // the tab page's caption
+    int page;             // TabSheetN and ImageN
+    int run_button;       // ButtonN
     uint8_t outline_code;
-    uint8_t fill_code;         // the line has no filled form: same as outline
+    uint8_t fill_code;  // the line has no filled form: same as outline
     int block_length;
     const char* routine;       // listing routine, outlined
     const char* fill_routine;  // listing routine, filled
     std::array<ShapeField, kMaxShapeFields> fields;
     int field_count;
 
-    std::span<const ShapeField> shape_fields() const { return {fields.data(), size_t(field_count)}; }
+    std::span<const ShapeField> shape_fields() const {
+        return {fields.data(), size_t(field_count)};
+    }
 };
 
 // In page order, Line first.
@@ -58,7 +60,9 @@ const FigureInfo& Info(Figure figure);
 
 // The fill list counts as "Non fill" only while its first item is selected;
 // the second item and no selection at all both mean "Fill".
-inline bool Fill_Chosen(int selected_index) { return selected_index != 0; }
+inline bool Fill_Chosen(int selected_index) {
+    return selected_index != 0;
+}
 
 uint8_t Shape_Code(Figure figure, bool fill);
 

@@ -38,20 +38,34 @@ struct Placement {
     int x, y;
 };
 constexpr Placement kPlacements[] = {
-    {1, "Line Start", 110, 55},       {1, "Line End", 120, 262},
-    {2, "Point 1", 85, 48},           {2, "Point 2", 20, 262},
-    {2, "Point 3", 190, 262},         {3, "Center", 60, 122},
-    {3, "Radius", 235, 182},          {4, "Center", 60, 122},
-    {4, "X Radius", 235, 128},        {4, "Y Radius", 185, 222},
-    {5, "Center", 185, 122},          {5, "X Radius", 40, 128},
-    {5, "Y Radius", 185, 222},        {6, "Center", 185, 185},
-    {6, "X Radius", 40, 182},         {6, "Y Radius", 185, 80},
-    {7, "Center", 60, 185},           {7, "X Radius", 235, 182},
-    {7, "Y Radius", 95, 80},          {8, "Center", 60, 122},
-    {8, "X Radius", 235, 128},        {8, "Y Radius", 95, 222},
-    {9, "Start", 15, 50},             {9, "End", 200, 208},
-    {10, "Start", 15, 50},            {10, "End", 200, 208},
-    {10, "Circle X Radius", 258, 105}, {10, "Circle Y Radius", 200, 48},
+    {1, "Line Start", 110, 55},
+    {1, "Line End", 120, 262},
+    {2, "Point 1", 85, 48},
+    {2, "Point 2", 20, 262},
+    {2, "Point 3", 190, 262},
+    {3, "Center", 60, 122},
+    {3, "Radius", 235, 182},
+    {4, "Center", 60, 122},
+    {4, "X Radius", 235, 128},
+    {4, "Y Radius", 185, 222},
+    {5, "Center", 185, 122},
+    {5, "X Radius", 40, 128},
+    {5, "Y Radius", 185, 222},
+    {6, "Center", 185, 185},
+    {6, "X Radius", 40, 182},
+    {6, "Y Radius", 185, 80},
+    {7, "Center", 60, 185},
+    {7, "X Radius", 235, 182},
+    {7, "Y Radius", 95, 80},
+    {8, "Center", 60, 122},
+    {8, "X Radius", 235, 128},
+    {8, "Y Radius", 95, 222},
+    {9, "Start", 15, 50},
+    {9, "End", 200, 208},
+    {10, "Start", 15, 50},
+    {10, "End", 200, 208},
+    {10, "Circle X Radius", 258, 105},
+    {10, "Circle Y Radius", 200, 48},
 };
 
 QPoint Placement_Of(int page, const char* label) {
@@ -176,16 +190,36 @@ QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {
     const Figure figure = info.figure;
     connect(run, &QPushButton::clicked, this, [this, figure] {
         switch (figure) {
-            case Figure::Line: Button2Click(); break;
-            case Figure::Triangle: Button3Click(); break;
-            case Figure::Circle: Button5Click(); break;
-            case Figure::Ellipse: Button7Click(); break;
-            case Figure::CurveLowerLeft: Button9Click(); break;
-            case Figure::CurveUpperLeft: Button11Click(); break;
-            case Figure::CurveUpperRight: Button13Click(); break;
-            case Figure::CurveLowerRight: Button15Click(); break;
-            case Figure::Square: Button17Click(); break;
-            case Figure::CircleSquare: Button19Click(); break;
+            case Figure::Line:
+                Button2Click();
+                break;
+            case Figure::Triangle:
+                Button3Click();
+                break;
+            case Figure::Circle:
+                Button5Click();
+                break;
+            case Figure::Ellipse:
+                Button7Click();
+                break;
+            case Figure::CurveLowerLeft:
+                Button9Click();
+                break;
+            case Figure::CurveUpperLeft:
+                Button11Click();
+                break;
+            case Figure::CurveUpperRight:
+                Button13Click();
+                break;
+            case Figure::CurveLowerRight:
+                Button15Click();
+                break;
+            case Figure::Square:
+                Button17Click();
+                break;
+            case Figure::CircleSquare:
+                Button19Click();
+                break;
         }
     });
     row->addWidget(run, 0, Qt::AlignBottom);
@@ -193,27 +227,67 @@ QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {
     return page;
 }
 
-void TDrawForm1::Button2Click() { Run(Figure::Line); }
-void TDrawForm1::Button3Click() { Run(Figure::Triangle); }
-void TDrawForm1::Button5Click() { Run(Figure::Circle); }
-void TDrawForm1::Button7Click() { Run(Figure::Ellipse); }
-void TDrawForm1::Button9Click() { Run(Figure::CurveLowerLeft); }
-void TDrawForm1::Button11Click() { Run(Figure::CurveUpperLeft); }
-void TDrawForm1::Button13Click() { Run(Figure::CurveUpperRight); }
-void TDrawForm1::Button15Click() { Run(Figure::CurveLowerRight); }
-void TDrawForm1::Button17Click() { Run(Figure::Square); }
-void TDrawForm1::Button19Click() { Run(Figure::CircleSquare); }
+void TDrawForm1::Button2Click() {
+    Run(Figure::Line);
+}
+void TDrawForm1::Button3Click() {
+    Run(Figure::Triangle);
+}
+void TDrawForm1::Button5Click() {
+    Run(Figure::Circle);
+}
+void TDrawForm1::Button7Click() {
+    Run(Figure::Ellipse);
+}
+void TDrawForm1::Button9Click() {
+    Run(Figure::CurveLowerLeft);
+}
+void TDrawForm1::Button11Click() {
+    Run(Figure::CurveUpperLeft);
+}
+void TDrawForm1::Button13Click() {
+    Run(Figure::CurveUpperRight);
+}
+void TDrawForm1::Button15Click() {
+    Run(Figure::CurveLowerRight);
+}
+void TDrawForm1::Button17Click() {
+    Run(Figure::Square);
+}
+void TDrawForm1::Button19Click() {
+    Run(Figure::CircleSquare);
+}
 
-void TDrawForm1::TabSheet1Show() { Show_Page(1); }
-void TDrawForm1::TabSheet2Show() { Show_Page(2); }
-void TDrawForm1::TabSheet3Show() { Show_Page(3); }
-void TDrawForm1::TabSheet4Show() { Show_Page(4); }
-void TDrawForm1::TabSheet5Show() { Show_Page(5); }
-void TDrawForm1::TabSheet6Show() { Show_Page(6); }
-void TDrawForm1::TabSheet7Show() { Show_Page(7); }
-void TDrawForm1::TabSheet8Show() { Show_Page(8); }
-void TDrawForm1::TabSheet9Show() { Show_Page(9); }
-void TDrawForm1::TabSheet10Show() { Show_Page(10); }
+void TDrawForm1::TabSheet1Show() {
+    Show_Page(1);
+}
+void TDrawForm1::TabSheet2Show() {
+    Show_Page(2);
+}
+void TDrawForm1::TabSheet3Show() {
+    Show_Page(3);
+}
+void TDrawForm1::TabSheet4Show() {
+    Show_Page(4);
+}
+void TDrawForm1::TabSheet5Show() {
+    Show_Page(5);
+}
+void TDrawForm1::TabSheet6Show() {
+    Show_Page(6);
+}
+void TDrawForm1::TabSheet7Show() {
+    Show_Page(7);
+}
+void TDrawForm1::TabSheet8Show() {
+    Show_Page(8);
+}
+void TDrawForm1::TabSheet9Show() {
+    Show_Page(9);
+}
+void TDrawForm1::TabSheet10Show() {
+    Show_Page(10);
+}
 
 void TDrawForm1::Show_Page(int page) {
     images_[size_t(page - 1)]->setPixmap(QPixmap::fromImage(draw::Draw_Sketch(page - 1)));
@@ -221,17 +295,38 @@ void TDrawForm1::Show_Page(int page) {
 
 void TDrawForm1::Page_Changed(int index) {
     switch (index) {
-        case 0: TabSheet1Show(); break;
-        case 1: TabSheet2Show(); break;
-        case 2: TabSheet3Show(); break;
-        case 3: TabSheet4Show(); break;
-        case 4: TabSheet5Show(); break;
-        case 5: TabSheet6Show(); break;
-        case 6: TabSheet7Show(); break;
-        case 7: TabSheet8Show(); break;
-        case 8: TabSheet9Show(); break;
-        case 9: TabSheet10Show(); break;
-        default: break;
+        case 0:
+            TabSheet1Show();
+            break;
+        case 1:
+            TabSheet2Show();
+            break;
+        case 2:
+            TabSheet3Show();
+            break;
+        case 3:
+            TabSheet4Show();
+            break;
+        case 4:
+            TabSheet5Show();
+            break;
+        case 5:
+            TabSheet6Show();
+            break;
+        case 6:
+            TabSheet7Show();
+            break;
+        case 7:
+            TabSheet8Show();
+            break;
+        case 8:
+            TabSheet9Show();
+            break;
+        case 9:
+            TabSheet10Show();
+            break;
+        default:
+            break;
     }
 }
 
@@ -285,8 +380,8 @@ void TDrawForm1::Run(Figure figure) {
         return;
     }
 
-    std::vector<const QWidget*> values = {fill_list_, edits_[1], edits_[2], edits_[3], edits_[4],
-                                          edits_[9]};
+    std::vector<const QWidget*> values = {fill_list_, edits_[1], edits_[2],
+                                          edits_[3],  edits_[4], edits_[9]};
     for (const auto& field : fields) values.push_back(edits_[size_t(field.edit)]);
     std::vector<std::string> replay = Control_Lines(this, values);
     if (const auto* button = qobject_cast<const QWidget*>(sender()))

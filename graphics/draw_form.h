@@ -67,10 +67,10 @@ private:
 
     std::array<QLineEdit*, 51> edits_{};  // EditN at index N
     std::array<QLabel*, draw::kFigureCount> images_{};
-    QComboBox* fill_list_ = nullptr;      // ComboBox1
-    QPlainTextEdit* memo_ = nullptr;      // Memo1
-    QTabWidget* pages_ = nullptr;         // PageControl1
-    QPushButton* palette_ = nullptr;      // BitBtn1
+    QComboBox* fill_list_ = nullptr;  // ComboBox1
+    QPlainTextEdit* memo_ = nullptr;  // Memo1
+    QTabWidget* pages_ = nullptr;     // PageControl1
+    QPushButton* palette_ = nullptr;  // BitBtn1
 };
 
 }  // namespace zq

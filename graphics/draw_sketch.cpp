@@ -113,7 +113,8 @@ QImage Draw_Sketch(int page) {
             s.Guide(225, 200, 250, 200);
             s.Guide(250, 175, 250, 200);
             break;
-        default: break;
+        default:
+            break;
     }
     return image;
 }

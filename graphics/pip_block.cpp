@@ -12,7 +12,7 @@ namespace {
 
 // Edit1, Edit3 and Edit5 hold values the controller takes in steps of 4.
 constexpr std::array<ExitRule, kFieldCount> kFieldRules = {
-    ExitRule::MultipleOf4, ExitRule::BlankReset, ExitRule::MultipleOf4,
+    ExitRule::MultipleOf4, ExitRule::BlankReset,  ExitRule::MultipleOf4,
     ExitRule::BlankReset,  ExitRule::MultipleOf4, ExitRule::BlankReset};
 
 bool Is_Zero(const std::string& text) {
@@ -67,8 +67,8 @@ std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_addres
     return std::nullopt;
 }
 
-Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height,
-                       int shown_width, int shown_height) {
+Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height, int shown_width,
+                       int shown_height) {
     return {Scaled(mouse_x, panel_width, shown_width), Scaled(mouse_y, panel_height, shown_height)};
 }
 

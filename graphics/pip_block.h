@@ -53,8 +53,8 @@ std::optional<int> Layer_Of(const std::string& model_text, uint32_t start_addres
 struct Point {
     uint32_t x = 0, y = 0;
 };
-Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height,
-                       int shown_width, int shown_height);
+Point Display_Position(int mouse_x, int mouse_y, int panel_width, int panel_height, int shown_width,
+                       int shown_height);
 
 // Where a PIP window lies on the panel, in the panel's pixels: the inverse
 // of Display_Position, at least one pixel each way.

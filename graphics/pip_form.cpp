@@ -174,8 +174,8 @@ QWidget* TPIPForm1::Build_Settings() {
     for (int row = 0; row < 3; ++row) {
         grid->addWidget(new QLabel(rows[row], settings_box_), 2 + row, 0);
         for (int column = 0; column < 2; ++column) {
-            grid->addWidget(new QLabel(axes[row][column], settings_box_), 2 + row,
-                            1 + 2 * column, Qt::AlignRight);
+            grid->addWidget(new QLabel(axes[row][column], settings_box_), 2 + row, 1 + 2 * column,
+                            Qt::AlignRight);
             grid->addWidget(New_Value_Field(1 + 2 * row + column), 2 + row, 2 + 2 * column);
         }
     }
@@ -218,8 +218,7 @@ QLineEdit* TPIPForm1::New_Value_Field(int number) {
     return edit;
 }
 
-QPushButton* TPIPForm1::New_Button(int number, const QString& caption,
-                                   void (TPIPForm1::*slot)()) {
+QPushButton* TPIPForm1::New_Button(int number, const QString& caption, void (TPIPForm1::*slot)()) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString("SpeedButton%1").arg(number));
     connect(button, &QPushButton::clicked, this, slot);
@@ -262,14 +261,30 @@ void TPIPForm1::FormShow() {
     settings_box_->setEnabled(false);
 }
 
-void TPIPForm1::SpeedButton3Click() { Select(0); }
-void TPIPForm1::SpeedButton6Click() { Select(1); }
-void TPIPForm1::SpeedButton1Click() { Switch_On(0); }
-void TPIPForm1::SpeedButton4Click() { Switch_On(1); }
-void TPIPForm1::SpeedButton2Click() { Switch_Off(0); }
-void TPIPForm1::SpeedButton5Click() { Switch_Off(1); }
-void TPIPForm1::SpeedButton7Click() { Set(); }
-void TPIPForm1::SpeedButton8Click() { Set(); }
+void TPIPForm1::SpeedButton3Click() {
+    Select(0);
+}
+void TPIPForm1::SpeedButton6Click() {
+    Select(1);
+}
+void TPIPForm1::SpeedButton1Click() {
+    Switch_On(0);
+}
+void TPIPForm1::SpeedButton4Click() {
+    Switch_On(1);
+}
+void TPIPForm1::SpeedButton2Click() {
+    Switch_Off(0);
+}
+void TPIPForm1::SpeedButton5Click() {
+    Switch_Off(1);
+}
+void TPIPForm1::SpeedButton7Click() {
+    Set();
+}
+void TPIPForm1::SpeedButton8Click() {
+    Set();
+}
 
 void TPIPForm1::Select(int pip) {
     ControllerSnapshot& s = snapshot();
@@ -293,7 +308,8 @@ void TPIPForm1::Select(int pip) {
     for (size_t i = 0; i < texts.size(); ++i) edits_[i]->setText(QString::fromStdString(texts[i]));
 
     for (int row = 0; row < 2; ++row)
-        for (QPushButton* b : {rows_[size_t(row)].on, rows_[size_t(row)].off, rows_[size_t(row)].set})
+        for (QPushButton* b :
+             {rows_[size_t(row)].on, rows_[size_t(row)].off, rows_[size_t(row)].set})
             b->setVisible(row == pip);
 
     if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1)
@@ -400,8 +416,8 @@ void TPIPForm1::Drag_To(int pip, int x, int y) {
     const ControllerSnapshot& s = snapshot();
     if (!drag_mode_ || s.selected_pip != pip) return;
     if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) != 1) return;
-    const pip::Point at =
-        pip::Display_Position(x, y, s.panel_width, s.panel_height, panel_->width(), panel_->height());
+    const pip::Point at = pip::Display_Position(x, y, s.panel_width, s.panel_height,
+                                                panel_->width(), panel_->height());
     edits_[4]->setText(QString::number(at.x));
     edits_[5]->setText(QString::number(at.y));
     if (!Send([at](const pip::PipSettings& kept) {

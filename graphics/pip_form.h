@@ -116,13 +116,13 @@ private:
     // the select itself sent nothing and so left no entry.
     std::string pending_select_;
 
-    QLabel* instruction_ = nullptr;    // Label15
+    QLabel* instruction_ = nullptr;      // Label15
     QGroupBox* settings_box_ = nullptr;  // GroupBox1
-    QLabel* start_address_ = nullptr;  // Label12
-    QComboBox* layers_ = nullptr;      // ComboBox1
-    QLabel* image_width_ = nullptr;    // Label13
-    PipPanel* panel_ = nullptr;        // Panel1
-    QPlainTextEdit* memo_ = nullptr;   // Memo1
+    QLabel* start_address_ = nullptr;    // Label12
+    QComboBox* layers_ = nullptr;        // ComboBox1
+    QLabel* image_width_ = nullptr;      // Label13
+    PipPanel* panel_ = nullptr;          // Panel1
+    QPlainTextEdit* memo_ = nullptr;     // Memo1
 };
 
 }  // namespace zq

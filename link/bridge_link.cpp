@@ -42,7 +42,7 @@ bool BridgeLink::Find_And_Open() {
     if (!found) {
         const int e = bridge_seen_ ? usb_->open_errno() : 0;
         if (bridge_seen_) connect_error = e ? std::strerror(e) : usb_->last_error();
-        connect_problem = !bridge_seen_                  ? ConnectProblem::kNoBridge
+        connect_problem = !bridge_seen_                 ? ConnectProblem::kNoBridge
                           : (e == EACCES || e == EPERM) ? ConnectProblem::kOpenDenied
                                                         : ConnectProblem::kOpenFailed;
     }
@@ -67,12 +67,14 @@ void BridgeLink::Detach_Kernel_Driver() {
     if (!Has_Bridge_Endpoints(bridge_device_)) {
         kernel_driver_kept = name;
         if (trace_)
-            trace_->write(std::string("kernel-driver name=") + name + " detach=skipped (not a bridge)");
+            trace_->write(std::string("kernel-driver name=") + name +
+                          " detach=skipped (not a bridge)");
         return;
     }
     const int result = usb_->detach_kernel_driver_np(bridge_handle, kBridgeInterface);
     if (trace_)
-        trace_->write(std::string("kernel-driver name=") + name + " detach=" + std::to_string(result));
+        trace_->write(std::string("kernel-driver name=") + name +
+                      " detach=" + std::to_string(result));
 }
 
 void BridgeLink::Claim_Interface() {
@@ -82,7 +84,7 @@ void BridgeLink::Claim_Interface() {
     if (result >= 0) return;
     connect_error = usb_->last_error();
     if (connect_error.empty()) connect_error = std::strerror(-result);
-    connect_problem = result == -EBUSY                         ? ConnectProblem::kClaimBusy
+    connect_problem = result == -EBUSY                          ? ConnectProblem::kClaimBusy
                       : (result == -EACCES || result == -EPERM) ? ConnectProblem::kClaimDenied
                                                                 : ConnectProblem::kClaimFailed;
 }
@@ -175,8 +177,8 @@ bool BridgeLink::No_Board(const char* what, int code, int len, int32_t& result) 
     return true;
 }
 
-void BridgeLink::trace_line(const char* what, int code, int len, int result,
-                            const uint8_t* data, int data_len, const char* why_not_sent) {
+void BridgeLink::trace_line(const char* what, int code, int len, int result, const uint8_t* data,
+                            int data_len, const char* why_not_sent) {
     if (!trace_ || !trace_->enabled()) return;
     char head[96];
     const bool bulk = what[0] == 'b';
@@ -198,9 +200,9 @@ int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int t
     int result;
     {
         InTransfer under_way(in_transfer_);
-        result = usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
-                                   const_cast<char*>(reinterpret_cast<const char*>(data)), len,
-                                   timeout);
+        result =
+            usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
+                              const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     }
     last_send_result = result;
     trace_line("ctrl-out", request, len, result, data, len);
@@ -218,8 +220,8 @@ void BridgeLink::Load_Block(std::span<const uint8_t> bytes, int timeout) {
     if (n > kTransferBufferSize) {
         last_send_result = -EINVAL;
         if (trace_) {
-            trace_->write("ctrl-out req=0x01 len=" + std::to_string(n) + " result=" +
-                          std::to_string(-EINVAL) + " error=" +
+            trace_->write("ctrl-out req=0x01 len=" + std::to_string(n) +
+                          " result=" + std::to_string(-EINVAL) + " error=" +
                           quoted("block of " + std::to_string(n) +
                                  " bytes is longer than the 64-byte transfer buffer; not sent"));
         }
@@ -237,8 +239,8 @@ int BridgeLink::Read_Back(int n, int timeout) {
     if (n < 0 || n > kTransferBufferSize) {
         last_read_result = -EINVAL;
         if (trace_) {
-            trace_->write("ctrl-in req=0x02 len=" + std::to_string(n) + " result=" +
-                          std::to_string(-EINVAL) + " error=" +
+            trace_->write("ctrl-in req=0x02 len=" + std::to_string(n) +
+                          " result=" + std::to_string(-EINVAL) + " error=" +
                           quoted("read-back of " + std::to_string(n) +
                                  " bytes does not fit the 64-byte transfer buffer; not sent"));
         }
@@ -256,7 +258,8 @@ int BridgeLink::Read_Back(int n, int timeout) {
                                    reinterpret_cast<char*>(reply), n, timeout);
     }
     last_read_result = result;
-    if (result > 0) std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
+    if (result > 0)
+        std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
     trace_line("ctrl-in", req::kReadBack, n, result, reply, result);
     return result;
 }
@@ -279,9 +282,9 @@ void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
     int result;
     {
         InTransfer under_way(in_transfer_);
-        result = usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
-                                  const_cast<char*>(reinterpret_cast<const char*>(data)), len,
-                                  timeout);
+        result =
+            usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
+                             const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     }
     last_send_result = result;
     trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
@@ -293,8 +296,8 @@ void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
     int result;
     {
         InTransfer under_way(in_transfer_);
-        result = usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest),
-                                 len, timeout);
+        result = usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest), len,
+                                 timeout);
     }
     last_read_result = result;
     trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);

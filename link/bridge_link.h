@@ -25,13 +25,13 @@ class Trace;
 // Why the last connect did not end with a claimed bridge, beyond what the
 // link state says.
 enum class ConnectProblem {
-    kNone,          // claimed, or not tried yet
-    kNoBridge,      // no bridge (or not the wanted one) on the bus
-    kOpenDenied,    // found, but this user may not open it
-    kOpenFailed,    // found, but the open failed for another reason
-    kClaimBusy,     // opened, but another program or a kernel driver holds it
-    kClaimDenied,   // opened, but claiming was refused for lack of permission
-    kClaimFailed,   // opened, but claiming failed for another reason
+    kNone,         // claimed, or not tried yet
+    kNoBridge,     // no bridge (or not the wanted one) on the bus
+    kOpenDenied,   // found, but this user may not open it
+    kOpenFailed,   // found, but the open failed for another reason
+    kClaimBusy,    // opened, but another program or a kernel driver holds it
+    kClaimDenied,  // opened, but claiming was refused for lack of permission
+    kClaimFailed,  // opened, but claiming failed for another reason
 };
 
 class BridgeLink {
@@ -146,9 +146,9 @@ private:
     Trace* trace_;
     struct usb_device* bridge_device_ = nullptr;  // the device Find_Bridge opened
     bool bridge_seen_ = false;                    // Find_Bridge met a matching device
-    std::string holder_;     // what holds the bridge; empty when nothing does
-    int lent_out_ = 0;       // nesting of Lend_Out
-    bool in_transfer_ = false;  // a library transfer call is under way
+    std::string holder_;                          // what holds the bridge; empty when nothing does
+    int lent_out_ = 0;                            // nesting of Lend_Out
+    bool in_transfer_ = false;                    // a library transfer call is under way
     std::vector<std::function<void(bool)>> hold_observers_;
 };
 

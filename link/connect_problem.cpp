@@ -35,12 +35,15 @@ std::string BridgeLink::Connect_Problem_Text() const {
                 return board + " is busy: the kernel driver " + kernel_driver_kept +
                        " holds it, and it was left alone because the device is not a zqtool "
                        "bridge (it lacks the bulk endpoints 0x03 and 0x81).";
-            return board + " is busy: another program is using it. Close that program and try again.";
+            return board +
+                   " is busy: another program is using it. Close that program and try again.";
         case ConnectProblem::kClaimDenied:
-            return board + " was opened, but this user is not allowed to claim it (access denied). " +
+            return board +
+                   " was opened, but this user is not allowed to claim it (access denied). " +
                    kRuleAdvice;
         case ConnectProblem::kClaimFailed:
-            return board + " was opened, but its interface could not be claimed: " + connect_error + ".";
+            return board + " was opened, but its interface could not be claimed: " + connect_error +
+                   ".";
     }
     return {};
 }

@@ -29,9 +29,7 @@ public:
         return usb_detach_kernel_driver_np(h, i);
     }
     int claim_interface(usb_dev_handle* h, int i) override { return usb_claim_interface(h, i); }
-    int release_interface(usb_dev_handle* h, int i) override {
-        return usb_release_interface(h, i);
-    }
+    int release_interface(usb_dev_handle* h, int i) override { return usb_release_interface(h, i); }
     int close(usb_dev_handle* h) override { return usb_close(h); }
     int control_msg(usb_dev_handle* h, int requesttype, int request, int value, int index,
                     char* bytes, int size, int timeout) override {

@@ -48,9 +48,9 @@ inline constexpr uint8_t kClearDisplay = 0x90;
 }  // namespace req
 
 namespace timeout {
-inline constexpr int kDefault = 3000;     // most requests, read-backs and the snapshot
-inline constexpr int kShort = 1000;       // text window, RAM view, status window actions
-inline constexpr int kLong = 10000;       // flash erase set-up and erase, MPU write bulk data
+inline constexpr int kDefault = 3000;  // most requests, read-backs and the snapshot
+inline constexpr int kShort = 1000;    // text window, RAM view, status window actions
+inline constexpr int kLong = 10000;    // flash erase set-up and erase, MPU write bulk data
 }  // namespace timeout
 
 }  // namespace zq

@@ -195,9 +195,14 @@ void PanelWindow::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
             case Qt::Key_Plus:
-            case Qt::Key_Equal: Set_Zoom(Next_Zoom(zoom_, +1)); return;
-            case Qt::Key_Minus: Set_Zoom(Next_Zoom(zoom_, -1)); return;
-            default: break;
+            case Qt::Key_Equal:
+                Set_Zoom(Next_Zoom(zoom_, +1));
+                return;
+            case Qt::Key_Minus:
+                Set_Zoom(Next_Zoom(zoom_, -1));
+                return;
+            default:
+                break;
         }
     }
     QWidget::keyPressEvent(event);

@@ -9,7 +9,9 @@ namespace {
 constexpr std::array<int, 7> kSteps = {25, 50, 100, 200, 300, 400, 800};
 }  // namespace
 
-std::span<const int> Zoom_Steps() { return kSteps; }
+std::span<const int> Zoom_Steps() {
+    return kSteps;
+}
 
 QSize Zoomed_Size(QSize picture, int percent) {
     if (percent >= 100) return picture * (percent / 100);

@@ -38,8 +38,12 @@ std::string Entry_Summary(const RecordEntry& entry) {
 
 namespace {
 
-bool Is_Word_Char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool Is_Hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool Is_Word_Char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool Is_Hex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // The code part of a listing line and its comment ("//..."), apart.
 std::pair<std::string_view, std::string_view> Code_And_Comment(std::string_view line) {
@@ -65,12 +69,12 @@ std::string Replace_Word(std::string_view code, std::string_view word, const std
 }
 
 constexpr std::string_view kCKeywords[] = {
-    "auto",     "break",    "case",     "char",   "const",    "continue", "default",  "do",
-    "double",   "else",     "enum",     "extern", "float",    "for",      "goto",     "if",
-    "inline",   "int",      "long",     "register", "restrict", "return", "short",    "signed",
-    "sizeof",   "static",   "struct",   "switch", "typedef",  "union",    "unsigned", "void",
-    "volatile", "while",    "_Bool",    "_Complex", "_Imaginary", "zq_record", "main", "bool",
-    "true",     "false",    "NULL"};
+    "auto",     "break",  "case",   "char",     "const",      "continue",  "default",  "do",
+    "double",   "else",   "enum",   "extern",   "float",      "for",       "goto",     "if",
+    "inline",   "int",    "long",   "register", "restrict",   "return",    "short",    "signed",
+    "sizeof",   "static", "struct", "switch",   "typedef",    "union",     "unsigned", "void",
+    "volatile", "while",  "_Bool",  "_Complex", "_Imaginary", "zq_record", "main",     "bool",
+    "true",     "false",  "NULL"};
 
 // The arrays of the bytes sent, one per distinct content under a name.
 class ArrayTable {
@@ -202,9 +206,8 @@ std::string Identifier_From(const std::string& file_name) {
     std::string id;
     for (char c : base) id += Is_Word_Char(c) && static_cast<unsigned char>(c) < 0x80 ? c : '_';
     if (id.empty()) id = "picture";
-    const bool keyword =
-        std::find(std::begin(kCKeywords), std::end(kCKeywords), std::string_view(id)) !=
-        std::end(kCKeywords);
+    const bool keyword = std::find(std::begin(kCKeywords), std::end(kCKeywords),
+                                   std::string_view(id)) != std::end(kCKeywords);
     // Names of the C library's own reserved form (_X..., __...) are avoided too.
     if (std::isdigit(static_cast<unsigned char>(id[0])) || keyword || id[0] == '_')
         id = "pic_" + id;

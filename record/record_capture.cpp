@@ -49,7 +49,8 @@ std::vector<std::string> Control_Lines(const QWidget* form,
         } else if (const auto* radio = qobject_cast<const QRadioButton*>(c)) {
             if (radio->isEnabled() && radio->isChecked()) lines.push_back("check " + name + " 1");
         } else if (const auto* box = qobject_cast<const QCheckBox*>(c)) {
-            if (box->isEnabled()) lines.push_back("check " + name + (box->isChecked() ? " 1" : " 0"));
+            if (box->isEnabled())
+                lines.push_back("check " + name + (box->isChecked() ? " 1" : " 0"));
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(c)) {
             // A button that stays down, one of a group: the chosen one.
             if (button->isCheckable() && button->isEnabled() && button->isChecked())

@@ -82,8 +82,10 @@ void TRecordForm1::Show_Entries() {
     for (const RecordEntry& e : record_.entries())
         list_->addItem(QString::fromStdString(Entry_Summary(e)));
     // A new operation is shown chosen; after a Delete the next one is.
-    if (list_->count() > before) list_->setCurrentRow(list_->count() - 1);
-    else if (list_->count() > 0) list_->setCurrentRow(std::clamp(row, 0, list_->count() - 1));
+    if (list_->count() > before)
+        list_->setCurrentRow(list_->count() - 1);
+    else if (list_->count() > 0)
+        list_->setCurrentRow(std::clamp(row, 0, list_->count() - 1));
 }
 
 void TRecordForm1::Button1Click() {
@@ -92,12 +94,13 @@ void TRecordForm1::Button1Click() {
 }
 
 void TRecordForm1::Button2Click() {
-    const auto choice =
-        prompts().Save_File(this, "Save As Script", "zqtool Script (*.zqs)", "zqs");
+    const auto choice = prompts().Save_File(this, "Save As Script", "zqtool Script (*.zqs)", "zqs");
     if (choice) Save(choice->path, Record_Script_Text(record_));
 }
 
-void TRecordForm1::Button3Click() { record_.Clear(); }
+void TRecordForm1::Button3Click() {
+    record_.Clear();
+}
 
 void TRecordForm1::Delete_Chosen() {
     const int row = list_->currentRow();

@@ -24,19 +24,15 @@ struct RequestRule {
 const std::vector<RequestRule>& Request_Rules() {
     namespace r = zq::req;
     static const std::vector<RequestRule> rules = {
-        {r::kMpuWriteData, {}},       {r::kFlashChipSelect, {1}},
-        {r::kFlashReadLarge, {8}},    {r::kFlashRead, {8}},
-        {r::kFlashProgramLarge, {4}}, {r::kFlashProgram, {4}},
-        {r::kFlashChipErase, {}},     {r::kFlashEraseSetupLarge, {}},
-        {r::kFlashEraseSetup, {}},    {r::kFlashStatus, {}},
-        {r::kReadRegisters, {0}},     {r::kIdentity, {}},
-        {r::kMpuWindow, {8}},         {r::kMpuCursor, {4}},
-        {r::kMpuStart, {}},           {r::kTextStart, {}},
-        {r::kTextAttributes, {21}},   {r::kTextInternalFont, {1}},
-        {r::kTextFontRom, {3}},       {r::kMainWindowPosition, {4}},
-        {r::kLayerSelect, {8}},       {r::kDma, {33}},
-        {r::kDraw, {18, 20, 24}},     {r::kBlockTransfer, {47}},
-        {r::kPip, {20}},              {r::kClearDisplay, {}},
+        {r::kMpuWriteData, {}},   {r::kFlashChipSelect, {1}},     {r::kFlashReadLarge, {8}},
+        {r::kFlashRead, {8}},     {r::kFlashProgramLarge, {4}},   {r::kFlashProgram, {4}},
+        {r::kFlashChipErase, {}}, {r::kFlashEraseSetupLarge, {}}, {r::kFlashEraseSetup, {}},
+        {r::kFlashStatus, {}},    {r::kReadRegisters, {0}},       {r::kIdentity, {}},
+        {r::kMpuWindow, {8}},     {r::kMpuCursor, {4}},           {r::kMpuStart, {}},
+        {r::kTextStart, {}},      {r::kTextAttributes, {21}},     {r::kTextInternalFont, {1}},
+        {r::kTextFontRom, {3}},   {r::kMainWindowPosition, {4}},  {r::kLayerSelect, {8}},
+        {r::kDma, {33}},          {r::kDraw, {18, 20, 24}},       {r::kBlockTransfer, {47}},
+        {r::kPip, {20}},          {r::kClearDisplay, {}},
     };
     return rules;
 }
@@ -57,9 +53,12 @@ std::string Hex2(int v) {
 
 int Bytes_Per_Pixel(int depth_code) {
     switch (depth_code) {
-        case 0: return 1;
-        case 1: return 2;
-        default: return 3;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        default:
+            return 3;
     }
 }
 
@@ -113,11 +112,15 @@ void SerialFlash::read(uint32_t address, uint8_t* out, int n) const {
     }
 }
 
-void SerialFlash::erase() { pages_.clear(); }
+void SerialFlash::erase() {
+    pages_.clear();
+}
 
 // --- registers ---------------------------------------------------------------
 
-SimulatedBoard::SimulatedBoard(Model model) : model_(model) { reset(); }
+SimulatedBoard::SimulatedBoard(Model model) : model_(model) {
+    reset();
+}
 
 void SimulatedBoard::reset() {
     sequence_code_ = 0;
@@ -204,7 +207,9 @@ int SimulatedBoard::panel_width() const {
     return reg(reg::kPanelWidthCoarse) * 8 + reg(reg::kPanelWidthFine) + 8;
 }
 
-int SimulatedBoard::panel_height() const { return static_cast<int>(reg16(reg::kPanelHeight)) + 1; }
+int SimulatedBoard::panel_height() const {
+    return static_cast<int>(reg16(reg::kPanelHeight)) + 1;
+}
 
 Picture SimulatedBoard::canvas() const {
     return {reg32(reg::kCanvasStart), static_cast<int32_t>(reg16(reg::kCanvasWidth)),
@@ -238,9 +243,12 @@ void SimulatedBoard::set_active_window(int32_t x, int32_t y, int32_t w, int32_t 
 
 uint32_t SimulatedBoard::Pack(int depth, uint8_t r, uint8_t g, uint8_t b) {
     switch (depth) {
-        case 0: return (r & 0xE0u) | ((g & 0xE0u) >> 3) | ((b & 0xC0u) >> 6);
-        case 1: return ((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | ((b & 0xF8u) >> 3);
-        default: return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        case 0:
+            return (r & 0xE0u) | ((g & 0xE0u) >> 3) | ((b & 0xC0u) >> 6);
+        case 1:
+            return ((r & 0xF8u) << 8) | ((g & 0xFCu) << 3) | ((b & 0xF8u) >> 3);
+        default:
+            return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
     }
 }
 
@@ -279,7 +287,8 @@ uint32_t SimulatedBoard::To_Rgb888(uint32_t v, int depth) {
             g = g | (g >> 6);
             b = b | (b >> 5);
             break;
-        default: break;
+        default:
+            break;
     }
     return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
 }
@@ -321,7 +330,9 @@ void SimulatedBoard::put_pixel(const Picture& p, const Rect& clip, int32_t x, in
     ++ram_generation_;
     uint8_t* d = ram_.data() + at;
     switch (bpp) {
-        case 1: d[0] = static_cast<uint8_t>(value); break;
+        case 1:
+            d[0] = static_cast<uint8_t>(value);
+            break;
         case 2:  // low byte first
             d[0] = static_cast<uint8_t>(value);
             d[1] = static_cast<uint8_t>(value >> 8);
@@ -340,9 +351,12 @@ uint32_t SimulatedBoard::get_pixel(const Picture& p, int32_t x, int32_t y) const
     if (at + bpp > ram_.size()) return 0;
     const uint8_t* d = ram_.data() + at;
     switch (bpp) {
-        case 1: return d[0];
-        case 2: return d[0] | (uint32_t(d[1]) << 8);
-        default: return d[0] | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16);
+        case 1:
+            return d[0];
+        case 2:
+            return d[0] | (uint32_t(d[1]) << 8);
+        default:
+            return d[0] | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16);
     }
 }
 
@@ -361,8 +375,10 @@ bool Begins_Sequence(int code) {
         case req::kTextFontRom:
         case req::kFlashChipErase:
         case req::kFlashProgram:
-        case req::kFlashProgramLarge: return true;
-        default: return false;
+        case req::kFlashProgramLarge:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -421,8 +437,8 @@ int SimulatedBoard::execute(int code) {
         if (!block_loaded_) return fail(-32, "request " + Hex2(code) + " without a loaded block");
         const bool any = rule->lengths.size() == 1 && rule->lengths[0] == 0;
         if (!any && std::find(rule->lengths.begin(), rule->lengths.end(), n) == rule->lengths.end())
-            return fail(-32, "request " + Hex2(code) + " with a block of " + std::to_string(n) +
-                                 " bytes");
+            return fail(
+                -32, "request " + Hex2(code) + " with a block of " + std::to_string(n) + " bytes");
     }
     executed.push_back({code, rule->lengths.empty() ? 0 : static_cast<int>(block_.size())});
     if (Begins_Sequence(code)) {
@@ -443,8 +459,12 @@ int SimulatedBoard::execute(int code) {
     switch (code) {
         case req::kIdentity: {
             const char* digits = Model_Digits(model_);
-            reply_ = {uint8_t(digits[0] - '0'), uint8_t(digits[1] - '0'),
-                      uint8_t(digits[2] - '0'), uint8_t(digits[3] - '0'), 1, 3};
+            reply_ = {uint8_t(digits[0] - '0'),
+                      uint8_t(digits[1] - '0'),
+                      uint8_t(digits[2] - '0'),
+                      uint8_t(digits[3] - '0'),
+                      1,
+                      3};
             break;
         }
         case req::kReadRegisters:
@@ -482,7 +502,9 @@ int SimulatedBoard::execute(int code) {
         case req::kMpuWindow:
         case req::kMpuCursor:
         case req::kMpuStart:
-        case req::kMpuWriteData: Run_Memory_Write(*this, code, b); break;
+        case req::kMpuWriteData:
+            Run_Memory_Write(*this, code, b);
+            break;
         case req::kBlockTransfer:
             Run_Block_Transfer(*this, b);
             display_changed = true;
@@ -494,7 +516,9 @@ int SimulatedBoard::execute(int code) {
         case req::kTextStart:
         case req::kTextAttributes:
         case req::kTextInternalFont:
-        case req::kTextFontRom: Run_Text(*this, code, b); break;
+        case req::kTextFontRom:
+            Run_Text(*this, code, b);
+            break;
         case req::kFlashChipSelect:
             chip_select = b[0] & 1;
             break;
@@ -546,7 +570,8 @@ int SimulatedBoard::execute(int code) {
             };
             break;
         }
-        default: break;  // accepted and recorded; its engine comes with its window
+        default:
+            break;  // accepted and recorded; its engine comes with its window
     }
     if (display_changed && on_display_changed) on_display_changed();
     return 0;

@@ -39,7 +39,8 @@ public:
     const uint8_t& operator[](size_t i) const { return bytes_[i]; }
 
     bool operator==(const DisplayRam& other) const {
-        return size_ == other.size_ && (size_ == 0 || std::memcmp(data(), other.data(), size_) == 0);
+        return size_ == other.size_ &&
+               (size_ == 0 || std::memcmp(data(), other.data(), size_) == 0);
     }
 
 private:

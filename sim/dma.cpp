@@ -36,10 +36,12 @@ void Run_Dma(SimulatedBoard& board, std::span<const uint8_t> b) {
                           std::numeric_limits<int32_t>::max()};
     const Rect part = board.writable_part(canvas, Rect{x, y, width, height});
     for (int32_t row = part.y - y; row < part.y - y + part.h; ++row) {
-        uint32_t at = source + (uint32_t(row) * source_width + uint32_t(part.x - x)) * uint32_t(bpp);
+        uint32_t at =
+            source + (uint32_t(row) * source_width + uint32_t(part.x - x)) * uint32_t(bpp);
         for (int32_t col = part.x - x; col < part.x - x + part.w; ++col) {
             uint32_t value = 0;
-            for (int i = 0; i < bpp; ++i) value |= uint32_t(flash.read(at++ & address_mask)) << (8 * i);
+            for (int i = 0; i < bpp; ++i)
+                value |= uint32_t(flash.read(at++ & address_mask)) << (8 * i);
             board.put_pixel(canvas, everywhere, x + col, y + row, value);
         }
     }

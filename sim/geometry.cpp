@@ -37,7 +37,7 @@ void Draw_Quarter(const RowFigure& ellipse, bool fill, int64_t cx, int64_t cy, b
     // The quarter shares the centre row and column with its neighbours; the
     // cut edges are not outline, only the ellipse's own border is.
     PixelWriter quarter = out.Narrowed(left ? INT64_MIN : cx, left ? cx : INT64_MAX,
-                                        upper ? INT64_MIN : cy, upper ? cy : INT64_MAX);
+                                       upper ? INT64_MIN : cy, upper ? cy : INT64_MAX);
     if (fill)
         Fill(ellipse, quarter);
     else
@@ -62,7 +62,9 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
     const int shape = fill ? code - 1 : code;
     const int64_t p0 = Point(b, 0), p1 = Point(b, 1), p2 = Point(b, 2), p3 = Point(b, 3);
     switch (shape) {
-        case kLine: Line(p0, p1, p2, p3, out); break;
+        case kLine:
+            Line(p0, p1, p2, p3, out);
+            break;
         case kTriangle: {
             const int64_t p4 = Point(b, 4), p5 = Point(b, 5);
             if (fill) Fill(Triangle_Interior(p0, p1, p2, p3, p4, p5), out);
@@ -101,7 +103,8 @@ void Run_Geometry(SimulatedBoard& board, std::span<const uint8_t> block) {
             fill ? Fill(rounded, out) : Outline(rounded, out);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

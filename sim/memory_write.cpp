@@ -57,13 +57,13 @@ void Run_Memory_Write(SimulatedBoard& board, int code, std::span<const uint8_t> 
         case req::kMpuWriteData: {
             const Picture canvas = board.canvas();
             auto writer = std::make_shared<MemoryWriter>(MemoryWriter{
-                &board, canvas, board.active_window(),
-                int32_t(board.reg16(reg::kGraphicCursorX)),
+                &board, canvas, board.active_window(), int32_t(board.reg16(reg::kGraphicCursorX)),
                 int32_t(board.reg16(reg::kGraphicCursorY)), Bytes_Per_Pixel(canvas.depth)});
             board.bulk_out_sink = [writer](const uint8_t* d, int n) { return writer->write(d, n); };
             break;
         }
-        default: break;  // 0x41 only opens the memory port
+        default:
+            break;  // 0x41 only opens the memory port
     }
 }
 

@@ -9,10 +9,14 @@ namespace zq::sim {
 
 const char* Model_Digits(Model m) {
     switch (m) {
-        case Model::M5199: return "5199";
-        case Model::M5198: return "5198";
-        case Model::M5194: return "5194";
-        case Model::M5192: return "5192";
+        case Model::M5199:
+            return "5199";
+        case Model::M5198:
+            return "5198";
+        case Model::M5194:
+            return "5194";
+        case Model::M5192:
+            return "5192";
     }
     return "5198";
 }
@@ -27,11 +31,19 @@ Result<Options> Parse_Options(const std::string& text) {
     size_t first = 0;
     if (!items.empty()) {
         const std::string& m = items[0];
-        if (m == "5199") { o.model = Model::M5199; first = 1; }
-        else if (m == "5198") { o.model = Model::M5198; first = 1; }
-        else if (m == "5194") { o.model = Model::M5194; first = 1; }
-        else if (m == "5192") { o.model = Model::M5192; first = 1; }
-        else if (!m.empty() && m[0] >= '0' && m[0] <= '9')
+        if (m == "5199") {
+            o.model = Model::M5199;
+            first = 1;
+        } else if (m == "5198") {
+            o.model = Model::M5198;
+            first = 1;
+        } else if (m == "5194") {
+            o.model = Model::M5194;
+            first = 1;
+        } else if (m == "5192") {
+            o.model = Model::M5192;
+            first = 1;
+        } else if (!m.empty() && m[0] >= '0' && m[0] <= '9')
             return Failure{"unknown model '" + m + "' (use 5199, 5198, 5194 or 5192)"};
     }
     for (size_t i = first; i < items.size(); ++i) {
@@ -69,7 +81,8 @@ Result<Options> Parse_Options(const std::string& text) {
         } else {
             return Failure{"unknown simulator option '" + it +
                            "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
-                           "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, kernel-driver, busy)"};
+                           "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, "
+                           "kernel-driver, busy)"};
         }
     }
     return o;

@@ -15,8 +15,7 @@ struct RgbTables {
     std::vector<uint32_t> depth16 = std::vector<uint32_t>(65536);
     RgbTables() {
         for (uint32_t v = 0; v < depth8.size(); ++v) depth8[v] = SimulatedBoard::To_Rgb888(v, 0);
-        for (uint32_t v = 0; v < depth16.size(); ++v)
-            depth16[v] = SimulatedBoard::To_Rgb888(v, 1);
+        for (uint32_t v = 0; v < depth16.size(); ++v) depth16[v] = SimulatedBoard::To_Rgb888(v, 1);
     }
 };
 
@@ -87,7 +86,8 @@ PipLayout Pip_Layout(const SimulatedBoard& board, int pip, bool on) {
     };
     PipLayout p;
     p.on = on;
-    p.image_start = uint32_t(r16(reg::kPipImageStart)) | (uint32_t(r16(reg::kPipImageStart + 2)) << 16);
+    p.image_start =
+        uint32_t(r16(reg::kPipImageStart)) | (uint32_t(r16(reg::kPipImageStart + 2)) << 16);
     p.image_width = r16(reg::kPipImageWidth);
     p.image_x = r16(reg::kPipImageX);
     p.image_y = r16(reg::kPipImageY);

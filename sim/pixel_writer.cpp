@@ -5,8 +5,7 @@
 
 namespace zq::sim {
 
-PixelWriter::PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip,
-                           uint32_t value)
+PixelWriter::PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip, uint32_t value)
     : ram_(&ram),
       start_(picture.start),
       width_(picture.width),
@@ -24,8 +23,7 @@ PixelWriter::PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& cl
         bottom_ = top_ - 1;
 }
 
-PixelWriter PixelWriter::Narrowed(int64_t left, int64_t right, int64_t top,
-                                    int64_t bottom) const {
+PixelWriter PixelWriter::Narrowed(int64_t left, int64_t right, int64_t top, int64_t bottom) const {
     PixelWriter narrowed = *this;
     narrowed.left_ = std::max(left_, left);
     narrowed.right_ = std::min(right_, right);

@@ -13,8 +13,7 @@ namespace zq::sim {
 
 class PixelWriter {
 public:
-    PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip,
-                 uint32_t value);
+    PixelWriter(DisplayRam& ram, const Picture& picture, const Rect& clip, uint32_t value);
 
     // The pixels that can still be written: columns left..right, rows
     // top..bottom. Nothing is visible when left > right or top > bottom.

@@ -7,18 +7,19 @@
 
 namespace zq::sim::reg {
 
-inline constexpr uint8_t kCanvasDepth = 0x5E;        // bits 1..0
-inline constexpr uint8_t kMainWindowControl = 0x10;  // 7 PIP1 on, 6 PIP2 on, 4 PIP select, 3..2 depth
-inline constexpr uint8_t kPanelWidthCoarse = 0x14;   // width = coarse x 8 + fine + 8
+inline constexpr uint8_t kCanvasDepth = 0x5E;  // bits 1..0
+inline constexpr uint8_t kMainWindowControl =
+    0x10;  // 7 PIP1 on, 6 PIP2 on, 4 PIP select, 3..2 depth
+inline constexpr uint8_t kPanelWidthCoarse = 0x14;  // width = coarse x 8 + fine + 8
 inline constexpr uint8_t kPanelWidthFine = 0x15;
-inline constexpr uint8_t kPanelHeight = 0x1A;        // 16-bit, height - 1
-inline constexpr uint8_t kMainImageStart = 0x20;     // 32-bit
-inline constexpr uint8_t kMainImageWidth = 0x24;     // 16-bit
+inline constexpr uint8_t kPanelHeight = 0x1A;     // 16-bit, height - 1
+inline constexpr uint8_t kMainImageStart = 0x20;  // 32-bit
+inline constexpr uint8_t kMainImageWidth = 0x24;  // 16-bit
 inline constexpr uint8_t kMainWindowX = 0x26;
 inline constexpr uint8_t kMainWindowY = 0x28;
-inline constexpr uint8_t kPipDisplayX = 0x2A;        // PIP registers 0x2A..0x3B are banked
+inline constexpr uint8_t kPipDisplayX = 0x2A;  // PIP registers 0x2A..0x3B are banked
 inline constexpr uint8_t kPipDisplayY = 0x2C;
-inline constexpr uint8_t kPipImageStart = 0x2E;      // 32-bit
+inline constexpr uint8_t kPipImageStart = 0x2E;  // 32-bit
 inline constexpr uint8_t kPipImageWidth = 0x32;
 inline constexpr uint8_t kPipImageX = 0x34;
 inline constexpr uint8_t kPipImageY = 0x36;
@@ -26,7 +27,7 @@ inline constexpr uint8_t kPipWindowWidth = 0x38;
 inline constexpr uint8_t kPipWindowHeight = 0x3A;
 inline constexpr uint8_t kPipFirst = 0x2A;
 inline constexpr uint8_t kPipLast = 0x3B;
-inline constexpr uint8_t kCanvasStart = 0x50;        // 32-bit
+inline constexpr uint8_t kCanvasStart = 0x50;  // 32-bit
 inline constexpr uint8_t kCanvasWidth = 0x54;
 inline constexpr uint8_t kActiveWindowX = 0x56;
 inline constexpr uint8_t kActiveWindowY = 0x58;
@@ -36,8 +37,8 @@ inline constexpr uint8_t kGraphicCursorX = 0x5F;
 inline constexpr uint8_t kGraphicCursorY = 0x61;
 inline constexpr uint8_t kTextCursorX = 0x63;
 inline constexpr uint8_t kTextCursorY = 0x65;
-inline constexpr uint8_t kBteRop = 0x91;             // bits 7..4 ROP, 3..0 operation
-inline constexpr uint8_t kBteDepths = 0x92;          // 6..5 S0, 4..2 S1, 1..0 destination
+inline constexpr uint8_t kBteRop = 0x91;     // bits 7..4 ROP, 3..0 operation
+inline constexpr uint8_t kBteDepths = 0x92;  // 6..5 S0, 4..2 S1, 1..0 destination
 inline constexpr uint8_t kS0Start = 0x93;
 inline constexpr uint8_t kS0Width = 0x97;
 inline constexpr uint8_t kS0X = 0x99;

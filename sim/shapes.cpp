@@ -14,7 +14,9 @@ int64_t Floor_Div(int64_t a, int64_t b) {
     return q;
 }
 
-int64_t Ceil_Div(int64_t a, int64_t b) { return -Floor_Div(-a, b); }
+int64_t Ceil_Div(int64_t a, int64_t b) {
+    return -Floor_Div(-a, b);
+}
 
 // The largest r with r * r <= n.
 int64_t Int_Sqrt(uint64_t n) {
@@ -33,7 +35,9 @@ int64_t Ellipse_Half_Width(int64_t rx, int64_t ry, int64_t dy) {
     return Int_Sqrt(rx2 * (ry2 - dy2) / ry2);
 }
 
-Run Intersect(Run a, Run b) { return {std::max(a.left, b.left), std::min(a.right, b.right)}; }
+Run Intersect(Run a, Run b) {
+    return {std::max(a.left, b.left), std::min(a.right, b.right)};
+}
 
 }  // namespace
 
@@ -60,7 +64,7 @@ RowFigure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 }
 
 RowFigure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
-                                    int64_t ry) {
+                                   int64_t ry) {
     const int64_t left = std::min(x0, x1), right = std::max(x0, x1);
     const int64_t top = std::min(y0, y1), bottom = std::max(y0, y1);
     RowFigure f;
@@ -82,7 +86,7 @@ RowFigure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y
 }
 
 RowFigure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
-                             int64_t y3) {
+                            int64_t y3) {
     RowFigure f;
     const int64_t area = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
     if (area == 0) return f;
@@ -132,8 +136,7 @@ void Outline(const RowFigure& figure, PixelWriter& out) {
             // Inner pixels have both row neighbours in the run and the pixel
             // above and below in the figure; the rest is outline, at most a
             // run on each side.
-            const Run inner =
-                Intersect(Intersect({here.left + 1, here.right - 1}, above), below);
+            const Run inner = Intersect(Intersect({here.left + 1, here.right - 1}, above), below);
             if (inner.empty()) {
                 out.Span(y, here.left, here.right);
             } else {

@@ -35,11 +35,10 @@ RowFigure Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 // The rectangle less, in each corner square of rx by ry pixels, the pixels
 // outside the quarter ellipse centred rx and ry in from that corner.
 RowFigure Rounded_Rectangle_Figure(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t rx,
-                                    int64_t ry);
+                                   int64_t ry);
 // The pixels whose centre lies inside the triangle or on an edge; empty
 // when the three points lie on one line.
-RowFigure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3,
-                             int64_t y3);
+RowFigure Triangle_Interior(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t x3, int64_t y3);
 
 void Fill(const RowFigure& figure, PixelWriter& out);
 // The figure's pixels that have at least one of their four neighbours

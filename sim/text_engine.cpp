@@ -18,7 +18,9 @@ namespace {
 constexpr uint8_t kHeightBits = 0x30;
 constexpr uint8_t kSourceBits = 0xC0;
 
-int Height_Of_Code(int code) { return code == 0 ? 16 : code == 1 ? 24 : 32; }
+int Height_Of_Code(int code) {
+    return code == 0 ? 16 : code == 1 ? 24 : 32;
+}
 
 struct Style {
     int height;          // 16, 24 or 32
@@ -104,7 +106,8 @@ private:
                 else
                     set = sx < glyph_width && glyph.pixel(sx * 16 / h, gy);
                 if (!set && style_.chroma_key) continue;
-                board_.put_pixel(canvas_, window_, x_ + px, y_ + py, set ? foreground_ : background_);
+                board_.put_pixel(canvas_, window_, x_ + px, y_ + py,
+                                 set ? foreground_ : background_);
             }
         }
     }
@@ -133,19 +136,23 @@ void Start_Text(SimulatedBoard& b, const char* decoder) {
 }  // namespace
 
 const char* Font_Rom_Decoder(int code) {
-    static constexpr const char* kIso[] = {"ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",
-                                           "ISO-8859-4",  "ISO-8859-5",  "ISO-8859-7",
-                                           "ISO-8859-8",  "ISO-8859-9",  "ISO-8859-10",
-                                           "ISO-8859-11", "ISO-8859-13", "ISO-8859-14",
-                                           "ISO-8859-15", "ISO-8859-16"};
+    static constexpr const char* kIso[] = {
+        "ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",  "ISO-8859-5",
+        "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11",
+        "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16"};
     switch (code) {
-        case 0: return "CP936";
-        case 1: return "GB18030";
-        case 2: return "CP950";
+        case 0:
+            return "CP936";
+        case 1:
+            return "GB18030";
+        case 2:
+            return "CP950";
         case 3:
         case 5:
-        case 7: return "UTF-16BE";
-        case 6: return "EUC-JP";
+        case 7:
+            return "UTF-16BE";
+        case 6:
+            return "EUC-JP";
         default:
             if (code >= 17 && code <= 30) return kIso[code - 17];
             return "ISO-8859-1";  // ASCII and the codes that name no set
@@ -191,8 +198,12 @@ std::vector<char32_t> Decode_Text(const char* decoder, std::vector<uint8_t>& pen
 
 void Run_Text(SimulatedBoard& b, int code, std::span<const uint8_t> block) {
     switch (code) {
-        case req::kTextStart: b.bulk_out_sink = nullptr; break;
-        case req::kTextAttributes: Set_Attributes(b, block); break;
+        case req::kTextStart:
+            b.bulk_out_sink = nullptr;
+            break;
+        case req::kTextAttributes:
+            Set_Attributes(b, block);
+            break;
         case req::kTextInternalFont: {
             const int part = block[0];
             const int part_code = part == 2 ? 1 : part == 4 ? 2 : part == 5 ? 3 : 0;
@@ -208,7 +219,8 @@ void Run_Text(SimulatedBoard& b, int code, std::span<const uint8_t> block) {
             b.set_reg(reg::kGtCharset, uint8_t((block[1] & 0x1F) << 3 | (block[2] & 3)));
             Start_Text(b, Font_Rom_Decoder(block[1] & 0x1F));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

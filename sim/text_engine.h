@@ -17,7 +17,8 @@ class SimulatedBoard;
 // Registers of the text settings that the snapshot does not read: the
 // attribute request keeps them here so the bulk text finds them.
 namespace text_reg {
-inline constexpr uint8_t kCharacterStyle = 0xCD;  // 7 alignment, 6 chroma key, 3..2 / 1..0 enlargements - 1
+inline constexpr uint8_t kCharacterStyle =
+    0xCD;  // 7 alignment, 6 chroma key, 3..2 / 1..0 enlargements - 1
 inline constexpr uint8_t kLineGap = 0xD0;
 inline constexpr uint8_t kSpacing = 0xD1;
 }  // namespace text_reg

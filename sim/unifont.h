@@ -12,7 +12,7 @@
 namespace zq::sim {
 
 struct Glyph {
-    int width = 0;                   // 8 (half width) or 16 (full width); 0: no glyph
+    int width = 0;                    // 8 (half width) or 16 (full width); 0: no glyph
     std::array<uint16_t, 16> rows{};  // bit (width - 1) is the leftmost pixel
 
     bool pixel(int x, int y) const { return (rows[size_t(y)] >> (width - 1 - x)) & 1; }

@@ -85,7 +85,8 @@ void SimulatedUsb::apply(const Options& o) {
     for (auto& board : owned_boards_) {
         board->erase_ms = o.erase_ms;
         board->erase_hang = o.erase_hang;
-        const int32_t bad = o.bad_bit ? static_cast<int32_t>(*o.bad_bit & (SerialFlash::kSize - 1)) : -1;
+        const int32_t bad =
+            o.bad_bit ? static_cast<int32_t>(*o.bad_bit & (SerialFlash::kSize - 1)) : -1;
         board->flash(0).bad_bit_address = bad;
         board->flash(1).bad_bit_address = bad;
     }
@@ -139,7 +140,8 @@ void SimulatedUsb::rebuild() {
             dev.descriptor.bNumConfigurations = 1;
             dev.config = &descriptors_.emplace_back(entry.board != nullptr).config;
             // The device's index on the bus, kept where the library keeps its own handle.
-            dev.dev = reinterpret_cast<void*>(bus_devices_.size());  // NOLINT(performance-no-int-to-ptr)
+            dev.dev =
+                reinterpret_cast<void*>(bus_devices_.size());  // NOLINT(performance-no-int-to-ptr)
             bus_devices_.push_back(&entry);
             ports_.push_back(std::to_string(bus_number - 1) + "-" + std::to_string(position));
             if (prev_dev) {
@@ -153,7 +155,9 @@ void SimulatedUsb::rebuild() {
     }
 }
 
-int SimulatedUsb::find_busses() { return static_cast<int>(layout_.size()); }
+int SimulatedUsb::find_busses() {
+    return static_cast<int>(layout_.size());
+}
 
 int SimulatedUsb::find_devices() {
     rebuild();
@@ -161,7 +165,9 @@ int SimulatedUsb::find_devices() {
     return static_cast<int>(devices_.size());
 }
 
-usb_bus* SimulatedUsb::get_busses() { return busses_.empty() ? nullptr : &busses_.front(); }
+usb_bus* SimulatedUsb::get_busses() {
+    return busses_.empty() ? nullptr : &busses_.front();
+}
 
 usb_dev_handle* SimulatedUsb::open(struct usb_device* dev) {
     const auto index = reinterpret_cast<size_t>(dev->dev);
@@ -212,7 +218,8 @@ int SimulatedUsb::claim_interface(usb_dev_handle* h, int interface) {
     Handle* handle = handle_of(h);
     if (handle->board && !plugged_) return fail(-ENODEV, "no such device (the board left the bus)");
     if (interface != kBridgeInterface) return fail(-EINVAL, "no such interface");
-    if (handle->device->busy) return fail(-EBUSY, "device or resource busy (claimed by another program)");
+    if (handle->device->busy)
+        return fail(-EBUSY, "device or resource busy (claimed by another program)");
     if (handle->device->kernel_driver)
         return fail(-EBUSY, "device or resource busy (a kernel driver holds the interface)");
     return 0;
@@ -308,15 +315,14 @@ int SimulatedUsb::Passed(int result) {
     return result;
 }
 
-int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, int value,
-                              int index, char* bytes, int size, int timeout) {
+int SimulatedUsb::control_msg(usb_dev_handle* h, int requesttype, int request, int value, int index,
+                              char* bytes, int size, int timeout) {
     return Passed(
         control_msg_to_board(h, requesttype, request, value, index, bytes, size, timeout));
 }
 
-int SimulatedUsb::control_msg_to_board(usb_dev_handle* h, int requesttype, int request,
-                                       int value, int index, char* bytes, int size,
-                                       int timeout) {
+int SimulatedUsb::control_msg_to_board(usb_dev_handle* h, int requesttype, int request, int value,
+                                       int index, char* bytes, int size, int timeout) {
     require_open(h, [&] { return Request_Name(requesttype, request); });
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;

@@ -39,7 +39,7 @@ public:
     // boards=N gives N bridges on the one bus, each with its own board.
     SimulatedBoard* board(int i = 0) {
         return i >= 0 && i < static_cast<int>(owned_boards_.size()) ? owned_boards_[i].get()
-                                                                     : nullptr;
+                                                                    : nullptr;
     }
     int board_count() const { return static_cast<int>(owned_boards_.size()); }
 
@@ -113,7 +113,7 @@ private:
     std::deque<usb_bus> busses_;
     struct Descriptors;
     std::deque<struct usb_device> devices_;
-    std::deque<Descriptors> descriptors_;    // parallel to devices_
+    std::deque<Descriptors> descriptors_;  // parallel to devices_
     std::vector<BusDevice*> bus_devices_;  // parallel to devices_, into layout_
     // Parallel to devices_: "BUS-POSITION" ("1-2") by the place in the
     // layout, which a board that comes back keeps, as a real socket does.

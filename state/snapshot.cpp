@@ -20,7 +20,9 @@ const std::array<uint8_t, 19> kRegisterList4 = {0x10, 0x2B, 0x2A, 0x2D, 0x2C, 0x
 
 namespace {
 
-int32_t be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+int32_t be16(const uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
 int32_t be32(const uint8_t* p) {
     return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) |
                                 (uint32_t(p[2]) << 8) | uint32_t(p[3]));
@@ -33,8 +35,8 @@ std::string Shown_Model_Text(const ControllerSnapshot& s) {
 }
 
 void Decode_Identity(std::span<const uint8_t, 6> b, ControllerSnapshot& s) {
-    s.model_text = std::to_string(b[0]) + std::to_string(b[1]) + std::to_string(b[2]) +
-                   std::to_string(b[3]);
+    s.model_text =
+        std::to_string(b[0]) + std::to_string(b[1]) + std::to_string(b[2]) + std::to_string(b[3]);
     s.firmware_version_text = "v" + std::to_string(b[4]) + "." + std::to_string(b[5]);
 }
 

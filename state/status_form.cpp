@@ -59,13 +59,20 @@ const Row kFontPage[] = {
 };
 
 const Row kBtePage[] = {
-    {"S0 memory start address:", "Label36"}, {"S0 image width:", "Label38"},
-    {"S0 Window (X,Y):", "Label40"},         {"S0 Color Depth:", "Label42"},
-    {"S1 memory start address:", "Label44"}, {"S1 image width:", "Label46"},
-    {"S1 Window (X,Y):", "Label48"},         {"S1 Color Depth:", "Label50"},
-    {"Des memory start address:", "Label52"}, {"Des image width:", "Label54"},
-    {"Des Window (X,Y):", "Label56"},        {"Des Color Depth:", "Label58"},
-    {"ROP code:", "Label60"},                {"BTE Window Size:", "Label62"},
+    {"S0 memory start address:", "Label36"},
+    {"S0 image width:", "Label38"},
+    {"S0 Window (X,Y):", "Label40"},
+    {"S0 Color Depth:", "Label42"},
+    {"S1 memory start address:", "Label44"},
+    {"S1 image width:", "Label46"},
+    {"S1 Window (X,Y):", "Label48"},
+    {"S1 Color Depth:", "Label50"},
+    {"Des memory start address:", "Label52"},
+    {"Des image width:", "Label54"},
+    {"Des Window (X,Y):", "Label56"},
+    {"Des Color Depth:", "Label58"},
+    {"ROP code:", "Label60"},
+    {"BTE Window Size:", "Label62"},
     {"Alpha Level:", "Label64"},
 };
 
@@ -170,7 +177,8 @@ void TStatusForm1::Show_Values() {
     const ControllerSnapshot& s = snapshot();
     for (const StatusValue& v : Status_Values(s)) {
         // A field of a reply that never came whole keeps its "_".
-        if (auto* label = findChild<QLabel*>(v.label)) label->setText(QString::fromStdString(v.text));
+        if (auto* label = findChild<QLabel*>(v.label))
+            label->setText(QString::fromStdString(v.text));
     }
     incomplete_line_->setText(s.Nothing_Read() ? kNothingReadNote : kLastReadNote);
     incomplete_line_->setVisible(!s.last_refresh_complete);

@@ -24,9 +24,9 @@ public:
     void Show_Values();
 
 public slots:
-    void Refresh();        // Button1, and every window after its operation
+    void Refresh();  // Button1, and every window after its operation
     void Button1Click() { Refresh(); }
-    void Button2Click();   // "Clear Display Window"
+    void Button2Click();      // "Clear Display Window"
     void RadioButtonClick();  // the three layer buttons share it
 
 protected:

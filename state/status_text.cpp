@@ -4,71 +4,111 @@
 
 namespace zq {
 
-std::string Unsigned_Text(int32_t v) { return std::to_string(static_cast<uint32_t>(v)); }
+std::string Unsigned_Text(int32_t v) {
+    return std::to_string(static_cast<uint32_t>(v));
+}
 
 std::string Pair_Text(int32_t x, int32_t y) {
     return "( " + Unsigned_Text(x) + " , " + Unsigned_Text(y) + " )";
 }
 
-std::string Size_Text(int32_t w, int32_t h) { return Unsigned_Text(w) + " x " + Unsigned_Text(h); }
+std::string Size_Text(int32_t w, int32_t h) {
+    return Unsigned_Text(w) + " x " + Unsigned_Text(h);
+}
 
 std::string Depth_Text(int code) {
     switch (code) {
-        case 0: return "8bpp";
-        case 1: return "16bpp";
-        default: return "24bpp";
+        case 0:
+            return "8bpp";
+        case 1:
+            return "16bpp";
+        default:
+            return "24bpp";
     }
 }
 
 std::string Character_Height_Text(int code) {
     switch (code) {
-        case 0: return "16";
-        case 1: return "24";
-        default: return "32";
+        case 0:
+            return "16";
+        case 1:
+            return "24";
+        default:
+            return "32";
     }
 }
 
 std::string Cgrom_Charset_Text(int code) {
     switch (code) {
-        case 0: return "ISO/IEC 8859-1";
-        case 1: return "ISO/IEC 8859-2";
-        case 2: return "ISO/IEC 8859-4";
-        default: return "ISO/IEC 8859-5";
+        case 0:
+            return "ISO/IEC 8859-1";
+        case 1:
+            return "ISO/IEC 8859-2";
+        case 2:
+            return "ISO/IEC 8859-4";
+        default:
+            return "ISO/IEC 8859-5";
     }
 }
 
 std::string Gt_Rom_Text(int code) {
-    static const std::array<const char*, 8> names = {
-        "GT21L16T1W", "GT30L16U2W", "GT30L24T3Y", "GT30L24M1Z",
-        "GT30L32S4W", "GT20L24F6Y", "GT21L24S1W", "_"};
+    static const std::array<const char*, 8> names = {"GT21L16T1W", "GT30L16U2W", "GT30L24T3Y",
+                                                     "GT30L24M1Z", "GT30L32S4W", "GT20L24F6Y",
+                                                     "GT21L24S1W", "_"};
     return (code >= 0 && code < 8) ? names[code] : "_";
 }
 
 std::string Gt_Charset_Text(int code) {
     static const std::array<const char*, 32> names = {
-        "GB2312", "GB12345/GB18030", "BIG5", "UNICODE", "ASCII", "UNI-Japanese", "JIS0208",
-        "Latin / Greek / Cyrillic / Arabic / Thai / Hebrew",
-        "_", "_", "_", "_", "_", "_", "_", "_", "_",
-        "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-7",
-        "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "ISO-8859-11", "ISO-8859-13", "ISO-8859-14",
-        "ISO-8859-15", "ISO-8859-16", "_"};
+        "GB2312",      "GB12345/GB18030",
+        "BIG5",        "UNICODE",
+        "ASCII",       "UNI-Japanese",
+        "JIS0208",     "Latin / Greek / Cyrillic / Arabic / Thai / Hebrew",
+        "_",           "_",
+        "_",           "_",
+        "_",           "_",
+        "_",           "_",
+        "_",           "ISO-8859-1",
+        "ISO-8859-2",  "ISO-8859-3",
+        "ISO-8859-4",  "ISO-8859-5",
+        "ISO-8859-7",  "ISO-8859-8",
+        "ISO-8859-9",  "ISO-8859-10",
+        "ISO-8859-11", "ISO-8859-13",
+        "ISO-8859-14", "ISO-8859-15",
+        "ISO-8859-16", "_"};
     return (code >= 0 && code < 32) ? names[code] : "_";
 }
 
 std::string Gt_Width_Text(int code) {
     switch (code) {
-        case 0: return "Fixed width";
-        case 1: return "variable-width for Arial";
-        case 2: return "variable-width for Roman";
-        default: return "Bold";
+        case 0:
+            return "Fixed width";
+        case 1:
+            return "variable-width for Arial";
+        case 2:
+            return "variable-width for Roman";
+        default:
+            return "Bold";
     }
 }
 
 std::string Rop_Text(int code) {
-    static const std::array<const char*, 16> names = {
-        "0 ( Blackness )", "~S0*~S1 or ~ ( S0+S1 )", "~S0*S1", "~S0", "S0*~S1", "~S1",
-        "S0^S1", "~S0+~S1 or ~ ( S0*S1 )", "S0*S1", "~ ( S0^S1 )", "S1", "~S0+S1", "S0",
-        "S0+~S1", "S0+S1", "1 ( Whiteness )"};
+    static const std::array<const char*, 16> names = {"0 ( Blackness )",
+                                                      "~S0*~S1 or ~ ( S0+S1 )",
+                                                      "~S0*S1",
+                                                      "~S0",
+                                                      "S0*~S1",
+                                                      "~S1",
+                                                      "S0^S1",
+                                                      "~S0+~S1 or ~ ( S0*S1 )",
+                                                      "S0*S1",
+                                                      "~ ( S0^S1 )",
+                                                      "S1",
+                                                      "~S0+S1",
+                                                      "S0",
+                                                      "S0+~S1",
+                                                      "S0+S1",
+                                                      "1 ( Whiteness )"};
     return names[code & 0x0F];
 }
 

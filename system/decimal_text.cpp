@@ -38,8 +38,7 @@ std::optional<double> Convert_Decimal(const std::string& text) {
 
     double value = 0;
     const auto [ptr, ec] = std::from_chars(text.data() + number, text.data() + end, value);
-    if (ec != std::errc() || ptr != text.data() + end || !std::isfinite(value))
-        return std::nullopt;
+    if (ec != std::errc() || ptr != text.data() + end || !std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 

@@ -19,8 +19,7 @@ public:
     }
     // The text at a list index; nothing when the list has no such entry.
     void pick(int index, std::initializer_list<const char*> texts) {
-        if (index >= 0 && static_cast<size_t>(index) < texts.size())
-            line(*(texts.begin() + index));
+        if (index >= 0 && static_cast<size_t>(index) < texts.size()) line(*(texts.begin() + index));
     }
     std::string take() { return std::move(out_); }
 
@@ -34,7 +33,9 @@ std::string Reg(uint8_t value) {
     return buf;
 }
 
-std::string Num(int32_t value) { return std::to_string(value); }
+std::string Num(int32_t value) {
+    return std::to_string(value);
+}
 
 void Register_Writes(CodeWriter& w, std::span<const uint8_t> values,
                      std::initializer_list<const char*> registers) {
@@ -113,8 +114,8 @@ std::string Generate_Initial_Code(const SystemSettingsRecord& r) {
     w.pick(m[kCanvasDepth],
            {"  Memory_8bpp_Mode();", "  Memory_16bpp_Mode();", "  Memory_24bpp_Mode();"});
     w.line("  Active_Window_XY(" + Num(m[kActiveWindowX]) + "," + Num(m[kActiveWindowY]) + ");");
-    w.line("  Active_Window_WH(" + Num(m[kActiveWindowWidth]) + "," +
-           Num(m[kActiveWindowHeight]) + ");");
+    w.line("  Active_Window_WH(" + Num(m[kActiveWindowWidth]) + "," + Num(m[kActiveWindowHeight]) +
+           ");");
     w.line("  Main_Image_Start_Address(" + Num(m[kMainImageStartAddress]) + ");");
     w.line("  Main_Image_Width(" + Num(m[kMainImageWidth]) + ");");
     w.pick(m[kMainWindowDepth], {"  Select_Main_Window_8bpp();", "  Select_Main_Window_16bpp();",

@@ -12,7 +12,9 @@ constexpr float kVcoMin = 100.0f, kVcoMax = 600.0f;
 constexpr float kNMin = 1.0f, kNMax = 63.0f;
 }  // namespace
 
-float PllSetting::clock() const { return vco / std::ldexp(1.0f, k); }
+float PllSetting::clock() const {
+    return vco / std::ldexp(1.0f, k);
+}
 
 std::optional<PllSetting> Search_Pll(float target_mhz, float crystal_mhz, int max_k) {
     const float input = crystal_mhz / static_cast<float>(kPreDivider + 1);

@@ -8,12 +8,12 @@
 namespace zq {
 
 struct PllSetting {
-    int k = 0;          // output divider exponent
-    int n = 0;          // feedback divider
-    float vco = 0;      // MHz
-    uint8_t divider_register = 0;  // (k x 2) AND 0x0E OR M
-    uint8_t feedback_register = 0; // N AND 0x3F
-    float clock() const;           // VCO / 2^k, never above the wanted clock
+    int k = 0;                      // output divider exponent
+    int n = 0;                      // feedback divider
+    float vco = 0;                  // MHz
+    uint8_t divider_register = 0;   // (k x 2) AND 0x0E OR M
+    uint8_t feedback_register = 0;  // N AND 0x3F
+    float clock() const;            // VCO / 2^k, never above the wanted clock
 };
 
 // The scan clock allows k up to 7, the memory and system clocks up to 3.

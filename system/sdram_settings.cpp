@@ -6,10 +6,14 @@ namespace zq {
 
 int Sdram_Rows(int row_index) {
     switch (row_index) {
-        case 0: return 2048;
-        case 1: return 4096;
-        case 2: return 8192;
-        default: return 0;
+        case 0:
+            return 2048;
+        case 1:
+            return 4096;
+        case 2:
+            return 8192;
+        default:
+            return 0;
     }
 }
 

@@ -16,8 +16,8 @@ struct SdramChoice {
 };
 
 struct SdramSetting {
-    int64_t refresh_count = 0;       // memory clock cycles between two row refreshes
-    std::array<uint8_t, 5> regs{};   // REG[E0h] to REG[E4h]
+    int64_t refresh_count = 0;      // memory clock cycles between two row refreshes
+    std::array<uint8_t, 5> regs{};  // REG[E0h] to REG[E4h]
 };
 
 // Rows per row index; 0 for an index the list does not have.

@@ -24,7 +24,7 @@ std::optional<std::string> Record_Memory_Layout(const MemoryLayoutInput& in,
     struct Entry {
         const std::string* text;  // null: a list index, taken as it is
         int index;
-        Field field;              // null: not in the snapshot
+        Field field;  // null: not in the snapshot
     };
     const Entry entries[13] = {
         {nullptr, in.addressing_mode, nullptr},

@@ -14,8 +14,14 @@ struct ControllerSnapshot;
 
 // Positions in signal_choices, in the order of the Step 3 lists.
 enum SignalChoice {
-    kPclkEdge, kHsyncPolarity, kVsyncPolarity, kDePolarity,
-    kHorizontalScan, kVerticalScan, kOutputSequence, kTftOutputWidth,
+    kPclkEdge,
+    kHsyncPolarity,
+    kVsyncPolarity,
+    kDePolarity,
+    kHorizontalScan,
+    kVerticalScan,
+    kOutputSequence,
+    kTftOutputWidth,
 };
 
 // Positions in timing.
@@ -23,14 +29,24 @@ enum Timing { kHdw, kHnd, kHst, kHpw, kVdh, kVnd, kVst, kVpw };
 
 // Positions in memory_layout.
 enum MemoryLayout {
-    kAddressingMode, kCanvasStartAddress, kCanvasImageWidth, kCanvasDepth,
-    kActiveWindowX, kActiveWindowY, kActiveWindowWidth, kActiveWindowHeight,
-    kMainImageStartAddress, kMainImageWidth, kMainWindowDepth, kMainWindowX, kMainWindowY,
+    kAddressingMode,
+    kCanvasStartAddress,
+    kCanvasImageWidth,
+    kCanvasDepth,
+    kActiveWindowX,
+    kActiveWindowY,
+    kActiveWindowWidth,
+    kActiveWindowHeight,
+    kMainImageStartAddress,
+    kMainImageWidth,
+    kMainWindowDepth,
+    kMainWindowX,
+    kMainWindowY,
 };
 
 struct SystemSettingsRecord {
-    std::array<uint8_t, 6> pll_regs{};     // REG[05h] to REG[0Ah]
-    std::array<uint8_t, 5> sdram_regs{};   // REG[E0h] to REG[E4h]
+    std::array<uint8_t, 6> pll_regs{};    // REG[05h] to REG[0Ah]
+    std::array<uint8_t, 5> sdram_regs{};  // REG[E0h] to REG[E4h]
     std::array<uint8_t, 8> signal_choices{};
     std::array<int32_t, 8> timing{};
     uint8_t host_bus_choice = 0;

@@ -15,13 +15,17 @@ void StepStatusBar::Set_Steps(const std::array<bool, 6>& done) {
     update();
 }
 
-bool StepStatusBar::square_green(int i) const { return i >= 0 && i < 6 && done_[i]; }
+bool StepStatusBar::square_green(int i) const {
+    return i >= 0 && i < 6 && done_[i];
+}
 
 QColor StepStatusBar::square_colour(int i) const {
     return square_green(i) ? QColor(Qt::green) : QColor(Qt::red);
 }
 
-QSize StepStatusBar::sizeHint() const { return {200, 25}; }
+QSize StepStatusBar::sizeHint() const {
+    return {200, 25};
+}
 
 void StepStatusBar::paintEvent(QPaintEvent*) {
     QPainter p(this);

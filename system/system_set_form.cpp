@@ -33,7 +33,9 @@ void Show_In(QLabel* label, const QString& text, const QColor& colour) {
     label->setText(text);
 }
 
-std::string Text_Of(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string Text_Of(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
 
 }  // namespace
 
@@ -89,8 +91,7 @@ void TSystemSetForm1::Button2Click() {
         QLabel* second = pll_labels_[2 * i + 1];
         if (const auto& clock = step.clocks[i]) {
             Show_In(first, QString::fromStdString(Register_Text(clock->divider_register)), kGood);
-            Show_In(second, QString::fromStdString(Register_Text(clock->feedback_register)),
-                    kGood);
+            Show_In(second, QString::fromStdString(Register_Text(clock->feedback_register)), kGood);
         } else {
             Show_In(first, kInvalidValueText, kBad);
             Show_In(second, kInvalidValueText, kBad);

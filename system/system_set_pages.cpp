@@ -35,8 +35,12 @@ QLabel* Coloured(const QString& text, const QColor& colour, QWidget* parent) {
     return label;
 }
 
-QLabel* Hint(const QString& text, QWidget* parent) { return Coloured(text, Qt::gray, parent); }
-QLabel* Red_Note(const QString& text, QWidget* parent) { return Coloured(text, Qt::red, parent); }
+QLabel* Hint(const QString& text, QWidget* parent) {
+    return Coloured(text, Qt::gray, parent);
+}
+QLabel* Red_Note(const QString& text, QWidget* parent) {
+    return Coloured(text, Qt::red, parent);
+}
 
 QLabel* Value_Label(const QString& name, QWidget* parent) {
     QLabel* label = Caption(QStringLiteral("_"), parent);
@@ -98,11 +102,11 @@ const QStringList kDepths = {"8bpp Mode", "16bpp Mode", "24bpp Mode"};
 void TSystemSetForm1::Build_Pages() {
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
-    QWidget* pages[] = {Build_Pll_Page(),  Build_Sdram_Page(),  Build_Signal_Page(),
-                        Build_Timing_Page(), Build_Host_Page(), Build_Memory_Page(),
+    QWidget* pages[] = {Build_Pll_Page(),    Build_Sdram_Page(), Build_Signal_Page(),
+                        Build_Timing_Page(), Build_Host_Page(),  Build_Memory_Page(),
                         Build_Finish_Page()};
-    const char* titles[] = {"Step1 : PLL",     "Step2 : SDRAM", "Setp3 : LCD-1",
-                            "Setp4 : LCD-2",   "Step5 : MPU I/F", "Step6 : RAM Configuration",
+    const char* titles[] = {"Step1 : PLL",   "Step2 : SDRAM",   "Setp3 : LCD-1",
+                            "Setp4 : LCD-2", "Step5 : MPU I/F", "Step6 : RAM Configuration",
                             "Finish"};
     for (int i = 0; i < 7; ++i) pages_->addTab(pages[i], QString::fromUtf8(titles[i]));
     pages_->setCurrentIndex(3);  // the panel timing is what a user changes first
@@ -139,8 +143,8 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     system_clock_ = Edit("Edit3", "130", g);
     QLineEdit* clocks[] = {scan_clock_, memory_clock_, system_clock_};
     const char* captions[] = {"LCD Scan Clock (MHz)", "Memory Clock (MHz)", "System  Clock (MHz)"};
-    const char* registers[] = {"REG[05h]=", "REG[06h]=", "REG[07h]=",
-                               "REG[08h]=", "REG[09h]=", "REG[0Ah]="};
+    const char* registers[] = {
+        "REG[05h]=", "REG[06h]=", "REG[07h]=", "REG[08h]=", "REG[09h]=", "REG[0Ah]="};
     for (int i = 0; i < 3; ++i) {
         Bind_Value_Field(clocks[i], KeyFilter::DecimalPoint, ExitRule::BlankReset);
         grid->addWidget(Caption(captions[i], g), i + 1, 0);
@@ -156,8 +160,9 @@ QWidget* TSystemSetForm1::Build_Pll_Page() {
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnMinimumWidth(5, 24);
     grid->setHorizontalSpacing(12);
-    grid->addWidget(Red_Note(QString::fromUtf8("Note :  LCD Scan clock \u2266 1/2 System clock "), g),
-                    4, 0, 1, 7);
+    grid->addWidget(
+        Red_Note(QString::fromUtf8("Note :  LCD Scan clock \u2266 1/2 System clock "), g), 4, 0, 1,
+        7);
     grid->setColumnStretch(7, 1);
 
     auto* set = Set_Button("Button2", page.widget);
@@ -180,14 +185,16 @@ QWidget* TSystemSetForm1::Build_Sdram_Page() {
     // No exit rule: an emptied period is caught by "Set" itself.
     Bind_Value_Field(refresh_period_, KeyFilter::DecimalPoint, ExitRule::None);
 
-    QWidget* fields[] = {banks_, row_addressing_, column_addressing_, cas_latency_, refresh_period_};
+    QWidget* fields[] = {banks_, row_addressing_, column_addressing_, cas_latency_,
+                         refresh_period_};
     const char* captions[] = {"Bank number", "Row addressing", "Column addressing", "CAS latency",
                               "Refresh period (ms)"};
     const char* registers[] = {"REG[E0h]=", "REG[E1h]=", "REG[E2h]=", "REG[E3h]=", "REG[E4h]="};
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(Caption(captions[i], g), i, 0);
         grid->addWidget(fields[i], i, 1);
-        sdram_labels_[static_cast<size_t>(i)] = Value_Label(QStringLiteral("Label%1").arg(28 + i), g);
+        sdram_labels_[static_cast<size_t>(i)] =
+            Value_Label(QStringLiteral("Label%1").arg(28 + i), g);
         grid->addWidget(Caption(registers[i], g), i, 3, Qt::AlignRight);
         grid->addWidget(sdram_labels_[static_cast<size_t>(i)], i, 4);
     }
@@ -219,7 +226,8 @@ QWidget* TSystemSetForm1::Build_Signal_Page() {
         {"Vertical Scan Direction", {"From Top to Bottom", "From bottom to Top"}, 0},
         {"Parallel XPDAT[23:0] Output Sequence", {"RGB", "RBG", "GRB", "GBR", "BRG", "BGR"}, 0},
         {"TFT Panel I/F Output pin",
-         {"24-bits TFT output", "18-bits TFT output", "16-bits TFT output"}, 0},
+         {"24-bits TFT output", "18-bits TFT output", "16-bits TFT output"},
+         0},
     };
     for (int i = 0; i < 8; ++i) {
         signal_lists_[static_cast<size_t>(i)] =
@@ -231,9 +239,8 @@ QWidget* TSystemSetForm1::Build_Signal_Page() {
     auto* pictures = new QVBoxLayout;
     for (bool rising : {true, false}) {
         pictures->addWidget(new PclkEdgeSketch(rising, g));
-        pictures->addWidget(Caption(rising ? "PCLK Inversion : Rising edge"
-                                           : "PCLK Inversion : falling edge",
-                                    g));
+        pictures->addWidget(
+            Caption(rising ? "PCLK Inversion : Rising edge" : "PCLK Inversion : falling edge", g));
         pictures->addSpacing(10);
     }
     pictures->addStretch();
@@ -301,10 +308,10 @@ QWidget* TSystemSetForm1::Build_Host_Page() {
 
     host_bus_width_ = List("ComboBox14", {"8-bit Host Data Bus", "16-bit Host Data Bus"}, 1, g);
     host_data_format_ = List("ComboBox15",
-                      {"Data_Format_8b_8bpp", "Data_Format_8b_16bpp", "Data_Format_8b_24bpp",
-                       "Data_Format_16b_8bpp", "Data_Format_16b_16bpp",
-                       "Data_Format_16b_24bpp_mode1", "Data_Format_16b_24bpp_mode2"},
-                      3, g);
+                             {"Data_Format_8b_8bpp", "Data_Format_8b_16bpp", "Data_Format_8b_24bpp",
+                              "Data_Format_16b_8bpp", "Data_Format_16b_16bpp",
+                              "Data_Format_16b_24bpp_mode1", "Data_Format_16b_24bpp_mode2"},
+                             3, g);
     // Shown for reference only: the routine is always made for the 16-bit
     // bus and its input format.
     host_bus_width_->setEnabled(false);
@@ -331,8 +338,8 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
     auto* grid = new QGridLayout(g);
 
     // Made in the order of the rows below, which is the order Tab visits.
-    addressing_mode_ = List("ComboBox16", {"Block mode (X-Y coordination addressing)", "Linear mode"},
-                      0, g);
+    addressing_mode_ =
+        List("ComboBox16", {"Block mode (X-Y coordination addressing)", "Linear mode"}, 0, g);
     canvas_start_ = Edit("Edit5", "0", g, 10);
     canvas_width_ = Edit("Edit13", "1024", g, 10);
     canvas_depth_ = List("ComboBox17", kDepths, 1, g);
@@ -347,12 +354,15 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
     main_window_y_ = Edit("Edit10", "0", g, 5);
     for (QLineEdit* e : {canvas_start_, main_image_start_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::DivisibleBy4Check);
-    for (QLineEdit* e : {active_x_, active_y_, main_window_x_, main_window_y_, active_width_, active_height_})
+    for (QLineEdit* e :
+         {active_x_, active_y_, main_window_x_, main_window_y_, active_width_, active_height_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::BlankReset);
     for (QLineEdit* e : {canvas_width_, main_image_width_})
         Bind_Value_Field(e, KeyFilter::Decimal, ExitRule::WidthRangeCheck);
-    for (QLineEdit* e : {canvas_start_, main_image_start_}) e->setToolTip("It must be divisible by 4.");
-    for (QLineEdit* e : {canvas_width_, main_image_width_}) e->setToolTip(QString::fromUtf8("0~8188"));
+    for (QLineEdit* e : {canvas_start_, main_image_start_})
+        e->setToolTip("It must be divisible by 4.");
+    for (QLineEdit* e : {canvas_width_, main_image_width_})
+        e->setToolTip(QString::fromUtf8("0~8188"));
 
     auto pair = [g](const char* first, QLineEdit* a, const char* second, QLineEdit* b) {
         auto* row = new QHBoxLayout;
@@ -388,14 +398,16 @@ QWidget* TSystemSetForm1::Build_Memory_Page() {
     add("Canvas Start Address", canvas_start_, "It must be divisible by 4.");
     add("Canvas Image Width", canvas_width_, "0~8188");
     add(QString::fromUtf8("Canvas image\u2019s color depth"), canvas_depth_);
-    add_pair("Active Window Upper-Left corner coordination", pair("X:", active_x_, "Y:", active_y_));
+    add_pair("Active Window Upper-Left corner coordination",
+             pair("X:", active_x_, "Y:", active_y_));
     add_pair(QString::fromUtf8("Active Window Width\u3001Height"),
              pair("Width:", active_width_, "Height:", active_height_),
              "e.g. When Active Window Size=TFT-LCD resolution");
     add("Main Image Start Address", main_image_start_, "It must be divisible by 4.");
     add("Main Image Width", main_image_width_, "0~8188", "Main Image is the maximum visual range.");
     add("Main Window Color Depth", main_depth_);
-    add_pair("Main Window Upper-Left corner coordination", pair("X:", main_window_x_, "Y:", main_window_y_),
+    add_pair("Main Window Upper-Left corner coordination",
+             pair("X:", main_window_x_, "Y:", main_window_y_),
              "Main Window is the actual viewable area.");
     grid->setColumnMinimumWidth(1, 260);
     grid->setColumnStretch(3, 1);

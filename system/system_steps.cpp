@@ -36,7 +36,9 @@ namespace {
 // The search works in single precision. A well-formed number that a float
 // cannot hold is no typing error: like a clock that no divider reaches, it
 // gives "Invalid value", as Step 2 answers for the same text.
-bool Fits_Single(double v) { return std::fabs(v) <= FLT_MAX; }
+bool Fits_Single(double v) {
+    return std::fabs(v) <= FLT_MAX;
+}
 }  // namespace
 
 PllStep Run_Pll_Step(const ClockTexts& t) {
@@ -59,8 +61,8 @@ PllStep Run_Pll_Step(const ClockTexts& t) {
     const int max_k[3] = {kScanClockMaxK, kMemoryClockMaxK, kSystemClockMaxK};
     for (size_t i = 0; i < 3; ++i)
         if (targets[i] && Fits_Single(*targets[i]) && Fits_Single(*crystal))
-            step.clocks[i] = Search_Pll(static_cast<float>(*targets[i]),
-                                        static_cast<float>(*crystal), max_k[i]);
+            step.clocks[i] =
+                Search_Pll(static_cast<float>(*targets[i]), static_cast<float>(*crystal), max_k[i]);
     return step;
 }
 

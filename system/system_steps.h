@@ -38,8 +38,8 @@ struct PllStep {
 PllStep Run_Pll_Step(const ClockTexts& texts);
 
 struct SdramStep {
-    std::optional<std::string> bad_text;   // as in PllStep
-    std::optional<SdramSetting> setting;   // nothing: "Invalid value"
+    std::optional<std::string> bad_text;  // as in PllStep
+    std::optional<SdramSetting> setting;  // nothing: "Invalid value"
 };
 
 // period_text is the refresh period field, memory_clock_text the Step 1

@@ -8,7 +8,9 @@ namespace zq::text {
 
 namespace {
 
-std::string U(int32_t value) { return std::to_string(uint32_t(value)); }
+std::string U(int32_t value) {
+    return std::to_string(uint32_t(value));
+}
 
 std::string Height_Line(const TextValues& v) {
     return "Select_Font_Height_WxN_HxN_ChromaKey_Alignment(" + std::to_string(v.character_height) +

@@ -15,9 +15,9 @@ inline constexpr int kAttributeBlockLength = 21;
 inline constexpr int kInternalBlockLength = 1;
 inline constexpr int kFontRomBlockLength = 3;
 
-inline constexpr std::array<const char*, 7> kFontRoms = {
-    "GT21L16T1W", "GT30L16U2W", "GT30L24T3Y", "GT30L24M1Z",
-    "GT30L32S4W", "GT20L24F6Y", "GT21L24S1W"};
+inline constexpr std::array<const char*, 7> kFontRoms = {"GT21L16T1W", "GT30L16U2W", "GT30L24T3Y",
+                                                         "GT30L24M1Z", "GT30L32S4W", "GT20L24F6Y",
+                                                         "GT21L24S1W"};
 inline constexpr std::array<const char*, 4> kWidthStyles = {"00b", "01b", "10b", "11b"};
 inline constexpr std::array<const char*, 4> kInternalParts = {"1", "2", "4", "5"};
 inline constexpr std::array<const char*, 3> kHeights = {"16", "24", "32"};

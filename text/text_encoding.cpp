@@ -40,8 +40,12 @@ constexpr std::array<Charset, kCharsetItems> kCharsets = {{
     {"_", 30, Form::CodePage, "ISO-8859-16"},
 }};
 
-bool Is_High_Surrogate(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool Is_Low_Surrogate(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+bool Is_High_Surrogate(char16_t u) {
+    return u >= 0xD800 && u < 0xDC00;
+}
+bool Is_Low_Surrogate(char16_t u) {
+    return u >= 0xDC00 && u < 0xE000;
+}
 
 class Converter {
 public:
@@ -52,7 +56,9 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     // iconv_open says it failed with the value (iconv_t)-1.
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
+    bool ok() const {
+        return cd_ != reinterpret_cast<iconv_t>(-1);
+    }  // NOLINT(performance-no-int-to-ptr)
 
     // One character (a unit, or a surrogate pair: count 1 or 2) on its own:
     // its bytes, or false when the set lacks it. Only for sets without shift
@@ -164,7 +170,9 @@ std::vector<uint8_t> Encode_By_Table(UnitTable& table, std::u16string_view text)
 
 }  // namespace
 
-const std::array<Charset, kCharsetItems>& Charsets() { return kCharsets; }
+const std::array<Charset, kCharsetItems>& Charsets() {
+    return kCharsets;
+}
 
 int Charset_Code(int item_index) {
     if (item_index < 0 || item_index >= kCharsetItems) return 0xFF;
@@ -195,11 +203,16 @@ std::vector<uint8_t> Utf16_Big_Endian(std::u16string_view text) {
 
 std::optional<std::vector<uint8_t>> Encode_Internal(int part, std::u16string_view text) {
     switch (part) {
-        case 1: return Encode_With("ISO-8859-1", text);
-        case 2: return Encode_With("ISO-8859-2", text);
-        case 4: return Encode_With("ISO-8859-4", text);
-        case 5: return Encode_With("ISO-8859-5", text);
-        default: return std::nullopt;
+        case 1:
+            return Encode_With("ISO-8859-1", text);
+        case 2:
+            return Encode_With("ISO-8859-2", text);
+        case 4:
+            return Encode_With("ISO-8859-4", text);
+        case 5:
+            return Encode_With("ISO-8859-5", text);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -207,9 +220,12 @@ std::optional<std::vector<uint8_t>> Encode_Font_Rom(int item_index, std::u16stri
     if (item_index < 0 || item_index >= kCharsetItems) return std::nullopt;
     const Charset& set = kCharsets[size_t(item_index)];
     switch (set.form) {
-        case Form::CodePage: return Encode_With(set.converter, text);
-        case Form::Utf16BigEndian: return Utf16_Big_Endian(text);
-        case Form::None: break;
+        case Form::CodePage:
+            return Encode_With(set.converter, text);
+        case Form::Utf16BigEndian:
+            return Utf16_Big_Endian(text);
+        case Form::None:
+            break;
     }
     return std::nullopt;
 }

@@ -55,7 +55,7 @@ protected:
     QValidator::State validate(QString& text, int&) const override {
         const auto value = Convert_Integer(text.toStdString());
         return value && *value >= minimum() && *value <= maximum() ? QValidator::Acceptable
-                                                                    : QValidator::Intermediate;
+                                                                   : QValidator::Intermediate;
     }
     void fixup(QString& text) const override { text = QString::number(Read(text)); }
     int valueFromText(const QString& text) const override { return Read(text); }
@@ -93,7 +93,9 @@ QString Typed_Text(const QTextEdit* field) {
 
 // The number an item text names ("24", "4"); the caller has checked that
 // the list has a selection.
-int Item_Number(const QComboBox* list) { return list->currentText().toInt(); }
+int Item_Number(const QComboBox* list) {
+    return list->currentText().toInt();
+}
 
 bool Has_Selection(const QComboBox* list) {
     if (list->currentIndex() >= 0) return true;
@@ -313,8 +315,12 @@ void TTextForm1::FormShow() {
         QString::fromStdString(Show_Colour(uint32_t(s.background_colour), s.canvas_depth_code)));
 }
 
-void TTextForm1::Button1Click() { Send(Source::Internal); }
-void TTextForm1::Button3Click() { Send(Source::FontRom); }
+void TTextForm1::Button1Click() {
+    Send(Source::Internal);
+}
+void TTextForm1::Button3Click() {
+    Send(Source::FontRom);
+}
 
 void TTextForm1::Send(Source source) {
     const bool internal = source == Source::Internal;
@@ -355,23 +361,23 @@ void TTextForm1::Send(Source source) {
                  : text::FontRomChoice{rom_->currentIndex(), charset_->currentIndex(),
                                        width_style_->currentIndex()};
 
-    std::vector<const QWidget*> values = {height_, part_, width_enlargement_, height_enlargement_,
-                                          rom_, charset_, width_style_, alignment_, chroma_key_,
-                                          line_gap_, spacing_};
+    std::vector<const QWidget*> values = {
+        height_,      part_,      width_enlargement_, height_enlargement_, rom_,    charset_,
+        width_style_, alignment_, chroma_key_,        line_gap_,           spacing_};
     values.insert(values.end(), edits_.begin(), edits_.end());
     values.insert(values.end(), {p.x, p.y, p.width, p.height, p.text});
     std::vector<std::string> replay = Control_Lines(this, values);
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay.push_back(Click_Line(this, button));
-    const text::SendResult sent = text::Send(
-        Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
+    const text::SendResult sent =
+        text::Send(Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
     Record_Operation(this, std::move(replay), sent.operation, RecordData::Text, sent.bytes);
     Redraw_Status();
     if (sent.not_encoded) {
         // The separator and an empty list name no set; a set the platform
         // cannot convert would otherwise go out as wrong bytes.
-        const bool no_set = !internal && (choice.charset_item < 0 ||
-                                          choice.charset_item == text::kSeparatorItem);
+        const bool no_set =
+            !internal && (choice.charset_item < 0 || choice.charset_item == text::kSeparatorItem);
         prompts().Message(text::kNoCharsetCaption,
                           no_set ? text::kNoCharsetMessage : text::kNoConverterMessage);
         return;
@@ -393,14 +399,30 @@ void TTextForm1::BitBtn2Click() {
         Palette_Tool(edits_[2], *context().colour_dialog, snapshot().canvas_depth_code);
 }
 
-void TTextForm1::Copy1Click() { pages_[0].text->copy(); }
-void TTextForm1::Cut1Click() { pages_[0].text->cut(); }
-void TTextForm1::Paste1Click() { pages_[0].text->paste(); }
-void TTextForm1::SelectAll1Click() { pages_[0].text->selectAll(); }
-void TTextForm1::Copy2Click() { pages_[1].text->copy(); }
-void TTextForm1::Cut2Click() { pages_[1].text->cut(); }
-void TTextForm1::Paste2Click() { pages_[1].text->paste(); }
-void TTextForm1::SelectAll2Click() { pages_[1].text->selectAll(); }
+void TTextForm1::Copy1Click() {
+    pages_[0].text->copy();
+}
+void TTextForm1::Cut1Click() {
+    pages_[0].text->cut();
+}
+void TTextForm1::Paste1Click() {
+    pages_[0].text->paste();
+}
+void TTextForm1::SelectAll1Click() {
+    pages_[0].text->selectAll();
+}
+void TTextForm1::Copy2Click() {
+    pages_[1].text->copy();
+}
+void TTextForm1::Cut2Click() {
+    pages_[1].text->cut();
+}
+void TTextForm1::Paste2Click() {
+    pages_[1].text->paste();
+}
+void TTextForm1::SelectAll2Click() {
+    pages_[1].text->selectAll();
+}
 
 bool TTextForm1::eventFilter(QObject* watched, QEvent* event) {
     for (const Page& p : pages_) {

@@ -41,10 +41,9 @@ SendResult Send(OperationBus bus, const SendInput& in) {
     seq.Refresh();
     result.text_sent = true;
     result.bytes = *bytes;
-    result.operation =
-        seq.Result(in.internal ? Internal_Listing(in.values, in.part)
-                               : Font_Rom_Listing(in.values, in.choice,
-                                                  bus.snapshot.canvas_depth_code));
+    result.operation = seq.Result(
+        in.internal ? Internal_Listing(in.values, in.part)
+                    : Font_Rom_Listing(in.values, in.choice, bus.snapshot.canvas_depth_code));
     return result;
 }
 

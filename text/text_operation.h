@@ -15,9 +15,9 @@ namespace zq::text {
 struct SendInput {
     bool internal = true;  // the internal CGROM page, else the font ROM page
     TextValues values;
-    int part = 0;           // internal page: the CGROM part's number (1, 2, 4 or 5)
-    FontRomChoice choice;   // font ROM page
-    std::u16string text;    // as typed; empty sends the set-up alone
+    int part = 0;          // internal page: the CGROM part's number (1, 2, 4 or 5)
+    FontRomChoice choice;  // font ROM page
+    std::u16string text;   // as typed; empty sends the set-up alone
 };
 
 struct SendResult {

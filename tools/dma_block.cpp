@@ -27,9 +27,8 @@ std::vector<std::string> Listing(const DmaValues& v) {
     const std::string n = std::to_string(v.chip_select_index);
     auto u = [](int32_t value) { return std::to_string(static_cast<uint32_t>(value)); };
     const std::string call = std::string(v.wide_addresses ? "DMA_32bit(" : "DMA_24bit(") + n +
-                             ",0," + u(v.x) + "," + u(v.y) + "," + u(v.width) + "," +
-                             u(v.height) + "," + u(v.source_width) + "," +
-                             u(v.source_address) + ");";
+                             ",0," + u(v.x) + "," + u(v.y) + "," + u(v.width) + "," + u(v.height) +
+                             "," + u(v.source_width) + "," + u(v.source_address) + ");";
     if (!v.wide_addresses) return {call};
     return {"switch_24bits_to_32bits(" + n + ");", call};
 }

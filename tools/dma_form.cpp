@@ -173,17 +173,18 @@ void TDMAForm1::Button3Click() {
 void TDMAForm1::PictureMapClick() {
     const auto choice = prompts().Open_File(this, "Open", "Picture Map (*.csv);;All (*)");
     if (!choice) return;
-    const Result<std::string> text = Read_Input(QFile::encodeName(choice->path).toStdString(),
-                                                 pack::kLargestMapBytes);
+    const Result<std::string> text =
+        Read_Input(QFile::encodeName(choice->path).toStdString(), pack::kLargestMapBytes);
     if (!text) {
-        prompts().Message("Warning!!", QString("Cannot read %1: %2.")
-                                           .arg(choice->path, QString::fromStdString(text.reason())));
+        prompts().Message("Warning!!",
+                          QString("Cannot read %1: %2.")
+                              .arg(choice->path, QString::fromStdString(text.reason())));
         return;
     }
     pack::ParsedMap map = pack::Parse_Map(*text);
     if (!map.error.empty()) {
-        prompts().Message("Warning!!", QString("%1: %2.").arg(choice->path,
-                                                             QString::fromStdString(map.error)));
+        prompts().Message("Warning!!",
+                          QString("%1: %2.").arg(choice->path, QString::fromStdString(map.error)));
         return;
     }
     map_pictures_->clear();
@@ -192,8 +193,10 @@ void TDMAForm1::PictureMapClick() {
         map_pictures_->addItem(QString::fromStdString(e.name));
         // The address fields take decimal digits; the map writes hex.
         map_pictures_->setItemData(map_pictures_->count() - 1,
-                                   QString("At %1 (0x%2), %3 bpp").arg(e.address)
-                                       .arg(e.address, 0, 16).arg(e.bits_per_pixel),
+                                   QString("At %1 (0x%2), %3 bpp")
+                                       .arg(e.address)
+                                       .arg(e.address, 0, 16)
+                                       .arg(e.bits_per_pixel),
                                    Qt::ToolTipRole);
     }
     map_pictures_->setEnabled(true);

@@ -60,21 +60,30 @@ StepResult Completed(StepResult r, uint64_t bytes, Clock::time_point begun) {
 
 const char* Step_Name(Step step) {
     switch (step) {
-        case Step::Erase: return "Erase";
-        case Step::Program: return "Program";
-        case Step::Verify: return "Verify";
-        case Step::Read: return "Read";
+        case Step::Erase:
+            return "Erase";
+        case Step::Program:
+            return "Program";
+        case Step::Verify:
+            return "Verify";
+        case Step::Read:
+            return "Read";
     }
     return "";
 }
 
 const char* Status_Text(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Complete: return "Complete";
-        case Outcome::Failed: return "Fail!!";
-        case Outcome::TimedOut: return "TimeOut!!";
-        case Outcome::Cancelled: return "Cancelled";
-        case Outcome::Refused: return "";
+        case Outcome::Complete:
+            return "Complete";
+        case Outcome::Failed:
+            return "Fail!!";
+        case Outcome::TimedOut:
+            return "TimeOut!!";
+        case Outcome::Cancelled:
+            return "Cancelled";
+        case Outcome::Refused:
+            return "";
     }
     return "";
 }
@@ -169,7 +178,9 @@ bool FlashEngine::Take_Image(LoadedImage&& image) {
     if (busy_) return false;
     image_size = image.size;
     switch (image.status) {
-        case LoadedImage::Status::Loaded: image_data = std::move(image.data); break;
+        case LoadedImage::Status::Loaded:
+            image_data = std::move(image.data);
+            break;
         case LoadedImage::Status::TooLarge:
         case LoadedImage::Status::ReadFailed:
             // Nothing of this file is in memory, and an older image must not
@@ -177,7 +188,8 @@ bool FlashEngine::Take_Image(LoadedImage&& image) {
             image_data.clear();
             image_data.shrink_to_fit();
             break;
-        case LoadedImage::Status::CannotOpen: break;
+        case LoadedImage::Status::CannotOpen:
+            break;
     }
     return true;
 }
@@ -286,8 +298,7 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
     if (link_.last_send_result < 0) return fail_setup("chip erase");
 
     if (callbacks_.started) callbacks_.started(Step::Erase, 0);
-    const auto deadline =
-        begun + std::chrono::milliseconds(erase_timeouts_[size_t(size_index_)]);
+    const auto deadline = begun + std::chrono::milliseconds(erase_timeouts_[size_t(size_index_)]);
     uint8_t status = 1;
     bool transfer_failed = false;
     while (Clock::now() < deadline) {
@@ -460,7 +471,8 @@ StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, 
     StepResult r;
     r.step = Step::Read;
     if (const char* failed = Select_Chip(chip_select))
-        return Finish(Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
+        return Finish(
+            Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
     std::vector<uint8_t> bytes(length);
     r = Read_Pieces(r, start_address, length, [&](const uint8_t* piece, int n, uint64_t done) {
         std::memcpy(bytes.data() + done, piece, size_t(n));
@@ -478,7 +490,8 @@ StepResult FlashEngine::Verify_Alone(uint8_t chip_select, uint32_t start_address
     if (const char* failed = Select_Chip(chip_select)) {
         StepResult r;
         r.step = Step::Verify;
-        return Finish(Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
+        return Finish(
+            Transfer_Failed(r, start_address, std::string("The ") + failed + " request failed."));
     }
     return Run_Verify(start_address);
 }

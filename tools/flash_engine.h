@@ -109,8 +109,8 @@ public:
     void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // --- tool state ----------------------------------------------------------
-    uint32_t rom_size = 0;     // 0 until a size is chosen
-    uint32_t image_size = 0;   // 0 until a load; kFailedImageSize after a failed one
+    uint32_t rom_size = 0;    // 0 until a size is chosen
+    uint32_t image_size = 0;  // 0 until a load; kFailedImageSize after a failed one
     std::vector<uint8_t> image_data;
     uint8_t flash_step_ok = 0;
     int size_index() const { return size_index_; }  // -1 until chosen
@@ -163,8 +163,9 @@ private:
     // Asks for length bytes from start_address and hands each piece to
     // take, which returns false to stop (a difference found). Reports
     // progress, runs events, and answers cancels between pieces.
-    StepResult Read_Pieces(StepResult r, uint32_t start_address, uint64_t length,
-                           const std::function<bool(const uint8_t* piece, int n, uint64_t done)>& take);
+    StepResult Read_Pieces(
+        StepResult r, uint32_t start_address, uint64_t length,
+        const std::function<bool(const uint8_t* piece, int n, uint64_t done)>& take);
     StepResult Refuse(Step step, std::string why);
     StepResult Finish(StepResult result);
     void Let_Events_Run();

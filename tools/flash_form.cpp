@@ -235,11 +235,21 @@ void TFlashForm1::Lay_Out_Steps() {
 
 TFlashForm1::~TFlashForm1() = default;
 
-void TFlashForm1::RadioButton1Click() { sizes_[0]->click(); }
-void TFlashForm1::RadioButton2Click() { sizes_[1]->click(); }
-void TFlashForm1::RadioButton3Click() { sizes_[2]->click(); }
-void TFlashForm1::RadioButton4Click() { sizes_[3]->click(); }
-void TFlashForm1::RadioButton5Click() { sizes_[4]->click(); }
+void TFlashForm1::RadioButton1Click() {
+    sizes_[0]->click();
+}
+void TFlashForm1::RadioButton2Click() {
+    sizes_[1]->click();
+}
+void TFlashForm1::RadioButton3Click() {
+    sizes_[2]->click();
+}
+void TFlashForm1::RadioButton4Click() {
+    sizes_[3]->click();
+}
+void TFlashForm1::RadioButton5Click() {
+    sizes_[4]->click();
+}
 
 void TFlashForm1::Choose_Size(int index) {
     if (!engine_->Choose_Size(index)) return;
@@ -251,19 +261,23 @@ void TFlashForm1::Choose_Size(int index) {
 
 void TFlashForm1::Size_Check() {
     switch (engine_->Check_Size()) {
-        case flash::SizeCheck::NoImage: break;
+        case flash::SizeCheck::NoImage:
+            break;
         case flash::SizeCheck::Exceeds:
             auto_->setEnabled(false);
             prompts().Message("Warning!!", "Data exceeds ROM size!!");
             break;
-        case flash::SizeCheck::Fits: auto_->setEnabled(true); break;
+        case flash::SizeCheck::Fits:
+            auto_->setEnabled(true);
+            break;
     }
 }
 
 void TFlashForm1::Button3Click() {
     if (engine_->busy()) return;
     const auto choice = prompts().Open_File(this, "Open", "Binary File (*.bin)");
-    if (choice) engine_->Take_Image(flash::Read_Image(QFile::encodeName(choice->path).toStdString()));
+    if (choice)
+        engine_->Take_Image(flash::Read_Image(QFile::encodeName(choice->path).toStdString()));
     image_size_->setText(QString::number(engine_->image_size));
     Size_Check();
 }
@@ -297,8 +311,8 @@ template <typename Step>
 void TFlashForm1::Run_Guarded(Step step) {
     std::vector<std::pair<QWidget*, bool>> saved;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4], chip_select_, load_,
-             build_, verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
+             sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4], chip_select_, load_, build_,
+             verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
              usb_disconnect_}) {
         saved.emplace_back(w, w->isEnabled());
         w->setEnabled(false);
@@ -314,7 +328,9 @@ void TFlashForm1::Run_Guarded(Step step) {
     }
 }
 
-void TFlashForm1::CancelClick() { engine_->Cancel(); }
+void TFlashForm1::CancelClick() {
+    engine_->Cancel();
+}
 
 void TFlashForm1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && cancel_->isEnabled()) {
@@ -354,34 +370,41 @@ void TFlashForm1::Button7Click() {
         label->clear();
     program_gauge_->setValue(0);
     verify_gauge_->setValue(0);
-    Run_Guarded([this] {
-        engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked());
-    });
-    for (QWidget* w : std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3],
-                                                      sizes_[4], load_, build_, auto_, usb_disconnect_,
-                                                      verify_box_})
+    Run_Guarded(
+        [this] { engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked()); });
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4],
+                                         load_, build_, auto_, usb_disconnect_, verify_box_})
         w->setEnabled(true);
     usb_connect_->setEnabled(false);
 }
 
-void TFlashForm1::Timer1Timer() { timer_->stop(); }
+void TFlashForm1::Timer1Timer() {
+    timer_->stop();
+}
 
 QLabel* TFlashForm1::Status_Label(flash::Step step) const {
     switch (step) {
-        case flash::Step::Erase: return erase_status_;
-        case flash::Step::Program: return program_status_;
+        case flash::Step::Erase:
+            return erase_status_;
+        case flash::Step::Program:
+            return program_status_;
         case flash::Step::Verify:
-        case flash::Step::Read: return verify_status_;
+        case flash::Step::Read:
+            return verify_status_;
     }
     return erase_status_;
 }
 
 QLabel* TFlashForm1::Detail_Label(flash::Step step) const {
     switch (step) {
-        case flash::Step::Erase: return erase_detail_;
-        case flash::Step::Program: return program_detail_;
+        case flash::Step::Erase:
+            return erase_detail_;
+        case flash::Step::Program:
+            return program_detail_;
         case flash::Step::Verify:
-        case flash::Step::Read: return verify_detail_;
+        case flash::Step::Read:
+            return verify_detail_;
     }
     return erase_detail_;
 }
@@ -419,8 +442,8 @@ void TFlashForm1::Step_Finished(const flash::StepResult& r) {
         return;
     }
     const bool good = r.outcome == flash::Outcome::Complete;
-    Record_Listed_Only(this, std::string(flash::Step_Name(r.step)) + " " + flash::Status_Text(r.outcome),
-                       !good);
+    Record_Listed_Only(
+        this, std::string(flash::Step_Name(r.step)) + " " + flash::Status_Text(r.outcome), !good);
     Set_Status(Status_Label(r.step), flash::Status_Text(r.outcome), good);
     QLabel* detail = Detail_Label(r.step);
     detail->setText(QString::fromStdString(good ? flash::Timing_Text(r) : flash::Failure_Text(r)));

@@ -54,7 +54,6 @@ protected:
     // Escape presses Cancel while a step runs.
     void keyPressEvent(QKeyEvent* event) override;
 
-
 protected:
     bool event(QEvent* event) override;
 
@@ -80,14 +79,14 @@ private:
 
     std::unique_ptr<flash::FlashEngine> engine_;
     std::array<QRadioButton*, flash::kSizeCount> sizes_{};  // RadioButton1..5
-    QComboBox* chip_select_ = nullptr;  // ComboBox1
-    QLabel* rom_size_ = nullptr;        // Label10
-    QLabel* image_size_ = nullptr;      // Label11
-    QPushButton* load_ = nullptr;       // Button3
-    QPushButton* build_ = nullptr;      // "Build From Pictures..."
-    QLabel* erase_status_ = nullptr;    // Label7
-    QLabel* program_status_ = nullptr;  // Label4
-    QLabel* verify_status_ = nullptr;   // Label5
+    QComboBox* chip_select_ = nullptr;                      // ComboBox1
+    QLabel* rom_size_ = nullptr;                            // Label10
+    QLabel* image_size_ = nullptr;                          // Label11
+    QPushButton* load_ = nullptr;                           // Button3
+    QPushButton* build_ = nullptr;                          // "Build From Pictures..."
+    QLabel* erase_status_ = nullptr;                        // Label7
+    QLabel* program_status_ = nullptr;                      // Label4
+    QLabel* verify_status_ = nullptr;                       // Label5
     // Time, throughput and failure places, beside the three status lines.
     QLabel* erase_detail_ = nullptr;
     QLabel* program_detail_ = nullptr;

@@ -60,9 +60,10 @@ TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     load->setObjectName("Button1");
     connect(load, &QPushButton::clicked, this, &TMPUWriteForm1::Button1Click);
     tools->addWidget(load);
-    tools->addWidget(New_Speed_Button(1, QString::fromUtf8("\u21ba"),
-                                      "Rotate 90 degrees counterclockwise"));
-    tools->addWidget(New_Speed_Button(2, QString::fromUtf8("\u21bb"), "Rotate 90 degrees clockwise"));
+    tools->addWidget(
+        New_Speed_Button(1, QString::fromUtf8("\u21ba"), "Rotate 90 degrees counterclockwise"));
+    tools->addWidget(
+        New_Speed_Button(2, QString::fromUtf8("\u21bb"), "Rotate 90 degrees clockwise"));
     tools->addWidget(New_Speed_Button(3, QString::fromUtf8("\u21c6"), "Mirror horizontally"));
     tools->addWidget(New_Speed_Button(4, QString::fromUtf8("\u21c5"), "Mirror vertically"));
     tools->addStretch();
@@ -124,10 +125,18 @@ QToolButton* TMPUWriteForm1::New_Speed_Button(int number, const QString& symbol,
     button->setToolTip(hint);
     speed_buttons_[size_t(number)] = button;
     switch (number) {
-        case 1: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton1Click); break;
-        case 2: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton2Click); break;
-        case 3: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton3Click); break;
-        default: connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton4Click); break;
+        case 1:
+            connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton1Click);
+            break;
+        case 2:
+            connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton2Click);
+            break;
+        case 3:
+            connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton3Click);
+            break;
+        default:
+            connect(button, &QToolButton::clicked, this, &TMPUWriteForm1::SpeedButton4Click);
+            break;
     }
     return button;
 }
@@ -144,8 +153,8 @@ void TMPUWriteForm1::FormShow() {
 
 void TMPUWriteForm1::Button1Click() {
     if (const auto choice = prompts().Open_File(this, "Load Picture", kFilters)) {
-        const auto kind = choice->filter_index == 1 ? pixels::PictureKind::Bmp
-                                                    : pixels::PictureKind::Jpeg;
+        const auto kind =
+            choice->filter_index == 1 ? pixels::PictureKind::Bmp : pixels::PictureKind::Jpeg;
         pixels::LoadResult loaded = pixels::Load_Picture(choice->path, kind);
         // A file that fails leaves the picture the user had, so nothing
         // half-read can be written.
@@ -166,10 +175,18 @@ void TMPUWriteForm1::Button1Click() {
     Show_Picture();
 }
 
-void TMPUWriteForm1::SpeedButton1Click() { Transform(pixels::Rotate_Counterclockwise); }
-void TMPUWriteForm1::SpeedButton2Click() { Transform(pixels::Rotate_Clockwise); }
-void TMPUWriteForm1::SpeedButton3Click() { Transform(pixels::Mirror_Horizontally); }
-void TMPUWriteForm1::SpeedButton4Click() { Transform(pixels::Mirror_Vertically); }
+void TMPUWriteForm1::SpeedButton1Click() {
+    Transform(pixels::Rotate_Counterclockwise);
+}
+void TMPUWriteForm1::SpeedButton2Click() {
+    Transform(pixels::Rotate_Clockwise);
+}
+void TMPUWriteForm1::SpeedButton3Click() {
+    Transform(pixels::Mirror_Horizontally);
+}
+void TMPUWriteForm1::SpeedButton4Click() {
+    Transform(pixels::Mirror_Vertically);
+}
 
 void TMPUWriteForm1::Transform(pixels::PixelBuffer (*turn)(const pixels::PixelBuffer&)) {
     if (picture_.depth != 24) return;
@@ -190,8 +207,8 @@ void TMPUWriteForm1::Show_Picture() {
     // Centred, and scaled down to the area only when larger: never enlarged.
     QImage fitted = shown_;
     if (fitted.width() > kImageWidth || fitted.height() > kImageHeight)
-        fitted = fitted.scaled(kImageWidth, kImageHeight, Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
+        fitted =
+            fitted.scaled(kImageWidth, kImageHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     image_->setPixmap(QPixmap::fromImage(fitted));
 }
 
@@ -216,8 +233,8 @@ void TMPUWriteForm1::Button2Click() {
     // The write releases the pixel data; a listed picture keeps its copy
     // for the record's C file.
     std::vector<uint8_t> sent = plan.listing ? plan.data : std::vector<uint8_t>();
-    const OperationResult result = mpu::Write(
-        Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
+    const OperationResult result =
+        mpu::Write(Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
     Record_Operation(this, std::move(replay), result, RecordData::Picture, std::move(sent),
                      picture_name_);
     Redraw_Status();

@@ -53,12 +53,12 @@ private:
     std::vector<std::string> picture_steps_;
     std::string picture_name_;
     std::array<QToolButton*, 5> speed_buttons_{};  // SpeedButton1..4 at their numbers
-    QLineEdit* x_ = nullptr;       // Edit1
-    QLineEdit* y_ = nullptr;       // Edit2
-    QLabel* width_ = nullptr;      // Label3
-    QLabel* height_ = nullptr;     // Label4
-    QLabel* image_ = nullptr;      // Image1
-    QPlainTextEdit* memo_ = nullptr;  // Memo1
+    QLineEdit* x_ = nullptr;                       // Edit1
+    QLineEdit* y_ = nullptr;                       // Edit2
+    QLabel* width_ = nullptr;                      // Label3
+    QLabel* height_ = nullptr;                     // Label4
+    QLabel* image_ = nullptr;                      // Image1
+    QPlainTextEdit* memo_ = nullptr;               // Memo1
 };
 
 }  // namespace zq

@@ -11,8 +11,8 @@
 namespace zq::mpu {
 
 struct WriteInput {
-    int32_t x = 0, y = 0;             // where the picture's top left goes
-    int depth_code = 0;               // the canvas depth the plan was made for
+    int32_t x = 0, y = 0;                           // where the picture's top left goes
+    int depth_code = 0;                             // the canvas depth the plan was made for
     int32_t picture_width = 0, picture_height = 0;  // for the listing
 };
 

@@ -71,7 +71,8 @@ TPackDialog::TPackDialog(QWidget* parent, int depth_code, uint32_t start)
     form->addRow("Depth", depth_);
     alignment_ = new QLineEdit("4", this);
     alignment_->setObjectName("AlignEdit");
-    alignment_->setToolTip("Each picture starts at a multiple of this; 4096 gives each its own sector.");
+    alignment_->setToolTip(
+        "Each picture starts at a multiple of this; 4096 gives each its own sector.");
     form->addRow("Alignment (Bytes)", alignment_);
     start_label_ = new QLabel(this);
     start_label_->setObjectName("StartLabel");
@@ -101,8 +102,8 @@ QStringList TPackDialog::pictures() const {
 }
 
 void TPackDialog::AddClick() {
-    const QStringList chosen = prompts().Open_Files(
-        this, "Add Pictures", "Pictures (*.png *.bmp *.jpg *.jpeg);;All (*)");
+    const QStringList chosen =
+        prompts().Open_Files(this, "Add Pictures", "Pictures (*.png *.bmp *.jpg *.jpeg);;All (*)");
     // The name is what tells pictures apart; the whole path is in the hint.
     for (const QString& path : chosen) {
         auto* item = new QListWidgetItem(QFileInfo(path).fileName(), list_);
@@ -112,9 +113,15 @@ void TPackDialog::AddClick() {
     if (!chosen.isEmpty()) list_->setCurrentRow(list_->count() - 1);
 }
 
-void TPackDialog::RemoveClick() { delete list_->takeItem(list_->currentRow()); }
-void TPackDialog::UpClick() { Move_Current(-1); }
-void TPackDialog::DownClick() { Move_Current(1); }
+void TPackDialog::RemoveClick() {
+    delete list_->takeItem(list_->currentRow());
+}
+void TPackDialog::UpClick() {
+    Move_Current(-1);
+}
+void TPackDialog::DownClick() {
+    Move_Current(1);
+}
 
 void TPackDialog::Move_Current(int by) {
     const int row = list_->currentRow();
@@ -171,8 +178,7 @@ void TPackDialog::BuildClick() {
     accept();
 }
 
-std::string TPackDialog::Build(const std::vector<std::string>& paths,
-                               const pack::Options& options,
+std::string TPackDialog::Build(const std::vector<std::string>& paths, const pack::Options& options,
                                const std::vector<NamedFile>& inputs,
                                const std::vector<NamedFile>& outputs) {
     // Every name is judged before a picture is read: an image saved as

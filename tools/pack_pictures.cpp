@@ -27,7 +27,9 @@ constexpr uint64_t kHeaderBytes = 64 * 1024;
 // The longest file that can hold a picture of max_pixels: a 16-bit RGBA
 // PNG stored without compression has 8 bytes a pixel, with room beside
 // them for its chunks.
-uint64_t Max_File_Bytes(uint64_t max_pixels) { return max_pixels * 8 + (1u << 20); }
+uint64_t Max_File_Bytes(uint64_t max_pixels) {
+    return max_pixels * 8 + (1u << 20);
+}
 
 // A picture file opened and judged by its header: kind and size known,
 // the first bytes read, the rest not yet.
@@ -160,7 +162,8 @@ ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t 
 
 Result<uint32_t> Parse_Colour(const std::string& text) {
     std::string t = text;
-    if (t.size() == 8 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = "#" + t.substr(2);
+    if (t.size() == 8 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+        t = "#" + t.substr(2);
     else if (t.size() == 6 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
         t = "#" + t;
     const QColor c = QColor::fromString(QString::fromStdString(t));
@@ -210,7 +213,8 @@ std::string Write_Pack(const Packed& pack, const std::string& image_path,
         std::string text;
     };
     std::vector<Output> outputs;
-    if (!header_path.empty()) outputs.push_back({header_path, Header_Text(*pack.layout, header_path)});
+    if (!header_path.empty())
+        outputs.push_back({header_path, Header_Text(*pack.layout, header_path)});
     if (!map_path.empty()) outputs.push_back({map_path, Map_Text(*pack.layout)});
     const std::string_view image(reinterpret_cast<const char*>(pack.image.data()),
                                  pack.image.size());

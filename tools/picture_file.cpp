@@ -13,8 +13,12 @@ namespace zq::pixels {
 
 namespace {
 
-uint32_t Le16(std::span<const uint8_t> b, size_t at) { return b[at] | uint32_t(b[at + 1]) << 8; }
-uint32_t Le32(std::span<const uint8_t> b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+uint32_t Le16(std::span<const uint8_t> b, size_t at) {
+    return b[at] | uint32_t(b[at + 1]) << 8;
+}
+uint32_t Le32(std::span<const uint8_t> b, size_t at) {
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
 
 constexpr uint32_t kUncompressed = 0;
 
@@ -128,13 +132,16 @@ bool Picture_Complete(std::span<const uint8_t> f) {
 LoadResult Load_Picture(const QString& path, PictureKind kind) {
     const QString name = QFileInfo(path).fileName();
     auto refuse = [&name](const std::string& why) {
-        return LoadResult{std::nullopt, QString("Cannot read %1: %2.").arg(name, QString::fromStdString(why))};
+        return LoadResult{std::nullopt,
+                          QString("Cannot read %1: %2.").arg(name, QString::fromStdString(why))};
     };
     InputFile file(QFile::encodeName(path).toStdString());
     if (!file.ok()) return refuse(file.error());
     if (file.size() > kLargestPictureFile)
-        return {std::nullopt, QString("%1 is %2 bytes, longer than any picture that can be written.")
-                                  .arg(name).arg(file.size())};
+        return {std::nullopt,
+                QString("%1 is %2 bytes, longer than any picture that can be written.")
+                    .arg(name)
+                    .arg(file.size())};
     // The header first: a picture too large to write is refused before the
     // rest of its file is read.
     std::optional<std::string> start = file.Read(kHeaderBytes);
@@ -154,8 +161,11 @@ LoadResult Load_Picture(const QString& path, PictureKind kind) {
         if (size.isValid()) width = uint64_t(size.width()), height = uint64_t(size.height());
     }
     if (width * height > kLargestPicturePixels)
-        return {std::nullopt, QString("%1 is %2 x %3 pixels, larger than any picture that can be written.")
-                                  .arg(name).arg(width).arg(height)};
+        return {std::nullopt,
+                QString("%1 is %2 x %3 pixels, larger than any picture that can be written.")
+                    .arg(name)
+                    .arg(width)
+                    .arg(height)};
     const std::optional<std::string> rest = file.Read(file.size() + 1 - uint64_t(data.size()));
     if (!rest) return refuse(file.error());
     data.append(rest->data(), qsizetype(rest->size()));
@@ -175,7 +185,8 @@ LoadResult Load_Picture(const QString& path, PictureKind kind) {
         auto bits = Bits_Of(bytes);
         if (!bits)
             return {std::nullopt, QString("%1 is a compressed or old-style 1-bit BMP, which "
-                                          "cannot be written.").arg(name)};
+                                          "cannot be written.")
+                                      .arg(name)};
         return {LoadedPicture{std::move(*bits), image}, {}};
     }
 

@@ -22,10 +22,14 @@ std::string Hex32(uint64_t v) {
 
 std::optional<int> Depth_Code(int bits_per_pixel) {
     switch (bits_per_pixel) {
-        case 8: return 0;
-        case 16: return 1;
-        case 24: return 2;
-        default: return std::nullopt;
+        case 8:
+            return 0;
+        case 16:
+            return 1;
+        case 24:
+            return 2;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -67,8 +71,7 @@ Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
 std::vector<std::string> C_Names(const std::vector<std::string>& files) {
     auto clean = [](const std::string& text) {
         std::string s;
-        for (unsigned char c : text)
-            s += std::isalnum(c) != 0 ? char(std::tolower(c)) : '_';
+        for (unsigned char c : text) s += std::isalnum(c) != 0 ? char(std::tolower(c)) : '_';
         return s;
     };
     std::vector<std::string> stems, extensions;
@@ -99,7 +102,9 @@ std::vector<std::string> C_Names(const std::vector<std::string>& files) {
     return names;
 }
 
-bool Needs_32Bit(uint64_t address, uint64_t length) { return address + length > k24BitLimit; }
+bool Needs_32Bit(uint64_t address, uint64_t length) {
+    return address + length > k24BitLimit;
+}
 
 uint64_t Picture_Bytes(const PictureSize& p, int bits_per_pixel) {
     return uint64_t(p.width) * uint64_t(p.height) * uint64_t(bits_per_pixel / 8);
@@ -172,9 +177,12 @@ bool Csv_Split(const std::string& line, std::vector<std::string>& fields) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c != '"') fields.back() += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
-            else quoted = false;
+            if (c != '"')
+                fields.back() += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"')
+                fields.back() += '"', ++i;
+            else
+                quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == ',') {
@@ -282,24 +290,29 @@ ParsedMap Parse_Map(const std::string& text) {
         if (number == 1 || line.empty()) continue;  // the column names
         uint64_t address, width, height, depth, length;
         std::string why;
-        if (!Csv_Split(line, f)) why = "a quote is not closed";
-        else if (f.size() != 7) why = "it has " + std::to_string(f.size()) + " fields, not 7";
-        else if (!Number(f[2], address)) why = "the address '" + f[2] + "' is not a number";
+        if (!Csv_Split(line, f))
+            why = "a quote is not closed";
+        else if (f.size() != 7)
+            why = "it has " + std::to_string(f.size()) + " fields, not 7";
+        else if (!Number(f[2], address))
+            why = "the address '" + f[2] + "' is not a number";
         else if (!Number(f[3], width) || width == 0 || width > 0xFFFF)
             why = "the width '" + f[3] + "' is not from 1 to 65535";
         else if (!Number(f[4], height) || height == 0 || height > 0xFFFF)
             why = "the height '" + f[4] + "' is not from 1 to 65535";
         else if (!Number(f[5], depth) || !Depth_Code(int(depth)))
             why = "the depth '" + f[5] + "' is not 8, 16 or 24";
-        else if (!Number(f[6], length)) why = "the length '" + f[6] + "' is not a number";
-        else if (address >= kFlashBytes) why = "the address " + f[2] + " lies beyond 512 Mb";
+        else if (!Number(f[6], length))
+            why = "the length '" + f[6] + "' is not a number";
+        else if (address >= kFlashBytes)
+            why = "the address " + f[2] + " lies beyond 512 Mb";
         if (!why.empty()) {
             map.entries.clear();
             map.error = "line " + std::to_string(number) + " is not a picture of a map: " + why;
             return map;
         }
-        map.entries.push_back(Entry{f[0], f[1], address, int(width), int(height), int(depth),
-                                    length});
+        map.entries.push_back(
+            Entry{f[0], f[1], address, int(width), int(height), int(depth), length});
     }
     if (map.entries.empty()) map.error = "the map lists no pictures";
     return map;

@@ -10,8 +10,12 @@ namespace {
 inline uint8_t Pack332(uint8_t r, uint8_t g, uint8_t b) {
     return uint8_t((r & 0xE0) | ((g >> 3) & 0x1C) | (b >> 6));
 }
-inline uint8_t Low565(uint8_t g, uint8_t b) { return uint8_t(((g << 3) & 0xE0) | (b >> 3)); }
-inline uint8_t High565(uint8_t r, uint8_t g) { return uint8_t((r & 0xF8) | (g >> 5)); }
+inline uint8_t Low565(uint8_t g, uint8_t b) {
+    return uint8_t(((g << 3) & 0xE0) | (b >> 3));
+}
+inline uint8_t High565(uint8_t r, uint8_t g) {
+    return uint8_t((r & 0xF8) | (g >> 5));
+}
 
 // Builds a picture of the new size whose pixel (x, y) is the old pixel at
 // source(x, y).
@@ -33,9 +37,12 @@ PixelBuffer Remap(const PixelBuffer& old, int width, int height, Source source) 
 
 size_t PixelBuffer::row_bytes() const {
     switch (depth) {
-        case 24: return size_t(width) * 3;
-        case 1: return (size_t(width) + 7) / 8;
-        default: return 0;
+        case 24:
+            return size_t(width) * 3;
+        case 1:
+            return (size_t(width) + 7) / 8;
+        default:
+            return 0;
     }
 }
 
@@ -76,7 +83,8 @@ bool Encode_Row(const uint8_t* bgr, size_t n, int depth_code, uint8_t* out) {
             // Memory takes the picture's own byte order.
             std::memcpy(out, bgr, n * 3);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -90,7 +98,9 @@ std::optional<std::vector<uint8_t>> Encode_Picture(const PixelBuffer& picture, i
     return out;
 }
 
-int Bit_Width_Divisor(int depth_code) { return 8 * (depth_code + 1); }
+int Bit_Width_Divisor(int depth_code) {
+    return 8 * (depth_code + 1);
+}
 
 std::optional<std::vector<uint8_t>> Pack_Bits(const PixelBuffer& picture, int depth_code) {
     if (picture.depth != 1 || (depth_code != 0 && depth_code != 1)) return std::nullopt;

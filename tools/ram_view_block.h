@@ -14,7 +14,9 @@ inline constexpr int32_t kYLimit = 8188;
 inline constexpr int kBlockLength = 4;
 
 // The controller places the main window at multiples of 4 along X.
-inline int Round_X(int position) { return position / 4 * 4; }
+inline int Round_X(int position) {
+    return position / 4 * 4;
+}
 
 // X (rounded down to a multiple of 4) and Y, big-endian 16 bits each.
 void Lay_View_Block(int x_position, int y_position, uint8_t* out);

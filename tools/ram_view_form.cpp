@@ -44,9 +44,13 @@ QIcon Scroll_Icon(bool start) {
     return QIcon(pixmap);
 }
 
-bool Filled(const QLineEdit* edit) { return !edit->text().isEmpty(); }
+bool Filled(const QLineEdit* edit) {
+    return !edit->text().isEmpty();
+}
 
-bool Blank(const QLineEdit* edit) { return Is_Blank(edit->text().toStdString()); }
+bool Blank(const QLineEdit* edit) {
+    return Is_Blank(edit->text().toStdString());
+}
 
 }  // namespace
 
@@ -133,8 +137,9 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     scroll->addWidget(scroll_group_);
     scroll->addStretch(1);
     grid->addLayout(scroll, 1, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_, stop_scroll_,
-                                                      horizontal_, vertical_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_,
+                                         stop_scroll_, horizontal_, vertical_})
         w->setEnabled(false);
 
     scroll_timer_ = new QTimer(this);
@@ -198,9 +203,10 @@ void TRAMViewForm1::showEvent(QShowEvent* event) {
 
 void TRAMViewForm1::FormShow() {
     const ControllerSnapshot& s = snapshot();
-    x_maximum_->setText(QString::fromStdString(
-        ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
-    y_maximum_->setText(QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, s.panel_height)));
+    x_maximum_->setText(
+        QString::fromStdString(ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
+    y_maximum_->setText(
+        QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, s.panel_height)));
     x_position_->setText(QString::number(s.main_window_x));
     y_position_->setText(QString::number(s.main_window_y));
     // y_position_'s reaction may have sent a block and refreshed the snapshot:
@@ -224,7 +230,9 @@ void TRAMViewForm1::Show_Position() {
 
 namespace {
 // A negative maximum would also move the slider's minimum.
-void Set_Maximum(QSlider* slider, int32_t value) { slider->setMaximum(std::max(0, value)); }
+void Set_Maximum(QSlider* slider, int32_t value) {
+    slider->setMaximum(std::max(0, value));
+}
 }  // namespace
 
 void TRAMViewForm1::Edit1Change() {
@@ -250,8 +258,8 @@ void TRAMViewForm1::Edit3KeyDown() {
 void TRAMViewForm1::Edit1Exit() {
     if (!Blank(x_maximum_)) return;
     const ControllerSnapshot& s = snapshot();
-    x_maximum_->setText(QString::fromStdString(
-        ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
+    x_maximum_->setText(
+        QString::fromStdString(ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
 }
 
 void TRAMViewForm1::Edit2Exit() {
@@ -289,8 +297,9 @@ void TRAMViewForm1::Edit5Exit() {
 
 void TRAMViewForm1::CheckBox1Click() {
     const bool on = scroll_function_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_, stop_scroll_,
-                                                      horizontal_, vertical_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{scroll_group_, speed_label_, scroll_speed_, start_scroll_,
+                                         stop_scroll_, horizontal_, vertical_})
         w->setEnabled(on);
     scroll_timer_->stop();
 }
@@ -303,7 +312,9 @@ void TRAMViewForm1::Button1Click() {
     Refresh_Status();
 }
 
-void TRAMViewForm1::Button2Click() { scroll_timer_->stop(); }
+void TRAMViewForm1::Button2Click() {
+    scroll_timer_->stop();
+}
 
 void TRAMViewForm1::Timer1Timer() {
     const ramview::ScrollTick tick = ramview::Scroll_Tick(

@@ -49,21 +49,21 @@ private:
     void Show_Position();
 
     // Each control's object name, which scripts go by, in the comment.
-    QSlider* x_slider_ = nullptr;            // TrackBar1
-    QSlider* y_slider_ = nullptr;            // TrackBar2
-    QLineEdit* x_maximum_ = nullptr;         // Edit1
-    QLineEdit* y_maximum_ = nullptr;         // Edit2
-    QLineEdit* x_position_ = nullptr;        // Edit3
-    QLineEdit* y_position_ = nullptr;        // Edit4
-    QLineEdit* scroll_speed_ = nullptr;      // Edit5, the tick in ms
-    QCheckBox* scroll_function_ = nullptr;   // CheckBox1, "Scroll Function"
-    QGroupBox* scroll_group_ = nullptr;      // GroupBox1
-    QLabel* speed_label_ = nullptr;          // Label5
-    QRadioButton* horizontal_ = nullptr;     // RadioButton1
-    QRadioButton* vertical_ = nullptr;       // RadioButton2
-    QPushButton* start_scroll_ = nullptr;    // Button1
-    QPushButton* stop_scroll_ = nullptr;     // Button2
-    QTimer* scroll_timer_ = nullptr;         // Timer1
+    QSlider* x_slider_ = nullptr;           // TrackBar1
+    QSlider* y_slider_ = nullptr;           // TrackBar2
+    QLineEdit* x_maximum_ = nullptr;        // Edit1
+    QLineEdit* y_maximum_ = nullptr;        // Edit2
+    QLineEdit* x_position_ = nullptr;       // Edit3
+    QLineEdit* y_position_ = nullptr;       // Edit4
+    QLineEdit* scroll_speed_ = nullptr;     // Edit5, the tick in ms
+    QCheckBox* scroll_function_ = nullptr;  // CheckBox1, "Scroll Function"
+    QGroupBox* scroll_group_ = nullptr;     // GroupBox1
+    QLabel* speed_label_ = nullptr;         // Label5
+    QRadioButton* horizontal_ = nullptr;    // RadioButton1
+    QRadioButton* vertical_ = nullptr;      // RadioButton2
+    QPushButton* start_scroll_ = nullptr;   // Button1
+    QPushButton* stop_scroll_ = nullptr;    // Button2
+    QTimer* scroll_timer_ = nullptr;        // Timer1
 };
 
 }  // namespace zq

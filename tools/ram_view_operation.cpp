@@ -15,12 +15,15 @@ OperationResult Move(OperationBus bus, int x_position, int y_position) {
 }
 
 ScrollTick Scroll_Tick(OperationBus bus, const ScrollInput& in) {
-    ScrollTick tick{Next_Scroll(in.horizontal, in.x, in.x_maximum, in.vertical, in.y,
-                                in.y_maximum),
-                    in.x, in.y, {}};
+    ScrollTick tick{Next_Scroll(in.horizontal, in.x, in.x_maximum, in.vertical, in.y, in.y_maximum),
+                    in.x,
+                    in.y,
+                    {}};
     if (tick.step == Scroll::Stop) return tick;
-    if (tick.step == Scroll::Right) ++tick.x;
-    else ++tick.y;
+    if (tick.step == Scroll::Right)
+        ++tick.x;
+    else
+        ++tick.y;
     tick.operation = Move(bus, tick.x, tick.y);
     return tick;
 }

@@ -46,12 +46,18 @@ struct Context {
 
 Context& context();
 
-inline BridgeLink& bridge() { return *context().link; }
-inline ControllerSnapshot& snapshot() { return context().snapshot; }
+inline BridgeLink& bridge() {
+    return *context().link;
+}
+inline ControllerSnapshot& snapshot() {
+    return context().snapshot;
+}
 void Refresh_Status();
 void Redraw_Status();
 // The link and snapshot, as every operation takes them.
-inline OperationBus Operation_Bus() { return {bridge(), snapshot()}; }
+inline OperationBus Operation_Bus() {
+    return {bridge(), snapshot()};
+}
 QString Model_Text();
 // The RAM View button enabled for a model that has the window, disabled for
 // one that has not, left as it is for an unknown model.

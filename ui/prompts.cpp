@@ -87,8 +87,7 @@ std::optional<Prompts::FileChoice> Prompts::Save_File(QWidget* parent, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(default_suffix);
     // The dialog asks before it lets a file be overwritten.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QStringList filters = filter.split(";;");
     return FileChoice{dialog.selectedFiles().first(),
                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};

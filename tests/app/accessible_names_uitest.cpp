@@ -52,8 +52,7 @@ QString Describe(QAccessibleInterface* node) {
 }
 
 // The named controls in view, as "name" -> where each is.
-void Collect(QAccessibleInterface* node, QMultiHash<QString, QString>& seen,
-             QStringList& unnamed) {
+void Collect(QAccessibleInterface* node, QMultiHash<QString, QString>& seen, QStringList& unnamed) {
     if (!node || node->state().invisible) return;
     if (Takes_Input(node->role())) {
         // A list box's name here is its current item (its label comes as a
@@ -61,8 +60,10 @@ void Collect(QAccessibleInterface* node, QMultiHash<QString, QString>& seen,
         auto* list = qobject_cast<QComboBox*>(node->object());
         const QString name =
             (list ? list->accessibleName() : node->text(QAccessible::Name)).trimmed();
-        if (name.isEmpty()) unnamed << Describe(node);
-        else seen.insert(name, Describe(node));
+        if (name.isEmpty())
+            unnamed << Describe(node);
+        else
+            seen.insert(name, Describe(node));
         // A list box or spin box's own parts are read as the box.
         if (node->role() == QAccessible::ComboBox || node->role() == QAccessible::SpinBox) return;
     }
@@ -78,8 +79,8 @@ QString Faults(QWidget* window, const QString& where) {
     for (const QString& control : unnamed) faults << where + ": no name on " + control;
     for (const QString& name : seen.uniqueKeys())
         if (seen.count(name) > 1)
-            faults << QString("%1: \"%2\" on %3").arg(where, name,
-                                                   QStringList(seen.values(name)).join(", "));
+            faults << QString("%1: \"%2\" on %3")
+                          .arg(where, name, QStringList(seen.values(name)).join(", "));
     return faults.join('\n');
 }
 
@@ -96,13 +97,12 @@ private slots:
         windows_ = std::make_unique<test::SimulatedWindows>();
     }
 
-    void cleanupTestCase() {
-        windows_.reset();
-    }
+    void cleanupTestCase() { windows_.reset(); }
 
     void everyControlNamedOnceInView_data() {
         QTest::addColumn<QString>("window");
-        for (QWidget* w : windows_->set.all) QTest::newRow(qPrintable(Class_Name(w))) << Class_Name(w);
+        for (QWidget* w : windows_->set.all)
+            QTest::newRow(qPrintable(Class_Name(w))) << Class_Name(w);
     }
     void everyControlNamedOnceInView() {
         QFETCH(QString, window);
@@ -144,20 +144,38 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("tool bar picture") << "TMainForm1" << "FlashButton1" << "Program SPI Flash";
-        QTest::newRow("info button") << "TMainForm1" << "InfolButton1" << "Software Information";
-        QTest::newRow("field in a group") << "TDrawForm1" << "Edit1" << "Active Window X";
-        QTest::newRow("field after its label") << "TDrawForm1" << "Edit9" << "Color";
-        QTest::newRow("point on a sketch") << "TDrawForm1" << "Edit5" << "Line Start X";
-        QTest::newRow("field under a heading two rows up")
-            << "TMPUWriteForm1" << "Edit2" << "Active Window Y";
-        QTest::newRow("field in a row with its own caption")
-            << "TPIPForm1" << "Edit5" << "PIP settings Display Window X";
+        QTest::newRow("tool bar picture") << "TMainForm1"
+                                          << "FlashButton1"
+                                          << "Program SPI Flash";
+        QTest::newRow("info button") << "TMainForm1"
+                                     << "InfolButton1"
+                                     << "Software Information";
+        QTest::newRow("field in a group") << "TDrawForm1"
+                                          << "Edit1"
+                                          << "Active Window X";
+        QTest::newRow("field after its label") << "TDrawForm1"
+                                               << "Edit9"
+                                               << "Color";
+        QTest::newRow("point on a sketch") << "TDrawForm1"
+                                           << "Edit5"
+                                           << "Line Start X";
+        QTest::newRow("field under a heading two rows up") << "TMPUWriteForm1"
+                                                           << "Edit2"
+                                                           << "Active Window Y";
+        QTest::newRow("field in a row with its own caption") << "TPIPForm1"
+                                                             << "Edit5"
+                                                             << "PIP settings Display Window X";
         QTest::newRow("field sharing its cell with a hint")
-            << "TSystemSetForm1" << "Edit5" << "RAM Configuration Canvas Start Address";
-        QTest::newRow("palette button") << "TDrawForm1" << "BitBtn1" << "Palette Tool";
+            << "TSystemSetForm1"
+            << "Edit5"
+            << "RAM Configuration Canvas Start Address";
+        QTest::newRow("palette button") << "TDrawForm1"
+                                        << "BitBtn1"
+                                        << "Palette Tool";
         QTest::newRow("field under a heading")
-            << "TBTEForm2" << "Edit3" << "SOURCE 0 (S0) Window Upper-Left corner coordination X";
+            << "TBTEForm2"
+            << "Edit3"
+            << "SOURCE 0 (S0) Window Upper-Left corner coordination X";
     }
     void namesSayWhatEachIs() {
         QFETCH(QString, window);

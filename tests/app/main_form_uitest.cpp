@@ -55,8 +55,8 @@ private slots:
         Icons(false);
         TMainForm1 main;
         QCOMPARE(prompts().last_caption(), QString("ZQ5198/99 AP"));
-        QCOMPARE(prompts().last_text(), "Cannot open file \"" + dir_ +
-                                            "/usb_on.ico\". No such file or directory");
+        QCOMPARE(prompts().last_text(),
+                 "Cannot open file \"" + dir_ + "/usb_on.ico\". No such file or directory");
         // Stopped before the claim: the link keeps its earlier state.
         QCOMPARE(int(link_->bridge_connected), 0);
         QVERIFY(Button(&main, "USBONButton1")->isEnabled());
@@ -129,7 +129,8 @@ private slots:
         QWidget* draw = Find_Window(set, "TDrawForm1");
         const int below = set.main->frameGeometry().height();
         QCOMPARE(draw->pos(), placed(draw, QPoint(0, below)));
-        QCOMPARE(set.status->pos(), placed(set.status, QPoint(set.main->frameGeometry().width(), 0)));
+        QCOMPARE(set.status->pos(),
+                 placed(set.status, QPoint(set.main->frameGeometry().width(), 0)));
         QVERIFY(area.contains(set.status->frameGeometry()));
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
     }
@@ -159,7 +160,8 @@ private slots:
         QVERIFY(!draw_run->isEnabled());
         QVERIFY(!timer->isActive());
         // The flash window keeps its own rules; the tool bar stays open.
-        QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled() && Button(set.main, "DrawButton1")->isEnabled());
+        QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled() &&
+                Button(set.main, "DrawButton1")->isEnabled());
         QVERIFY(set.main->Open_Window("TDrawForm1"));
         usb_->unplug();
         set.main->Device_Change();

@@ -41,17 +41,17 @@ using namespace zq;
 
 namespace {
 
-const char* const kSwitched[] = {"TFlashForm1", "TMPUWriteForm1", "TTextForm1", "TRAMViewForm1",
-                                 "TSystemSetForm1", "TDMAForm1", "TDrawForm1", "TBTEForm2",
-                                 "TPIPForm1", "TInfoForm1", "TRecordForm1"};
+const char* const kSwitched[] = {
+    "TFlashForm1", "TMPUWriteForm1", "TTextForm1", "TRAMViewForm1", "TSystemSetForm1", "TDMAForm1",
+    "TDrawForm1",  "TBTEForm2",      "TPIPForm1",  "TInfoForm1",    "TRecordForm1"};
 
 // Values a user types, weighted toward the edges of what fields accept.
 const char* const kTexts[] = {
-    "",     "0",      "1",     "4",          "12",         "13",          "100",
-    "255",  "256",    "1023",  "1024",       "4095",       "65535",       "65536",
-    "-1",   "0x10",   "0xFF",  "0xFFFF",     "2147483647", "4294967295",  "4294967296",
-    "$1F",  "abc",    " ",     "1.5",        "1e3",        "99999999999", "-2147483648",
-    "ü\u00e9", "\u4e2d\u6587", "Hello", "\t", "0x",        "--5",         "9999"};
+    "",     "0",      "1",           "4",           "12",         "13",           "100",   "255",
+    "256",  "1023",   "1024",        "4095",        "65535",      "65536",        "-1",    "0x10",
+    "0xFF", "0xFFFF", "2147483647",  "4294967295",  "4294967296", "$1F",          "abc",   " ",
+    "1.5",  "1e3",    "99999999999", "-2147483648", "ü\u00e9",    "\u4e2d\u6587", "Hello", "\t",
+    "0x",   "--5",    "9999"};
 
 // The offscreen platform says on every raise and resize that it cannot;
 // thousands of those lines would hide the report that matters.
@@ -77,7 +77,7 @@ class MonkeyTest : public QObject {
     std::unique_ptr<BridgeLink> link_;
     std::unique_ptr<Trace> trace_;
     QTemporaryDir dir_;
-    QStringList files_;  // what the file dialogs may be answered with
+    QStringList files_;           // what the file dialogs may be answered with
     std::deque<QString> recent_;  // the last steps, for the failure report
     bool log_steps_ = qEnvironmentVariableIsSet("ZQ_MONKEY_LOG");  // every step, as it runs
 
@@ -111,8 +111,8 @@ class MonkeyTest : public QObject {
             if (Chance(25))
                 prompts().Queue_File(std::nullopt);
             else
-                prompts().Queue_File(Prompts::FileChoice{files_[Pick(int(files_.size()))],
-                                                         1 + Pick(2)});
+                prompts().Queue_File(
+                    Prompts::FileChoice{files_[Pick(int(files_.size()))], 1 + Pick(2)});
         }
         if (Chance(10)) prompts().Queue_Colour(QColor::fromRgb(rng_() & 0xFFFFFF));
     }
@@ -129,11 +129,10 @@ class MonkeyTest : public QObject {
                 qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                 qobject_cast<QTextEdit*>(w))
                 out.push_back(w);
-            else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly() &&
-                                                               !qobject_cast<QAbstractSpinBox*>(
-                                                                   w->parentWidget()) &&
-                                                               !qobject_cast<QComboBox*>(
-                                                                   w->parentWidget()))
+            else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                     edit && !edit->isReadOnly() &&
+                     !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                     !qobject_cast<QComboBox*>(w->parentWidget()))
                 out.push_back(w);
             else if (w->hasMouseTracking())
                 out.push_back(w);  // panels that follow the mouse, as the PIP area
@@ -229,13 +228,13 @@ private slots:
         const QString exe_dir = QCoreApplication::applicationDirPath();
         for (const char* name : {"usb_on.ico", "usb_off.ico"}) {
             QFile::remove(exe_dir + "/" + name);
-            QVERIFY(QFile::copy(QString(ZQ_SOURCE_DIR "/app/icons/") + name,
-                                exe_dir + "/" + name));
+            QVERIFY(QFile::copy(QString(ZQ_SOURCE_DIR "/app/icons/") + name, exe_dir + "/" + name));
         }
         // Pictures and flash images to open, and places to save to.
         QImage picture(24, 16, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 10, y * 15, 99));
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 10, y * 15, 99));
         for (const char* name : {"p.bmp", "p.png", "p.jpg"}) {
             QVERIFY(picture.save(dir_.filePath(name)));
             files_ << dir_.filePath(name);
@@ -337,9 +336,9 @@ private slots:
                 // Half the time a flash step starts right away, so the action
                 // lands inside it when the flash window is in front.
                 QWidget* flash = Find_Window(set, "TFlashForm1");
-                auto* start = flash ? flash->findChild<QAbstractButton*>(
-                                          QString("Button%1").arg(4 + Pick(4)))
-                                    : nullptr;
+                auto* start =
+                    flash ? flash->findChild<QAbstractButton*>(QString("Button%1").arg(4 + Pick(4)))
+                          : nullptr;
                 if (start && flash->isVisible() && start->isEnabled() && Chance(50)) {
                     Note("click TFlashForm1." + start->objectName());
                     script::Click(start);

@@ -23,7 +23,9 @@ namespace {
 
 // A dark scheme as the toolkit derives it from a dark grey: white text,
 // black fields.
-QPalette Dark_Palette() { return QPalette(QColor(0x35, 0x35, 0x35)); }
+QPalette Dark_Palette() {
+    return QPalette(QColor(0x35, 0x35, 0x35));
+}
 
 // The colour covering most of area in the picture: the background there.
 QColor Background(const QImage& picture, const QRect& area) {
@@ -51,8 +53,7 @@ double Strongest(const QImage& picture, const QRect& area, const QColor& backgro
 
 QString Fault(const QWidget* w, const QString& text, const QColor& ink, const QColor& paper) {
     return QString("%1(%2) \"%3\": %4 on %5, %6:1")
-        .arg(w->metaObject()->className(), w->objectName(), text.left(40), ink.name(),
-             paper.name())
+        .arg(w->metaObject()->className(), w->objectName(), text.left(40), ink.name(), paper.name())
         .arg(Contrast_Ratio(ink, paper), 0, 'f', 2);
 }
 
@@ -170,7 +171,8 @@ private slots:
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<QString>("sketch");
         for (const char* scheme : {"light", "dark"})
-            for (const char* sketch : {"ClockSourcesSketch", "RisingEdgeSketch", "FallingEdgeSketch"})
+            for (const char* sketch :
+                 {"ClockSourcesSketch", "RisingEdgeSketch", "FallingEdgeSketch"})
                 QTest::newRow(qPrintable(QString(scheme) + ' ' + sketch)) << scheme << sketch;
     }
     void settingsSketchesReadable() {

@@ -83,20 +83,20 @@ private slots:
 
     void tabWalksTheFieldsInReadingOrder_data() {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("page");  // tab page's object name, or none
+        QTest::addColumn<QString>("page");       // tab page's object name, or none
         QTest::addColumn<QStringList>("order");  // the first has the focus to begin with
         QTest::newRow("RAM view: position, slider, maximum; X row, then Y")
-            << "TRAMViewForm1" << ""
-            << QStringList{"Edit3", "TrackBar1", "Edit1", "Edit4", "TrackBar2", "Edit2",
-                           "CheckBox1"};
+            << "TRAMViewForm1"
+            << "" << QStringList{"Edit3",     "TrackBar1", "Edit1",    "Edit4",
+                                 "TrackBar2", "Edit2",     "CheckBox1"};
         QTest::newRow("system settings, RAM configuration: row by row")
-            << "TSystemSetForm1" << "TabSheet6"
-            << QStringList{"ComboBox16", "Edit5",  "Edit13",     "ComboBox17", "Edit7",
-                           "Edit8",      "Edit11", "Edit12",     "Edit6",      "Edit14",
-                           "ComboBox18", "Edit9",  "Edit10",     "Button8"};
+            << "TSystemSetForm1"
+            << "TabSheet6" << QStringList{"ComboBox16", "Edit5",  "Edit13", "ComboBox17", "Edit7",
+                                          "Edit8",      "Edit11", "Edit12", "Edit6",      "Edit14",
+                                          "ComboBox18", "Edit9",  "Edit10", "Button8"};
         QTest::newRow("text, character control: each colour field before its palette")
-            << "TTextForm1" << ""
-            << QStringList{"Edit1", "BitBtn1", "Edit2", "BitBtn2", "ComboBox1", "CheckBox1"};
+            << "TTextForm1"
+            << "" << QStringList{"Edit1", "BitBtn1", "Edit2", "BitBtn2", "ComboBox1", "CheckBox1"};
     }
     void tabWalksTheFieldsInReadingOrder() {
         QFETCH(QString, window);
@@ -159,7 +159,8 @@ private slots:
                 QVERIFY2(focus, qPrintable(where + ": the focus is gone"));
                 QVERIFY2(focus->window() == w, qPrintable(where + ": focus left the window"));
                 QVERIFY2(Shown_Part(focus).size() == focus->size(),
-                         qPrintable(where + ": " + focus->objectName() + " takes the focus out of sight"));
+                         qPrintable(where + ": " + focus->objectName() +
+                                    " takes the focus out of sight"));
                 auto* listing = qobject_cast<QPlainTextEdit*>(focus);
                 const QString before = listing ? listing->toPlainText() : QString();
                 QTest::keyClick(focus, Qt::Key_Tab);
@@ -192,10 +193,14 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
-        QTest::newRow("DMA Run, Return") << "TDMAForm1" << "Button3" << int(Qt::Key_Return);
-        QTest::newRow("MPU write, keypad Enter") << "TMPUWriteForm1" << "Button2" << int(Qt::Key_Enter);
-        QTest::newRow("PIP Select PIP1") << "TPIPForm1" << "SpeedButton3" << int(Qt::Key_Return);
-        QTest::newRow("flash Auto") << "TFlashForm1" << "Button7" << int(Qt::Key_Return);
+        QTest::newRow("DMA Run, Return") << "TDMAForm1"
+                                         << "Button3" << int(Qt::Key_Return);
+        QTest::newRow("MPU write, keypad Enter") << "TMPUWriteForm1"
+                                                 << "Button2" << int(Qt::Key_Enter);
+        QTest::newRow("PIP Select PIP1") << "TPIPForm1"
+                                         << "SpeedButton3" << int(Qt::Key_Return);
+        QTest::newRow("flash Auto") << "TFlashForm1"
+                                    << "Button7" << int(Qt::Key_Return);
     }
     void enterPressesTheFocusedButton() {
         QFETCH(QString, window);
@@ -209,7 +214,8 @@ private slots:
         b->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(b->hasFocus());
         QSignalSpy pressed(b, &QAbstractButton::clicked);
-        QTest::keyClick(b, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::keyClick(b, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(pressed.size(), 1);
         // Return in a field presses nothing.
         if (auto* field = w->findChild<QLineEdit*>()) {
@@ -235,7 +241,8 @@ private slots:
             for (int i = 0; i < bar->count(); ++i)
                 QVERIFY2(bar->rect().contains(bar->tabRect(i)),
                          qPrintable(QString("\"%1\" lies outside the tab row, %2 wide")
-                                        .arg(bar->tabText(i)).arg(bar->width())));
+                                        .arg(bar->tabText(i))
+                                        .arg(bar->width())));
         }
         w->hide();
     }

@@ -66,8 +66,12 @@ bool Near(const QPoint& a, const QPoint& b, const QWidget* w) {
 
 QString Describe(const QWidget* w) {
     const QRect f = Frame_On_Screen(w);
-    return QString("%1 frame at %2,%3 size %4x%5").arg(Class_Name(w)).arg(f.x()).arg(f.y())
-        .arg(f.width()).arg(f.height());
+    return QString("%1 frame at %2,%3 size %4x%5")
+        .arg(Class_Name(w))
+        .arg(f.x())
+        .arg(f.y())
+        .arg(f.width())
+        .arg(f.height());
 }
 
 // Reads a process's output until a line that wanted accepts; empty when
@@ -119,12 +123,12 @@ private slots:
         // The main window's title bar at the top of the screen, not above it;
         // the status window's frame beside the main window's.
         const QRect area = Area_On_Screen(set.main);
-        QTRY_VERIFY2_WITH_TIMEOUT(Near(Frame_On_Screen(set.main).topLeft(), area.topLeft(),
-                                       set.main),
-                                  qPrintable(Describe(set.main)), kFrameWaitMs);
-        QVERIFY2(Frame_On_Screen(set.main).height() >
-                     set.main->height() * set.main->devicePixelRatio(),
-                 "no title bar");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            Near(Frame_On_Screen(set.main).topLeft(), area.topLeft(), set.main),
+            qPrintable(Describe(set.main)), kFrameWaitMs);
+        QVERIFY2(
+            Frame_On_Screen(set.main).height() > set.main->height() * set.main->devicePixelRatio(),
+            "no title bar");
         QTRY_VERIFY2_WITH_TIMEOUT(
             Near(Frame_On_Screen(set.status).topLeft(),
                  QPoint(Frame_On_Screen(set.main).right() + 1, area.top()), set.status),
@@ -160,8 +164,8 @@ private slots:
                                          "placement under a window manager not checked")
                                      .arg(program)));
         // The server picks a free display number and writes it when ready.
-        server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten",
-                             "tcp"});
+        server_.start(xvfb,
+                      {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
         const QByteArray number =
             Line_Said(server_, [](const QByteArray& line) { return !line.isEmpty(); });
         QVERIFY2(!number.isEmpty(), "the X server did not start");
@@ -172,9 +176,9 @@ private slots:
         env.insert("DISPLAY", display_);
         manager_.setProcessEnvironment(env);
         manager_.start(openbox, {"--sm-disable", "--startup", "echo ready"});
-        QVERIFY2(!Line_Said(manager_, [](const QByteArray& line) { return line == "ready"; })
-                      .isEmpty(),
-                 "openbox did not start");
+        QVERIFY2(
+            !Line_Said(manager_, [](const QByteArray& line) { return line == "ready"; }).isEmpty(),
+            "openbox did not start");
     }
 
     void cleanupTestCase() {

@@ -17,8 +17,9 @@ namespace zq::test {
 
 // Buttons clicked in turn to bring a window's other layouts into view.
 inline const std::pair<const char*, QStringList> kOtherLayouts[] = {
-    {"TBTEForm2", {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
-                   "SpeedButton5", "SpeedButton6"}},
+    {"TBTEForm2",
+     {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5",
+      "SpeedButton6"}},
     {"TPIPForm1", {"SpeedButton3", "SpeedButton6"}},
     {"TRAMViewForm1", {"CheckBox1"}},
 };

@@ -67,19 +67,19 @@ private slots:
             << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", Path("fifo")}
             << "it is a pipe";
         QTest::newRow("flash trace is a pipe")
-            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", "--trace",
-                           Path("fifo"), script}
+            << QStringList{"flash", "--simulate", "--size",     "32Mb", "--cs",
+                           "0",     "--trace",    Path("fifo"), script}
             << "it is a pipe";
         QTest::newRow("flash trace is the image")
-            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs", "0", "--trace",
-                           script, script}
+            << QStringList{"flash", "--simulate", "--size", "32Mb", "--cs",
+                           "0",     "--trace",    script,   script}
             << "the trace would be appended to the image";
         QTest::newRow("pack picture is a pipe")
             << QStringList{"pack", "--depth", "16", "--out", Path("o.bin"), Path("fifo")}
             << "it is a pipe";
         QTest::newRow("pack map is /dev/zero")
-            << QStringList{"pack", "--depth", "16", "--out", Path("o.bin"), "--map", "/dev/zero",
-                           script}
+            << QStringList{"pack",        "--depth", "16",        "--out",
+                           Path("o.bin"), "--map",   "/dev/zero", script}
             << "it is a device";
     }
     void refuses_at_once() {

@@ -166,7 +166,8 @@ private slots:
                 "'sim bad-bit': 0x4000000 lies past the end of the simulated flash");
         refused("unplug-after beyond a count", "sim unplug-after 0x80000000", "takes a count");
         refused("erase-ms negative", "sim erase-ms -5", "takes a count");
-        refused("save-panel without a file", "sim save-panel", "'sim save-panel' needs a file name");
+        refused("save-panel without a file", "sim save-panel",
+                "'sim save-panel' needs a file name");
         refused("save-panel path with a NUL", "sim save-panel p" + nul + "q.png", "NUL");
         refused("file path with a NUL", "file p" + nul + "q.bmp", "NUL");
     }

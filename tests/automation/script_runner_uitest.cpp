@@ -174,9 +174,9 @@ class ScriptRunnerTest : public QObject {
     QWidget* other_ = nullptr;  // a second window, which takes the activation when shown
     std::optional<zq::SimCommand> sim_command_;
     bool simulated_ = true;
-    int armed_count_ = -1;     // what the last "sim after-transfers" asked for
-    bool fire_armed_ = true;   // the armed line runs at the next event processing
-    QString refusal_;  // why TTestForm1 cannot be opened now
+    int armed_count_ = -1;    // what the last "sim after-transfers" asked for
+    bool fire_armed_ = true;  // the armed line runs at the next event processing
+    QString refusal_;         // why TTestForm1 cannot be opened now
 
     // Runs a script through the runner with hooks that know only the test
     // window; returns the exit code and what was printed.
@@ -332,9 +332,10 @@ private slots:
               "test.zqs:3: TTestForm1.Label1 is \"\", expected \"timer\"\n");
         fails("patience runs out", "patience 100\nexpect-state TTestForm1.Button2 enabled\n",
               "test.zqs:3: TTestForm1.Button2 is not enabled (still after 100 ms)");
-        fails("patience 0 judges at once again",
-              "patience 5000\npatience 0\nclick TTestForm1.Button3\nexpect TTestForm1.Label1 timer\n",
-              "test.zqs:5: TTestForm1.Label1 is \"\", expected \"timer\"\n");
+        fails(
+            "patience 0 judges at once again",
+            "patience 5000\npatience 0\nclick TTestForm1.Button3\nexpect TTestForm1.Label1 timer\n",
+            "test.zqs:5: TTestForm1.Label1 is \"\", expected \"timer\"\n");
         ok("a timer is waited on until it stops",
            "expect-state TTestForm1.Timer1 stopped\nclick TTestForm1.Button3\n"
            "expect-state TTestForm1.Timer1 running\npatience 5000\n"
@@ -432,14 +433,14 @@ private slots:
         QTest::addColumn<bool>("fires");
         QTest::addColumn<QString>("report");
         QTest::newRow("the armed line fails")
-            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button2\nwait 1\n" << true
-            << "test.zqs:3: Button2 is disabled (run from inside the operation)";
+            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button2\nwait 1\n"
+            << true << "test.zqs:3: Button2 is disabled (run from inside the operation)";
         QTest::newRow("too few transfers pass")
-            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button1\n" << false
-            << "test.zqs:3: never ran: fewer transfers passed";
+            << "open TTestForm1\nsim after-transfers 1\nclick TTestForm1.Button1\n"
+            << false << "test.zqs:3: never ran: fewer transfers passed";
         QTest::newRow("nothing after it")
-            << "open TTestForm1\nsim after-transfers 1\n" << true
-            << "test.zqs:2: 'sim after-transfers' needs a line after it to run";
+            << "open TTestForm1\nsim after-transfers 1\n"
+            << true << "test.zqs:2: 'sim after-transfers' needs a line after it to run";
     }
     void after_transfers_failures_name_the_armed_line() {
         QFETCH(QString, script);
@@ -518,10 +519,12 @@ private slots:
         ok("tab text without its accelerator, before a label of the same text",
            "page TTestForm1.\"Third page\"\nexpect TTestForm1.PageControl1 Third &page\n"
            "expect TTestForm1.\"Third page\" Third page\n");
-        ok("group box by its title", "expect-state TTestForm1.\"Options\" enabled\n"
-                                     "expect TTestForm1.\"Options\" Options\n");
-        ok("radio button by its text", "click TTestForm1.\"Layer 2\"\n"
-                                       "expect-state TTestForm1.\"Layer 2\" checked\n");
+        ok("group box by its title",
+           "expect-state TTestForm1.\"Options\" enabled\n"
+           "expect TTestForm1.\"Options\" Options\n");
+        ok("radio button by its text",
+           "click TTestForm1.\"Layer 2\"\n"
+           "expect-state TTestForm1.\"Layer 2\" checked\n");
         fails("a caption several controls show", "check TTestForm1.\"Twice\" 1\n",
               "test.zqs:1: TTestForm1.\"Twice\" names 2 controls");
         fails("a caption no control shows", "page TTestForm1.\"Fourth\"\n",

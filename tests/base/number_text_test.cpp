@@ -14,15 +14,15 @@ TEST(NumberText, DecimalOrHexadecimalWithinThirtyTwoBits) {
     const NumberRow rows[] = {
         {"0", 0u},
         {"4096", 4096u},
-        {"007", 7u},                   // leading zeros stay decimal
-        {"4294967295", 0xFFFFFFFFu},   // past the signed range
+        {"007", 7u},                  // leading zeros stay decimal
+        {"4294967295", 0xFFFFFFFFu},  // past the signed range
         {"0x0", 0u},
         {"0x1000", 0x1000u},
         {"0XfFfF", 0xFFFFu},
         {"0xFFFFFFFF", 0xFFFFFFFFu},
-        {"0x00000000000000001", 1u},   // leading zeros do not count
+        {"0x00000000000000001", 1u},  // leading zeros do not count
         {"", std::nullopt},
-        {"0x", std::nullopt},          // a prefix with no digits
+        {"0x", std::nullopt},  // a prefix with no digits
         {"x10", std::nullopt},
         {"$10", std::nullopt},
         {"-1", std::nullopt},
@@ -30,7 +30,7 @@ TEST(NumberText, DecimalOrHexadecimalWithinThirtyTwoBits) {
         {" 12", std::nullopt},
         {"12 ", std::nullopt},
         {"1e3", std::nullopt},
-        {"12ab", std::nullopt},        // hex digits without the prefix
+        {"12ab", std::nullopt},  // hex digits without the prefix
         {"0x1g", std::nullopt},
         {"_", std::nullopt},
     };

@@ -24,13 +24,62 @@ TEST(FlashArgs, AcceptsWhatABenchScriptWrites) {
     };
     const Case cases[] = {
         {{"--size", "32Mb", "--cs", "0", "a.bin"}, 0, 0, 0, false, false, nullptr, "", "a.bin"},
-        {{"--size=512mb", "--cs=1", "--start", "0x100", "--verify", "a.bin"}, 4, 1, 0x100, true, false, nullptr, "", "a.bin"},
-        {{"a.bin", "--cs", "1", "--size", "128MB", "--start=4096"}, 2, 1, 4096, false, false, nullptr, "", "a.bin"},
-        {{"--size", "64Mb", "--cs", "0", "--device", "001/004", "a.bin"}, 1, 0, 0, false, false, "1/4", "", "a.bin"},
-        {{"--size", "64Mb", "--cs", "0", "--device=1-1.4", "--verify-only", "a.bin"}, 1, 0, 0, false, true, nullptr, "1-1.4", "a.bin"},
-        {{"--size", "256Mb", "--cs", "0", "--simulate=5194,boards=2", "--trace", "t", "--quiet", "a.bin"}, 3, 0, 0, false, false, nullptr, "", "a.bin"},
+        {{"--size=512mb", "--cs=1", "--start", "0x100", "--verify", "a.bin"},
+         4,
+         1,
+         0x100,
+         true,
+         false,
+         nullptr,
+         "",
+         "a.bin"},
+        {{"a.bin", "--cs", "1", "--size", "128MB", "--start=4096"},
+         2,
+         1,
+         4096,
+         false,
+         false,
+         nullptr,
+         "",
+         "a.bin"},
+        {{"--size", "64Mb", "--cs", "0", "--device", "001/004", "a.bin"},
+         1,
+         0,
+         0,
+         false,
+         false,
+         "1/4",
+         "",
+         "a.bin"},
+        {{"--size", "64Mb", "--cs", "0", "--device=1-1.4", "--verify-only", "a.bin"},
+         1,
+         0,
+         0,
+         false,
+         true,
+         nullptr,
+         "1-1.4",
+         "a.bin"},
+        {{"--size", "256Mb", "--cs", "0", "--simulate=5194,boards=2", "--trace", "t", "--quiet",
+          "a.bin"},
+         3,
+         0,
+         0,
+         false,
+         false,
+         nullptr,
+         "",
+         "a.bin"},
         // "--" ends the options: a file may start with "-".
-        {{"--size", "32Mb", "--cs", "0", "--", "--verify"}, 0, 0, 0, false, false, nullptr, "", "--verify"},
+        {{"--size", "32Mb", "--cs", "0", "--", "--verify"},
+         0,
+         0,
+         0,
+         false,
+         false,
+         nullptr,
+         "",
+         "--verify"},
         {{"--size", "32Mb", "--cs", "0", "-"}, 0, 0, 0, false, false, nullptr, "", "-"},
     };
     for (const auto& c : cases) {
@@ -97,20 +146,27 @@ TEST(FlashArgs, RefusesWithTheReason) {
         {{"--size", "32Mb", "--cs", "0", "--trace", "", "a.bin"}, "--trace needs"},
         {{"--size", "32Mb", "--cs", "0", "--frob", "a.bin"}, "unknown option '--frob'"},
         {{"--size", "32Mb", "--cs", "0", "a.bin", "b.bin"}, "more than one image"},
-        {{"--size", "32Mb", "--cs", "0", "--start", "4294967296", "a.bin"}, "'4294967296' is too large"},
+        {{"--size", "32Mb", "--cs", "0", "--start", "4294967296", "a.bin"},
+         "'4294967296' is too large"},
         {{"--size", "32Mb", "--cs", "0", "--start", "0x1FFFFFFFF", "a.bin"}, "is too large"},
         // A repeated option with another value: which one was meant?
-        {{"--size", "32Mb", "--cs", "0", "--cs", "1", "a.bin"}, "--cs is given twice, as '0' and as '1'"},
+        {{"--size", "32Mb", "--cs", "0", "--cs", "1", "a.bin"},
+         "--cs is given twice, as '0' and as '1'"},
         {{"--size", "32Mb", "--size=512Mb", "--cs", "0", "a.bin"}, "--size is given twice"},
-        {{"--size", "32Mb", "--cs", "0", "--start", "0", "--start", "4096", "a.bin"}, "--start is given twice"},
-        {{"--size", "32Mb", "--cs", "0", "--simulate", "--simulate=5199", "a.bin"}, "--simulate is given twice"},
-        {{"--size", "32Mb", "--cs", "0", "--trace", "t.log", "--trace", "u.log", "a.bin"}, "--trace is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--start", "0", "--start", "4096", "a.bin"},
+         "--start is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--simulate", "--simulate=5199", "a.bin"},
+         "--simulate is given twice"},
+        {{"--size", "32Mb", "--cs", "0", "--trace", "t.log", "--trace", "u.log", "a.bin"},
+         "--trace is given twice"},
         // The trace is appended to: over the image it would change the image.
-        {{"--size", "32Mb", "--cs", "0", "--trace", "a.bin", "a.bin"}, "--trace a.bin is the image file a.bin"},
+        {{"--size", "32Mb", "--cs", "0", "--trace", "a.bin", "a.bin"},
+         "--trace a.bin is the image file a.bin"},
         {{"--size", "32Mb", "--cs", "0", "--trace", "./a.bin", "a.bin"}, "is the image file"},
         {{"--size", "32Mb", "--cs", "0", "--device", "1-", "a.bin"}, "--device: '1-'"},
         {{"--size", "32Mb", "--cs", "0", "--device", "1-1..4", "a.bin"}, "--device: '1-1..4'"},
-        {{"--size", "32Mb", "--cs", "0", "--verify", "--verify-only", "a.bin"}, "exclude each other"},
+        {{"--size", "32Mb", "--cs", "0", "--verify", "--verify-only", "a.bin"},
+         "exclude each other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -126,9 +182,9 @@ TEST(FlashProgress, SizesAndRatesInBytesKiBOrMiB) {
         const char* size;
     };
     const Case cases[] = {
-        {0, "0 bytes"},           {1000, "1000 bytes"},        {1023, "1023 bytes"},
-        {1024, "1.0 KiB"},        {1048524, "1023.9 KiB"},     {1048575, "1.0 MiB"},
-        {8u << 20, "8.0 MiB"},    {64u << 20, "64.0 MiB"},
+        {0, "0 bytes"},        {1000, "1000 bytes"},    {1023, "1023 bytes"},
+        {1024, "1.0 KiB"},     {1048524, "1023.9 KiB"}, {1048575, "1.0 MiB"},
+        {8u << 20, "8.0 MiB"}, {64u << 20, "64.0 MiB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Size_Text(c.bytes), c.size);
@@ -181,22 +237,26 @@ TEST(FlashProgress, FailuresAreSentencesWithoutTheWindowsStatusWords) {
     };
     const Case cases[] = {
         {mismatch, "verify found a difference at 0x00001234: expected 0x5a, found 0x5b."},
-        {with(flash::Step::Erase, flash::Outcome::TimedOut, "The flash stayed busy past the erase time-out."),
+        {with(flash::Step::Erase, flash::Outcome::TimedOut,
+              "The flash stayed busy past the erase time-out."),
          "erase stopped: the flash stayed busy past the erase time-out."},
-        {with(flash::Step::Erase, flash::Outcome::Cancelled, "The erase was cancelled; the chip may still be erasing."),
+        {with(flash::Step::Erase, flash::Outcome::Cancelled,
+              "The erase was cancelled; the chip may still be erasing."),
          "the erase was cancelled; the chip may still be erasing."},
-        {with(flash::Step::Program, flash::Outcome::Failed, "Writing 256 bytes at 0x00000100 failed (result -19)."),
+        {with(flash::Step::Program, flash::Outcome::Failed,
+              "Writing 256 bytes at 0x00000100 failed (result -19)."),
          "program stopped: writing 256 bytes at 0x00000100 failed (result -19)."},
     };
     for (const auto& c : cases) {
         const std::string said = Failure_Sentence(c.result);
         EXPECT_EQ(said, c.sentence);
-        for (const char* word : {"Fail!!", "TimeOut!!", "Cancelled"}) EXPECT_EQ(said.find(word), std::string::npos);
+        for (const char* word : {"Fail!!", "TimeOut!!", "Cancelled"})
+            EXPECT_EQ(said.find(word), std::string::npos);
     }
 }
 
-std::string Printed(bool terminal, const std::vector<uint64_t>& done_at, const std::vector<double>& times,
-                    flash::Outcome outcome) {
+std::string Printed(bool terminal, const std::vector<uint64_t>& done_at,
+                    const std::vector<double>& times, flash::Outcome outcome) {
     test::CapturedConsole printed;
     size_t tick = 0;
     ProgressPrinter printer(printed.out, terminal,

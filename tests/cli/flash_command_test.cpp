@@ -34,7 +34,8 @@ protected:
         f.verify = true;
         return f;
     }
-    static std::vector<uint8_t> Flash_Bytes(sim::SimulatedBoard* board, int cs, uint32_t at, size_t n) {
+    static std::vector<uint8_t> Flash_Bytes(sim::SimulatedBoard* board, int cs, uint32_t at,
+                                            size_t n) {
         std::vector<uint8_t> v(n);
         board->flash(cs).read(at, v.data(), static_cast<int>(n));
         return v;
@@ -52,7 +53,8 @@ TEST_F(FlashCommand, ProgramsAndVerifiesARandomImage) {
     EXPECT_EQ(Flash_On(f, *usb, nullptr, c.console), kExitOk) << c.Err();
     EXPECT_EQ(Flash_Bytes(usb->board(), 1, 0, bytes.size()), bytes);
     const std::string out = c.Out();
-    for (const char* line : {"Erase: done in", "Program: 8.0 MiB in", "Verify: 8.0 MiB in", "MiB/s"})
+    for (const char* line :
+         {"Erase: done in", "Program: 8.0 MiB in", "Verify: 8.0 MiB in", "MiB/s"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
@@ -64,7 +66,9 @@ TEST_F(FlashCommand, AStuckBitFailsVerifyAndNamesTheAddress) {
     test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitFailed);
     // Said once, on the error output, as a sentence.
-    EXPECT_EQ(c.Err(), "zqtool flash: verify found a difference at 0x00001234: expected 0x5a, found 0x5b.\n");
+    EXPECT_EQ(
+        c.Err(),
+        "zqtool flash: verify found a difference at 0x00001234: expected 0x5a, found 0x5b.\n");
     EXPECT_EQ(c.Out().find("0x00001234"), std::string::npos) << c.Out();
 }
 
@@ -87,7 +91,8 @@ TEST_F(FlashCommand, UnusableImagesStopBeforeAnyTransfer) {
     };
     const Case cases[] = {
         {"larger than the flash", big, 0, 0, "does not fit the 32Mb (4MB) flash"},
-        {"fits, but not from the start address", fits, 0, (4u << 20) - 4095, "from start address 0x003ff001"},
+        {"fits, but not from the start address", fits, 0, (4u << 20) - 4095,
+         "from start address 0x003ff001"},
         {"missing file", ::testing::TempDir() + "no_such_image.bin", 0, 0, "No such file"},
         {"a folder", ::testing::TempDir(), 0, 0, "it is a folder"},
         {"a pipe (no writer: opening it must not wait)", fifo, 0, 0, "it is a pipe"},
@@ -153,11 +158,13 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
         {"no-access", nullptr, "70-zqtool.rules"},
         {"boards=2", "1/3", "no bridge board at USB bus/device 001/003"},
         // An unknown board names the ones there are.
-        {"boards=2", "1-3", "no bridge board at port 1-3 (device numbers change when a board is "
-                            "plugged in again); the boards on the bus:\n  001/001  1-1  ZQ5198  "
-                            "firmware v1.3\n  001/002  1-2  ZQ5198  firmware v1.3\n"},
+        {"boards=2", "1-3",
+         "no bridge board at port 1-3 (device numbers change when a board is "
+         "plugged in again); the boards on the bus:\n  001/001  1-1  ZQ5198  "
+         "firmware v1.3\n  001/002  1-2  ZQ5198  firmware v1.3\n"},
         // The board leaves the bus in the middle of the run.
-        {"erase-ms=1,unplug-after=40", nullptr, "zqtool flash: verify stopped: reading 64 bytes at"},
+        {"erase-ms=1,unplug-after=40", nullptr,
+         "zqtool flash: verify stopped: reading 64 bytes at"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);
@@ -236,8 +243,9 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
         {"5194,boards=3",
          {"001/001  1-1  ZQ5194  firmware v1.3", "001/002  1-2  ZQ5194  firmware v1.3",
           "001/003  1-3  ZQ5194  firmware v1.3"}},
-        {"busy", {"001/001  1-1  The bridge board on USB bus/device 001/001 is busy: another program is "
-                  "using it. Close that program and try again."}},
+        {"busy",
+         {"001/001  1-1  The bridge board on USB bus/device 001/001 is busy: another program is "
+          "using it. Close that program and try again."}},
         {"kernel-driver", {"001/001  1-1  ZQ5198  firmware v1.3"}},
     };
     for (const auto& c : cases) {

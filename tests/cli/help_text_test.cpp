@@ -63,7 +63,8 @@ TEST(CommandTable, EveryCommandIsInEveryHelpAndTheManualPage) {
         EXPECT_NE(top.find(std::string("  ") + o.name), std::string::npos) << o.name;
         EXPECT_NE(man.find(std::string(".B ") + o.name + "\n"), std::string::npos) << o.name;
     }
-    for (const char* section : {".SH EXIT STATUS", ".SH FILES", "70-zqtool.rules", ".SH ENVIRONMENT"})
+    for (const char* section :
+         {".SH EXIT STATUS", ".SH FILES", "70-zqtool.rules", ".SH ENVIRONMENT"})
         EXPECT_NE(man.find(section), std::string::npos) << section;
 }
 
@@ -92,7 +93,8 @@ TEST(CommandTable, ALongUsageBreaksBetweenGroupsOnly) {
     std::istringstream in(usage);
     for (std::string line; std::getline(in, line);) {
         EXPECT_LE(line.size(), size_t(kHelpWidth));
-        EXPECT_EQ(std::count(line.begin(), line.end(), '['), std::count(line.begin(), line.end(), ']'))
+        EXPECT_EQ(std::count(line.begin(), line.end(), '['),
+                  std::count(line.begin(), line.end(), ']'))
             << line;
     }
 }

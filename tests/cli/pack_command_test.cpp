@@ -73,7 +73,8 @@ TEST_F(PackCommand, WritesImageHeaderAndMap) {
                         P("p.bin"), "--header", P("p.h"), "--map", P("p.csv"), P("clear.png"),
                         P("wide.bmp"), P("photo.jpg")},
                        c.console),
-              kExitOk) << c.Err();
+              kExitOk)
+        << c.Err();
     const pack::ParsedMap map = pack::Parse_Map(Slurp(P("p.csv")));
     ASSERT_EQ(map.entries.size(), 3u) << map.error;
     EXPECT_EQ(map.entries[0].name, "clear");
@@ -108,8 +109,8 @@ TEST_F(PackCommand, RefusalsWriteNothing) {
         SCOPED_TRACE(k.what);
         // An image from before stays as it was; header and map never appear.
         test::Write_File(P("old.bin"), {1, 2, 3});
-        std::vector<std::string> args = {"--depth", "16", "--out", P("old.bin"), "--header",
-                                         P("new.h"), "--map", P("new.csv")};
+        std::vector<std::string> args = {"--depth",  "16",       "--out", P("old.bin"),
+                                         "--header", P("new.h"), "--map", P("new.csv")};
         args.insert(args.end(), k.args.begin(), k.args.end());
         test::CapturedConsole c;
         EXPECT_EQ(Run_Pack(args, c.console), kExitUsage);
@@ -124,10 +125,11 @@ TEST_F(PackCommand, TransparencyIsComposedOverTheBackground) {
     for (const char* colour : {"black", "#20C0F0"}) {
         SCOPED_TRACE(colour);
         test::CapturedConsole c;
-        ASSERT_EQ(Run_Pack({"--depth", "24", "--background", colour, "--out", P("t.bin"),
-                            P("clear.png")},
-                           c.console),
-                  kExitOk) << c.Err();
+        ASSERT_EQ(
+            Run_Pack({"--depth", "24", "--background", colour, "--out", P("t.bin"), P("clear.png")},
+                     c.console),
+            kExitOk)
+            << c.Err();
         const std::string image = Slurp(P("t.bin"));
         const int under[3] = {std::string(colour) == "black" ? 0 : 0xF0,
                               std::string(colour) == "black" ? 0 : 0xC0,
@@ -153,7 +155,8 @@ TEST_F(PackCommand, RoundTripThroughFlashAndDmaOntoTheCanvas) {
     ASSERT_EQ(Run_Pack({"--depth", "16", "--align", "4096", "--out", P("r.bin"), "--map",
                         P("r.csv"), P("clear.png"), P("wide.bmp"), P("photo.jpg")},
                        c.console),
-              kExitOk) << c.Err();
+              kExitOk)
+        << c.Err();
     auto usb = sim::SimulatedUsb::With_Board(*sim::Parse_Options("erase-ms=1"));
     FlashArgs f;
     f.size_index = 1;

@@ -70,7 +70,8 @@ protected:
             if (S_ISREG(st.st_mode)) s << in.rdbuf();
             all.push_back({e.path().filename().string(), {s.str(), st.st_ino}});
         }
-        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         return all;
     }
 
@@ -99,7 +100,8 @@ protected:
     // count pictures of 1024 x 768 named PREFIXnnn.png: one flat PNG, which
     // compresses to almost nothing, and hard links to it, so they cost no
     // time to make. Their paths are appended to args.
-    void Linked_Pictures(const std::string& prefix, int count, std::vector<std::string>& args) const {
+    void Linked_Pictures(const std::string& prefix, int count,
+                         std::vector<std::string>& args) const {
         QImage picture(1024, 768, QImage::Format_RGB32);
         picture.fill(qRgb(200, 100, 50));
         const std::string first = P(prefix + "000.png");
@@ -122,7 +124,8 @@ TEST_F(PackFiles, AnOutputOverAnInputOrAnotherOutputIsRefusedWithNothingWritten)
         ASSERT_EQ(Run_Pack({"--depth", "16", "--out", P("x.bin"), "--header", P("y.h"), "--map",
                             P("y.csv"), P("a.png"), P("b.bmp")},
                            c.console),
-                  kExitOk) << c.Err();
+                  kExitOk)
+            << c.Err();
     }
     fs::create_symlink(P("a.png"), P("link.bin"));
     fs::create_symlink(P("z.bin"), P("dangling.h"));
@@ -137,11 +140,17 @@ TEST_F(PackFiles, AnOutputOverAnInputOrAnotherOutputIsRefusedWithNothingWritten)
         {"--header is a picture", {"--out", P("new.bin"), "--header", P("b.bmp")}, "the picture"},
         {"--map is a picture", {"--out", P("new.bin"), "--map", "./a.png"}, "the picture"},
         {"--header is --out", {"--out", P("x.bin"), "--header", P("x.bin")}, "--header"},
-        {"--map is --header", {"--out", P("n.bin"), "--header", P("y.h"), "--map", P("y.h")}, "--map"},
+        {"--map is --header",
+         {"--out", P("n.bin"), "--header", P("y.h"), "--map", P("y.h")},
+         "--map"},
         {"--map is --out", {"--out", P("x.bin"), "--map", P("x.bin")}, "--map"},
         {"--out links to a picture", {"--out", P("link.bin")}, "the picture"},
-        {"not yet existing, by folder and name", {"--out", "z.bin", "--header", "./z.bin"}, "--header"},
-        {"a dangling link to another output", {"--out", P("z.bin"), "--header", P("dangling.h")}, "--header"},
+        {"not yet existing, by folder and name",
+         {"--out", "z.bin", "--header", "./z.bin"},
+         "--header"},
+        {"a dangling link to another output",
+         {"--out", P("z.bin"), "--header", P("dangling.h")},
+         "--header"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -176,10 +185,16 @@ TEST_F(PackFiles, WhatIsNotAFileIsRefusedAtOnceAsPictureOrOutput) {
         {"a pipe as picture", {"--out", P("o.bin"), P("pipe.png")}, "pipe.png: it is a pipe"},
         {"/dev/zero as picture", {"--out", P("o.bin"), "/dev/zero"}, "/dev/zero: it is a device"},
         {"a folder as picture", {"--out", P("o.bin"), P("folder.png")}, "it is a folder"},
-        {"a pipe as --map", {"--out", P("o.bin"), "--map", P("pipe.png"), P("a.png")}, "it is a pipe"},
+        {"a pipe as --map",
+         {"--out", P("o.bin"), "--map", P("pipe.png"), P("a.png")},
+         "it is a pipe"},
         {"a folder as --out", {"--out", P("outdir"), P("a.png")}, "it is a folder"},
-        {"/dev/stdout as --header", {"--out", P("o.bin"), "--header", P("stdout"), P("a.png")}, "open stream"},
-        {"/dev/full as --map", {"--out", P("o.bin"), "--map", "/dev/full", P("a.png")}, "it is a device"},
+        {"/dev/stdout as --header",
+         {"--out", P("o.bin"), "--header", P("stdout"), P("a.png")},
+         "open stream"},
+        {"/dev/full as --map",
+         {"--out", P("o.bin"), "--map", "/dev/full", P("a.png")},
+         "it is a device"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -251,9 +266,10 @@ TEST_F(PackFiles, APackPastTheFlashStopsAtItsFirstMisfitWithLittleMemory) {
     EXPECT_EQ(child.code, kExitUsage);
     EXPECT_NE(said.find("b085.png ends at flash address"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(P("big.bin")));
-    std::printf("[ figure ] 500 pictures: refused in %.3f s, %ld KiB more at the peak "
-                "(getrusage: %ld KiB)\n",
-                child.seconds, child.peak_kib, child.max_rss_kib);
+    std::printf(
+        "[ figure ] 500 pictures: refused in %.3f s, %ld KiB more at the peak "
+        "(getrusage: %ld KiB)\n",
+        child.seconds, child.peak_kib, child.max_rss_kib);
     if (test::Memory_Is_Measurable()) {
         EXPECT_LT(child.peak_kib, 300 * 1024);
     }
@@ -282,14 +298,17 @@ TEST_F(PackFiles, NamesAreBytes) {
     const std::string odd = P("\xFF\xFE.png");
     fs::copy_file(P("a.png"), odd);
     test::CapturedConsole c;
-    ASSERT_EQ(Run_Pack({"--depth", "16", "--out", P("\xFF.bin"), "--map", P("m.csv"), odd}, c.console),
-              kExitOk) << c.Err();
+    ASSERT_EQ(
+        Run_Pack({"--depth", "16", "--out", P("\xFF.bin"), "--map", P("m.csv"), odd}, c.console),
+        kExitOk)
+        << c.Err();
     EXPECT_TRUE(fs::exists(P("\xFF.bin")));
     EXPECT_NE(c.Out().find("\\xFF.bin"), std::string::npos) << c.Out();
     test::CapturedConsole missing;
     EXPECT_EQ(Run_Pack({"--depth", "16", "--out", P("o.bin"), P("\xFE\xFF.png")}, missing.console),
               kExitUsage);
-    EXPECT_NE(missing.Err().find("\\xFE\\xFF.png: No such file"), std::string::npos) << missing.Err();
+    EXPECT_NE(missing.Err().find("\\xFE\\xFF.png: No such file"), std::string::npos)
+        << missing.Err();
 }
 
 TEST(PackArgs, RepeatedOptionsAndSeeThroughBackgroundsAreRefused) {
@@ -299,7 +318,8 @@ TEST(PackArgs, RepeatedOptionsAndSeeThroughBackgroundsAreRefused) {
     } cases[] = {
         {{"--depth", "8", "--depth", "16", "--out", "o.bin", "a.png"}, "--depth is given twice"},
         {{"--depth", "8", "--out", "o.bin", "--out=p.bin", "a.png"}, "--out is given twice"},
-        {{"--depth", "8", "--align", "4", "--align", "8", "--out", "o.bin", "a.png"}, "--align is given twice"},
+        {{"--depth", "8", "--align", "4", "--align", "8", "--out", "o.bin", "a.png"},
+         "--align is given twice"},
         {{"--depth", "8", "--background", "transparent", "--out", "o.bin", "a.png"},
          "'transparent' is not opaque"},
         {{"--depth", "8", "--background", "#80ff0000", "--out", "o.bin", "a.png"}, "is not opaque"},

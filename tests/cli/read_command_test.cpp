@@ -52,7 +52,8 @@ TEST_F(ReadCommand, GivesBackWhatFlashWroteOnTheSameBus) {
     auto usb = Bus("erase-ms=1");
     test::CapturedConsole c;
     ASSERT_EQ(Flash_On(Flash(image, 0x1234, 1), *usb, nullptr, c.console), kExitOk) << c.Err();
-    ASSERT_EQ(Read_On(Read(out, 0x1234, uint32_t(bytes.size()), 1), *usb, nullptr, c.console), kExitOk)
+    ASSERT_EQ(Read_On(Read(out, 0x1234, uint32_t(bytes.size()), 1), *usb, nullptr, c.console),
+              kExitOk)
         << c.Err();
     EXPECT_EQ(File_Bytes(out), bytes);
     // The other chip select was never written.
@@ -72,7 +73,8 @@ TEST_F(ReadCommand, AFreshFlashReadsErasedToTheEndAndSendsNoEraseNorData) {
         Trace trace;
         ASSERT_TRUE(trace.open(trace_path));
         // No --length: from the start to the end of the 4 MiB flash.
-        ASSERT_EQ(Read_On(Read(out, (4u << 20) - 5000, std::nullopt), *usb, &trace, c.console), kExitOk)
+        ASSERT_EQ(Read_On(Read(out, (4u << 20) - 5000, std::nullopt), *usb, &trace, c.console),
+                  kExitOk)
             << c.Err();
     }
     EXPECT_EQ(File_Bytes(out), std::vector<uint8_t>(5000, 0xFF));
@@ -108,7 +110,8 @@ TEST_F(ReadCommand, ARangePastTheEndStopsBeforeAnyTransfer) {
         test::CapturedConsole c;
         const std::string out = Path("past.bin");
         EXPECT_EQ(Read_On(Read(out, k.start, k.length), *usb, nullptr, c.console), kExitUsage);
-        EXPECT_NE(c.Err().find("past the end of the 32Mb (4MB) flash"), std::string::npos) << c.Err();
+        EXPECT_NE(c.Err().find("past the end of the 32Mb (4MB) flash"), std::string::npos)
+            << c.Err();
         EXPECT_EQ(usb->transfers, 0);
         EXPECT_FALSE(std::ifstream(out).good());
     }
@@ -122,7 +125,8 @@ TEST_F(ReadCommand, AFailedReadLeavesNoFileAndKeepsAnOlderOne) {
     EXPECT_EQ(File_Bytes(out), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(std::ifstream(out + ".partial").good());
     const std::string err = c.Err();
-    EXPECT_NE(err.find("zqtool read: read stopped: reading 64 bytes at 0x"), std::string::npos) << err;
+    EXPECT_NE(err.find("zqtool read: read stopped: reading 64 bytes at 0x"), std::string::npos)
+        << err;
     EXPECT_EQ(err.find("Fail!!"), std::string::npos) << err;
 }
 
@@ -151,9 +155,10 @@ TEST_F(ReadCommand, VerifyOnlyComparesWithoutErasingOrWriting) {
         EXPECT_EQ(Flash_On(f, *usb, &trace, bad.console), kExitFailed);
     }
     char said[128];
-    std::snprintf(said, sizeof said,
-                  "zqtool flash: verify found a difference at 0x%08x: expected 0x%02x, found 0x%02x.\n",
-                  0x100 + 3000, differing[3000], bytes[3000]);
+    std::snprintf(
+        said, sizeof said,
+        "zqtool flash: verify found a difference at 0x%08x: expected 0x%02x, found 0x%02x.\n",
+        0x100 + 3000, differing[3000], bytes[3000]);
     EXPECT_EQ(bad.Err(), said);
     const std::string trace = File_Text(trace_path);
     EXPECT_NE(trace.find("req=0x27"), std::string::npos) << trace;

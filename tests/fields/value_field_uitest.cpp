@@ -26,20 +26,28 @@ class ValueFieldTest : public QObject {
     }
 
 private slots:
-    void init() {
-        prompts().Set_Scripted(true);
-    }
+    void init() { prompts().Set_Scripted(true); }
 
     void typedCharactersGoThroughTheFilter_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("hex drops g - blank .") << int(KeyFilter::Hex) << "1" << "g- ." << "1";
-        QTest::newRow("hex keeps digits, a-f, x") << int(KeyFilter::Hex) << "" << "0xFfa9" << "0xFfa9";
-        QTest::newRow("hex x after digits") << int(KeyFilter::Hex) << "12" << "x" << "12x";
-        QTest::newRow("decimal drops letters") << int(KeyFilter::Decimal) << "" << "1a2x3-" << "123";
-        QTest::newRow("decimal point keeps .") << int(KeyFilter::DecimalPoint) << "" << "12.5e" << "12.5";
+        QTest::newRow("hex drops g - blank .") << int(KeyFilter::Hex) << "1"
+                                               << "g- ."
+                                               << "1";
+        QTest::newRow("hex keeps digits, a-f, x") << int(KeyFilter::Hex) << ""
+                                                  << "0xFfa9"
+                                                  << "0xFfa9";
+        QTest::newRow("hex x after digits") << int(KeyFilter::Hex) << "12"
+                                            << "x"
+                                            << "12x";
+        QTest::newRow("decimal drops letters") << int(KeyFilter::Decimal) << ""
+                                               << "1a2x3-"
+                                               << "123";
+        QTest::newRow("decimal point keeps .") << int(KeyFilter::DecimalPoint) << ""
+                                               << "12.5e"
+                                               << "12.5";
     }
     void typedCharactersGoThroughTheFilter() {
         QFETCH(int, filter);
@@ -90,21 +98,42 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank reset empty") << int(ExitRule::BlankReset) << "" << "0" << "";
-        QTest::newRow("blank reset blanks") << int(ExitRule::BlankReset) << "   " << "0" << "";
-        QTest::newRow("blank reset keeps 1x2") << int(ExitRule::BlankReset) << "1x2" << "1x2" << "";
-        QTest::newRow("round 1026") << int(ExitRule::MultipleOf4) << "1026" << "1024" << "";
-        QTest::newRow("round 3") << int(ExitRule::MultipleOf4) << "3" << "0" << "";
-        QTest::newRow("round 1024") << int(ExitRule::MultipleOf4) << "1024" << "1024" << "";
-        QTest::newRow("div4 blank") << int(ExitRule::DivisibleBy4Check) << "" << "0" << "";
-        QTest::newRow("div4 6") << int(ExitRule::DivisibleBy4Check) << "6" << "0"
+        QTest::newRow("blank reset empty") << int(ExitRule::BlankReset) << ""
+                                           << "0"
+                                           << "";
+        QTest::newRow("blank reset blanks") << int(ExitRule::BlankReset) << "   "
+                                            << "0"
+                                            << "";
+        QTest::newRow("blank reset keeps 1x2") << int(ExitRule::BlankReset) << "1x2"
+                                               << "1x2"
+                                               << "";
+        QTest::newRow("round 1026") << int(ExitRule::MultipleOf4) << "1026"
+                                    << "1024"
+                                    << "";
+        QTest::newRow("round 3") << int(ExitRule::MultipleOf4) << "3"
+                                 << "0"
+                                 << "";
+        QTest::newRow("round 1024") << int(ExitRule::MultipleOf4) << "1024"
+                                    << "1024"
+                                    << "";
+        QTest::newRow("div4 blank") << int(ExitRule::DivisibleBy4Check) << ""
+                                    << "0"
+                                    << "";
+        QTest::newRow("div4 6") << int(ExitRule::DivisibleBy4Check) << "6"
+                                << "0"
                                 << "The input values must be divisible by 4.";
-        QTest::newRow("width blank") << int(ExitRule::WidthRangeCheck) << " " << "8188" << "";
-        QTest::newRow("width 8192") << int(ExitRule::WidthRangeCheck) << "8192" << "8188"
+        QTest::newRow("width blank") << int(ExitRule::WidthRangeCheck) << " "
+                                     << "8188"
+                                     << "";
+        QTest::newRow("width 8192") << int(ExitRule::WidthRangeCheck) << "8192"
+                                    << "8188"
                                     << "The input values must be between 0 and 8188.";
-        QTest::newRow("width 1022") << int(ExitRule::WidthRangeCheck) << "1022" << "8188"
+        QTest::newRow("width 1022") << int(ExitRule::WidthRangeCheck) << "1022"
+                                    << "8188"
                                     << "The input values must be divisible by 4.";
-        QTest::newRow("width 8188") << int(ExitRule::WidthRangeCheck) << "8188" << "8188" << "";
+        QTest::newRow("width 8188") << int(ExitRule::WidthRangeCheck) << "8188"
+                                    << "8188"
+                                    << "";
     }
     void exitRulesOnLeaving() {
         QFETCH(int, rule);

@@ -76,8 +76,7 @@ TEST_F(FileNames, SameFileFollowsLinksAndJudgesNewFilesByFolderAndName) {
         {"new.bin", "new.h", false},
         {"new.bin", "sub/new.bin", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Same_File(c.a, c.b), c.same) << c.a << " / " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(Same_File(c.a, c.b), c.same) << c.a << " / " << c.b;
     fs::current_path(cwd);
 }
 
@@ -127,8 +126,10 @@ TEST_F(FileNames, OutputsProblemNamesBothFilesOfAClash) {
     fs::create_symlink(P("in.png"), P("alias.bin"));
     const std::vector<NamedFile> inputs{{"the picture", P("in.png")}};
     EXPECT_EQ(Outputs_Problem({{"--out", P("x.bin")}, {"--header", P("x.h")}}, inputs), "");
-    const std::string twice = Outputs_Problem({{"--out", P("x.bin")}, {"--header", P("x.bin")}}, inputs);
-    EXPECT_NE(twice.find("--header " + P("x.bin") + " is the same file as --out"), std::string::npos)
+    const std::string twice =
+        Outputs_Problem({{"--out", P("x.bin")}, {"--header", P("x.bin")}}, inputs);
+    EXPECT_NE(twice.find("--header " + P("x.bin") + " is the same file as --out"),
+              std::string::npos)
         << twice;
     const std::string over = Outputs_Problem({{"--out", P("alias.bin")}}, inputs);
     EXPECT_NE(over.find("the picture " + P("in.png")), std::string::npos) << over;
@@ -172,10 +173,8 @@ TEST(ShownName, BytesThatAreNotTextAreEscaped) {
     struct Case {
         std::string name, shown;
     } cases[] = {
-        {"plain/pic.png", "plain/pic.png"},
-        {"caf\xC3\xA9.png", "caf\xC3\xA9.png"},
-        {"\xFF\xFE.png", "\\xFF\\xFE.png"},
-        {"cut\xC3", "cut\\xC3"},
+        {"plain/pic.png", "plain/pic.png"}, {"caf\xC3\xA9.png", "caf\xC3\xA9.png"},
+        {"\xFF\xFE.png", "\\xFF\\xFE.png"}, {"cut\xC3", "cut\\xC3"},
         {"over\xC0\xAF", "over\\xC0\\xAF"},  // an overlong '/'
         {"two\nlines", "two\\x0Alines"},
     };
@@ -217,7 +216,8 @@ TEST_F(FileNames, ASetIsReplacedWholeOrNotAtAll) {
         EXPECT_EQ(Inode(P("img.h")), header);
     }
     for (const auto& e : fs::directory_iterator(dir_))
-        EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file was left: " << e.path();
+        EXPECT_NE(e.path().filename().string()[0], '.')
+            << "a temporary file was left: " << e.path();
 }
 
 }  // namespace

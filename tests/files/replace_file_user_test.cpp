@@ -65,7 +65,8 @@ ReplaceOutcome Save_As_User(const fs::path& target, const std::string& text) {
     if (pid == 0) {
         close(fds[0]);
         if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                _exit(3);
         }
         umask(022);
         const ReplaceOutcome out = Replace_File(target.string(), text);
@@ -178,7 +179,8 @@ TEST_P(SaveAsUser, KeepsWhatACarefulEditorKeeps) {
     c.check(dir, user, out);
 
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+        if (e.is_directory())
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir);
 }
 

@@ -23,46 +23,126 @@ struct FigureRow {
 // Colour 0x123456 so that the order of the three colour bytes shows.
 constexpr const char* kColourText = "0x123456";
 const FigureRow kFigureRows[] = {
-    {Figure::Line, false, "00" "0000000004000300" "123456" "0064006400fa00fa",
+    {Figure::Line, false,
+     "00"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00fa",
      "Draw_Line(0x123456,100,100,250,250);"},
     // The line has no filled form: "Fill" changes neither code nor routine.
-    {Figure::Line, true, "00" "0000000004000300" "123456" "0064006400fa00fa",
+    {Figure::Line, true,
+     "00"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00fa",
      "Draw_Line(0x123456,100,100,250,250);"},
-    {Figure::Triangle, false, "01" "0000000004000300" "123456" "00960064006400fa00fa00fa",
+    {Figure::Triangle, false,
+     "01"
+     "0000000004000300"
+     "123456"
+     "00960064006400fa00fa00fa",
      "Draw_Triangle(0x123456,150,100,100,250,250,250);"},
-    {Figure::Triangle, true, "02" "0000000004000300" "123456" "00960064006400fa00fa00fa",
+    {Figure::Triangle, true,
+     "02"
+     "0000000004000300"
+     "123456"
+     "00960064006400fa00fa00fa",
      "Draw_Triangle_Fill(0x123456,150,100,100,250,250,250);"},
-    {Figure::Circle, false, "03" "0000000004000300" "123456" "00af00af00a5",
+    {Figure::Circle, false,
+     "03"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5",
      "Draw_Circle(0x123456,175,175,165);"},
-    {Figure::Circle, true, "04" "0000000004000300" "123456" "00af00af00a5",
+    {Figure::Circle, true,
+     "04"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5",
      "Draw_Circle_Fill(0x123456,175,175,165);"},
-    {Figure::Ellipse, false, "05" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::Ellipse, false,
+     "05"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Ellipse(0x123456,175,175,165,125);"},
-    {Figure::Ellipse, true, "06" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::Ellipse, true,
+     "06"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Ellipse_Fill(0x123456,175,175,165,125);"},
-    {Figure::CurveLowerLeft, false, "07" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveLowerLeft, false,
+     "07"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Left_Down_Curve(0x123456,175,175,165,125);"},
-    {Figure::CurveLowerLeft, true, "08" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveLowerLeft, true,
+     "08"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Left_Down_Curve_Fill(0x123456,175,175,165,125);"},
-    {Figure::CurveUpperLeft, false, "09" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveUpperLeft, false,
+     "09"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Left_Up_Curve(0x123456,175,175,165,125);"},
-    {Figure::CurveUpperLeft, true, "0a" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveUpperLeft, true,
+     "0a"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Left_Up_Curve_Fill(0x123456,175,175,165,125);"},
-    {Figure::CurveUpperRight, false, "0b" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveUpperRight, false,
+     "0b"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Right_Up_Curve(0x123456,175,175,165,125);"},
-    {Figure::CurveUpperRight, true, "0c" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveUpperRight, true,
+     "0c"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Right_Up_Curve_Fill(0x123456,175,175,165,125);"},
-    {Figure::CurveLowerRight, false, "0d" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveLowerRight, false,
+     "0d"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Right_Down_Curve(0x123456,175,175,165,125);"},
-    {Figure::CurveLowerRight, true, "0e" "0000000004000300" "123456" "00af00af00a5007d",
+    {Figure::CurveLowerRight, true,
+     "0e"
+     "0000000004000300"
+     "123456"
+     "00af00af00a5007d",
      "Draw_Right_Down_Curve_Fill(0x123456,175,175,165,125);"},
-    {Figure::Square, false, "0f" "0000000004000300" "123456" "0064006400fa00c8",
+    {Figure::Square, false,
+     "0f"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00c8",
      "Draw_Square(0x123456,100,100,250,200);"},
-    {Figure::Square, true, "10" "0000000004000300" "123456" "0064006400fa00c8",
+    {Figure::Square, true,
+     "10"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00c8",
      "Draw_Square_Fill(0x123456,100,100,250,200);"},
-    {Figure::CircleSquare, false, "11" "0000000004000300" "123456" "0064006400fa00c800190019",
+    {Figure::CircleSquare, false,
+     "11"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00c800190019",
      "Draw_Circle_Square(0x123456,100,100,250,200,25,25);"},
-    {Figure::CircleSquare, true, "12" "0000000004000300" "123456" "0064006400fa00c800190019",
+    {Figure::CircleSquare, true,
+     "12"
+     "0000000004000300"
+     "123456"
+     "0064006400fa00c800190019",
      "Draw_Circle_Square_Fill(0x123456,100,100,250,200,25,25);"},
 };
 
@@ -76,7 +156,8 @@ TEST_P(FigureTable, DefaultsGiveTheBlockAndListing) {
     EXPECT_EQ(hex_bytes(buffer, length), row.block);
     EXPECT_EQ(Shape_Code(row.figure, row.fill), buffer[0]);
 
-    const auto listing = Listing(row.figure, row.fill, Page_Defaults(row.figure, 0x123456), kColourText);
+    const auto listing =
+        Listing(row.figure, row.fill, Page_Defaults(row.figure, 0x123456), kColourText);
     EXPECT_EQ(listing[0], "Active_Window_XY(0,0);");
     EXPECT_EQ(listing[1], "Active_Window_WH(1024,768);");
     EXPECT_EQ(listing[2], row.shape_line);
@@ -104,10 +185,14 @@ TEST(DrawBlock, NumbersGoInAsLow16BitsAndPrintAsConverted) {
     v.window_height = 0x10000;  // 65536 wraps to 0 in the block
     v.points[0] = 70000;        // 70000 - 65536 = 4464 = 0x1170
     v.points[1] = -1;
-    v.colour = 0x1FFFFFF;       // bits 31-24 dropped
+    v.colour = 0x1FFFFFF;  // bits 31-24 dropped
     uint8_t buffer[64];
     ASSERT_EQ(Lay_Block(Figure::Line, false, v, buffer), 20);
-    EXPECT_EQ(hex_bytes(buffer, 20), "00" "ffff000004000000" "ffffff" "1170ffff00fa00fa");
+    EXPECT_EQ(hex_bytes(buffer, 20),
+              "00"
+              "ffff000004000000"
+              "ffffff"
+              "1170ffff00fa00fa");
 
     const auto listing = Listing(Figure::Line, false, v, "0x1FFFFFF");
     EXPECT_EQ(listing[0], "Active_Window_XY(4294967295,0);");
@@ -150,9 +235,9 @@ TEST(DrawBlock, CircleSquareCornersMustLeaveStraightSides) {
     for (const CornerRow& r : rows) {
         DrawValues v;
         v.points = {r.start_x, r.start_y, r.end_x, r.end_y, r.radius_x, r.radius_y};
-        EXPECT_EQ(Corners_Fit(v), r.fits) << r.start_x << "," << r.start_y << " - " << r.end_x
-                                          << "," << r.end_y << " radii " << r.radius_x << ","
-                                          << r.radius_y;
+        EXPECT_EQ(Corners_Fit(v), r.fits)
+            << r.start_x << "," << r.start_y << " - " << r.end_x << "," << r.end_y << " radii "
+            << r.radius_x << "," << r.radius_y;
     }
 }
 

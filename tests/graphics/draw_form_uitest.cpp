@@ -39,7 +39,9 @@ private:
     QLineEdit* edit(int n) { return form_->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
     QPushButton* button(const QString& name) { return form_->findChild<QPushButton*>(name); }
     QString memo() { return form_->findChild<QPlainTextEdit*>("Memo1")->toPlainText(); }
-    void choose_fill(bool fill) { form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(fill); }
+    void choose_fill(bool fill) {
+        form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(fill);
+    }
     size_t executed() { return board().executed.size(); }
 
 private slots:
@@ -97,8 +99,8 @@ private slots:
             QCOMPARE(board().executed[before].code, 0x65);
             QCOMPARE(board().executed[before].block_length, int(block.size()));
             const auto listing = draw::Listing(info.figure, fill, values, "0x00");
-            QCOMPARE(memo(), QString::fromStdString(listing[0] + "\n" + listing[1] + "\n" +
-                                                    listing[2]));
+            QCOMPARE(memo(),
+                     QString::fromStdString(listing[0] + "\n" + listing[1] + "\n" + listing[2]));
             QCOMPARE(prompts().message_count(), 0);
         }
     }

@@ -20,9 +20,16 @@ class DrawSketchTest : public QObject {
 private slots:
     void matchesItsReference_data() {
         QTest::addColumn<int>("page");
-        const char* names[] = {"Line", "Triangle", "Circle", "Ellipse", "Ellipse Curve (LL)",
-                               "Ellipse Curve (UL)", "Ellipse Curve (UR)", "Ellipse Curve (LR)",
-                               "Square", "Circle Square"};
+        const char* names[] = {"Line",
+                               "Triangle",
+                               "Circle",
+                               "Ellipse",
+                               "Ellipse Curve (LL)",
+                               "Ellipse Curve (UL)",
+                               "Ellipse Curve (UR)",
+                               "Ellipse Curve (LR)",
+                               "Square",
+                               "Circle Square"};
         for (int page = 0; page < 10; ++page) QTest::newRow(names[page]) << page;
     }
 

@@ -113,7 +113,15 @@ private slots:
         QTest::addColumn<int>("on");
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("listing");
-        const QString settings = "00000000" "0004" "0002" "0400" "0064" "0032" "0140" "00f0";
+        const QString settings =
+            "00000000"
+            "0004"
+            "0002"
+            "0400"
+            "0064"
+            "0032"
+            "0140"
+            "00f0";
         QTest::newRow("PIP1") << 3 << 1 << "0101" + settings
                               << "PIP(1,1,0,4,2,1024,100,50,320,240);";
         QTest::newRow("PIP2") << 6 << 4 << "0102" + settings
@@ -297,10 +305,10 @@ private slots:
         button(3)->click();
         Fill({"64", "32", "0", "0", "80", "40"});  // panel 20,10 .. 35,17: over PIP 2
         button(1)->click();
-        QCOMPARE(pixel(20, 10), QColor(Qt::red));    // PIP 1 drawn last
+        QCOMPARE(pixel(20, 10), QColor(Qt::red));  // PIP 1 drawn last
         QCOMPARE(pixel(35, 17), QColor(Qt::red));
         QCOMPARE(pixel(59, 39), QColor(Qt::yellow));  // PIP 2's far corner
-        QCOMPARE(pixel(21, 11), sky);  // one pixel wide: the inside stays blue
+        QCOMPARE(pixel(21, 11), sky);                 // one pixel wide: the inside stays blue
         QCOMPARE(pixel(36, 18), sky);
 
         // Dragged to 100,60 (display 400,240): the outline moves along.

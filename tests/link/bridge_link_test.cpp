@@ -51,9 +51,9 @@ public:
                     int timeout) override {
         if (auto during = std::exchange(during_transfer, nullptr)) during();
         auto* b = reinterpret_cast<uint8_t*>(bytes);
-        calls.push_back({"ctrl", rt, rq, v, i, size, timeout,
-                         rt == 0x41 && b ? std::vector<uint8_t>(b, b + size)
-                                         : std::vector<uint8_t>{}});
+        calls.push_back(
+            {"ctrl", rt, rq, v, i, size, timeout,
+             rt == 0x41 && b ? std::vector<uint8_t>(b, b + size) : std::vector<uint8_t>{}});
         const int result = next_result == -1 ? size : next_result;
         if (rt == 0xC1 && result > 0) {
             // Scribble the whole buffer first: the link must only take the
@@ -93,18 +93,35 @@ TEST(BridgeLinkTransfers, EveryKindOfTransferHasItsExactShape) {
         std::vector<Shape> expected;
     };
     const std::vector<Case> cases = {
-        {"load block", [](BridgeLink& l) { l.Load_Block(20, 3000); }, {{"ctrl", 0x41, 0x01, 20, 3000}}},
-        {"execute", [](BridgeLink& l) { l.Send_Request(0x65, 3000); }, {{"ctrl", 0x41, 0x65, 0, 3000}}},
-        {"execute, short time-out", [](BridgeLink& l) { l.Send_Request(0x90, 1000); },
+        {"load block",
+         [](BridgeLink& l) { l.Load_Block(20, 3000); },
+         {{"ctrl", 0x41, 0x01, 20, 3000}}},
+        {"execute",
+         [](BridgeLink& l) { l.Send_Request(0x65, 3000); },
+         {{"ctrl", 0x41, 0x65, 0, 3000}}},
+        {"execute, short time-out",
+         [](BridgeLink& l) { l.Send_Request(0x90, 1000); },
          {{"ctrl", 0x41, 0x90, 0, 1000}}},
         {"read back", [](BridgeLink& l) { l.Read_Back(6, 3000); }, {{"ctrl", 0xC1, 0x02, 6, 3000}}},
-        {"identity", [](BridgeLink& l) { l.Read_Identity(); },
+        {"identity",
+         [](BridgeLink& l) { l.Read_Identity(); },
          {{"ctrl", 0x41, 0x37, 0, 3000}, {"ctrl", 0xC1, 0x02, 6, 3000}}},
-        {"register list 1", [](BridgeLink& l) { l.Read_Registers(kRegisterList1); },
-         {{"ctrl", 0x41, 0x01, 44, 3000}, {"ctrl", 0x41, 0x36, 0, 3000}, {"ctrl", 0xC1, 0x02, 44, 3000}}},
-        {"bulk write", [](BridgeLink& l) { uint8_t d[4] = {0, 0x41, 0, 0x42}; l.Bulk_Write(d, 4, 1000); },
+        {"register list 1",
+         [](BridgeLink& l) { l.Read_Registers(kRegisterList1); },
+         {{"ctrl", 0x41, 0x01, 44, 3000},
+          {"ctrl", 0x41, 0x36, 0, 3000},
+          {"ctrl", 0xC1, 0x02, 44, 3000}}},
+        {"bulk write",
+         [](BridgeLink& l) {
+             uint8_t d[4] = {0, 0x41, 0, 0x42};
+             l.Bulk_Write(d, 4, 1000);
+         },
          {{"bulk-out", 0, 0x03, 4, 1000}}},
-        {"bulk read", [](BridgeLink& l) { uint8_t d[64] = {}; l.Bulk_Read(d, 64, 3000); },
+        {"bulk read",
+         [](BridgeLink& l) {
+             uint8_t d[64] = {};
+             l.Bulk_Read(d, 64, 3000);
+         },
          {{"bulk-in", 0, 0x81, 64, 3000}}},
     };
     for (const auto& c : cases) {
@@ -223,8 +240,16 @@ const std::vector<std::pair<const char*, std::function<void(BridgeLink&)>>>& Eve
         {"read back", [](BridgeLink& l) { l.Read_Back(6, 3000); }},
         {"register list", [](BridgeLink& l) { l.Read_Registers(kRegisterList1); }},
         {"identity", [](BridgeLink& l) { l.Read_Identity(); }},
-        {"bulk write", [](BridgeLink& l) { uint8_t d[4] = {}; l.Bulk_Write(d, 4, 1000); }},
-        {"bulk read", [](BridgeLink& l) { uint8_t d[64] = {}; l.Bulk_Read(d, 64, 3000); }},
+        {"bulk write",
+         [](BridgeLink& l) {
+             uint8_t d[4] = {};
+             l.Bulk_Write(d, 4, 1000);
+         }},
+        {"bulk read",
+         [](BridgeLink& l) {
+             uint8_t d[64] = {};
+             l.Bulk_Read(d, 64, 3000);
+         }},
     };
     return calls;
 }
@@ -310,7 +335,8 @@ TEST(BridgeLinkBusWalk, OpensTheFirstBridgeInBusThenDeviceOrder) {
         {"two bridges on one bus", {{{0x0483, 0x5740, &third}, {0x0483, 0x5740, &first}}}, "5199"},
         {"first bus empty", {{}, {{0x0483, 0x5740, &second}}}, "5194"},
         {"same vendor, other product skipped",
-         {{{0x0483, 0x3748, nullptr}, {0x0483, 0x5740, &third}}}, "5199"},
+         {{{0x0483, 0x3748, nullptr}, {0x0483, 0x5740, &third}}},
+         "5199"},
         {"only decoys", {{{0x0483, 0x3748, nullptr}, {0x5740, 0x0483, nullptr}}}, nullptr},
         {"no devices at all", {}, nullptr},
     };
@@ -429,8 +455,7 @@ TEST(SimulatedBusHandles, NullOrClosedHandleStopsTheRunNamingTheCall) {
     const std::vector<Case> cases = {
         {"control on null", [&] { usb->control_msg(nullptr, 0x41, 0x65, 0, 0, bytes, 0, 3000); },
          "control request 0x65 (type 0x41) on a null USB handle"},
-        {"read-back on closed",
-         [&] { usb->control_msg(closed, 0xC1, 0x02, 0, 0, bytes, 6, 3000); },
+        {"read-back on closed", [&] { usb->control_msg(closed, 0xC1, 0x02, 0, 0, bytes, 6, 3000); },
          "control request 0x02 (type 0xc1) on a closed USB handle"},
         {"bulk write on closed", [&] { usb->bulk_write(closed, 3, bytes, 8, 3000); },
          "bulk write to endpoint 0x03 on a closed USB handle"},

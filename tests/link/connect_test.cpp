@@ -145,9 +145,9 @@ TEST(Connect, WantedDevicePicksThatBridgeOnly) {
         const char* model;  // nullptr: nothing connected
     };
     const Case cases[] = {
-        {"1/1", "5192"}, {"001/003", "5194"}, {"2/1", "5199"},
-        {"1/2", nullptr},  // a decoy with another product id
-        {"1/9", nullptr},  {"3/1", nullptr},
+        {"1/1", "5192"},  {"001/003", "5194"},
+        {"2/1", "5199"},  {"1/2", nullptr},  // a decoy with another product id
+        {"1/9", nullptr}, {"3/1", nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.wanted);
@@ -196,10 +196,10 @@ TEST(DeviceAddress, ParsesBusSlashDevice) {
         int bus, device;
     };
     const Case cases[] = {
-        {"1/4", true, 1, 4},     {"001/004", true, 1, 4}, {"12/127", true, 12, 127},
-        {"", false, 0, 0},       {"1", false, 0, 0},      {"1/", false, 0, 0},
-        {"/4", false, 0, 0},     {"1/4/5", false, 0, 0},  {"0x1/4", false, 0, 0},
-        {"-1/4", false, 0, 0},   {"1 /4", false, 0, 0},   {"99999999/1", false, 0, 0},
+        {"1/4", true, 1, 4},   {"001/004", true, 1, 4}, {"12/127", true, 12, 127},
+        {"", false, 0, 0},     {"1", false, 0, 0},      {"1/", false, 0, 0},
+        {"/4", false, 0, 0},   {"1/4/5", false, 0, 0},  {"0x1/4", false, 0, 0},
+        {"-1/4", false, 0, 0}, {"1 /4", false, 0, 0},   {"99999999/1", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

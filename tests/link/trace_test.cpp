@@ -42,7 +42,9 @@ TEST(TraceText, ControlCharactersAreEscaped) {
         {"plain", "\"plain\""},
         {"say \"hi\" \\ there", "\"say \\\"hi\\\" \\\\ there\""},
         {"two\nlines\r", "\"two\\nlines\\r\""},
-        {"12\0"s "34", "\"12\\x0034\""},
+        {"12\0"s
+         "34",
+         "\"12\\x0034\""},
         {"\x1b[31mred\t\x7f", "\"\\x1b[31mred\\t\\x7f\""},
         {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},  // UTF-8 is text, kept as it is
     };

@@ -27,7 +27,8 @@ std::vector<std::vector<Field>> Read_Rules(const std::string& path, std::string&
         error = "cannot open " + path;
         return {};
     }
-    static const std::regex field(R"(\s*([A-Z_]+(\{[A-Za-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*\"([^\"]*)\"\s*(,|$))");
+    static const std::regex field(
+        R"(\s*([A-Z_]+(\{[A-Za-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*\"([^\"]*)\"\s*(,|$))");
     std::vector<std::vector<Field>> rules;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -37,8 +38,8 @@ std::vector<std::vector<Field>> Read_Rules(const std::string& path, std::string&
         std::vector<Field> fields;
         auto at = line.cbegin();
         std::smatch m;
-        while (at != line.cend() &&
-               std::regex_search(at, line.cend(), m, field, std::regex_constants::match_continuous)) {
+        while (at != line.cend() && std::regex_search(at, line.cend(), m, field,
+                                                      std::regex_constants::match_continuous)) {
             fields.push_back({m[1], m[3], m[4]});
             at = m[0].second;
         }

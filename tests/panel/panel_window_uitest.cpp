@@ -22,7 +22,7 @@ private slots:
         sim::SimulatedBoard board(sim::Model::M5192);
         const sim::Picture canvas = board.canvas();
         const sim::Rect all{0, 0, 800, 480};
-        board.put_pixel(canvas, all, 0, 0, 0x001F);    // blue: 5 bits widen to 0xFF
+        board.put_pixel(canvas, all, 0, 0, 0x001F);  // blue: 5 bits widen to 0xFF
         board.put_pixel(canvas, all, 799, 479, 0xF800);
         PanelWindow panel(board);
         panel.resize(123, 77);  // any zoom
@@ -152,7 +152,8 @@ private slots:
         sim::SimulatedBoard board(sim::Model::M5198);
         const sim::Rect all{0, 0, 1024, 768};
         for (int y = 0; y < 768; y += 2)
-            for (int x = 0; x < 1024; x += 3) board.put_pixel(board.canvas(), all, x, y, uint32_t(x * 37 + y * 11));
+            for (int x = 0; x < 1024; x += 3)
+                board.put_pixel(board.canvas(), all, x, y, uint32_t(x * 37 + y * 11));
         PanelWindow panel(board);
         board.on_display_changed = [&panel] { panel.Display_Changed(); };
         panel.show();
@@ -180,10 +181,11 @@ private slots:
                 const QRect seen = canvas->visibleRegion().boundingRect();
                 QVERIFY(!seen.isEmpty());
                 const QPoint at = canvas->mapTo(&panel, seen.topLeft());
-                const QImage screen = panel.screen()
-                                          ->grabWindow(panel.winId(), at.x(), at.y(), seen.width(), seen.height())
-                                          .toImage()
-                                          .convertToFormat(QImage::Format_RGB32);
+                const QImage screen =
+                    panel.screen()
+                        ->grabWindow(panel.winId(), at.x(), at.y(), seen.width(), seen.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
                 QCOMPARE(screen, fresh.copy(seen));
             }
         }

@@ -18,7 +18,8 @@ RecordEntry Entry(std::string window, std::vector<std::string> listing,
 }
 
 RecordEntry Picture(std::string file, std::vector<uint8_t> bytes, std::string listing) {
-    RecordEntry e = Entry("TMPUWriteForm1", {std::move(listing), "//*data : image 8bit 16bpp data"});
+    RecordEntry e =
+        Entry("TMPUWriteForm1", {std::move(listing), "//*data : image 8bit 16bpp data"});
     e.data = RecordData::Picture;
     e.data_name = std::move(file);
     e.bytes = std::move(bytes);
@@ -104,9 +105,9 @@ TEST_F(RecordCFile, ListingsInOrderWithTheirWindows) {
     failed.failed = true;
     RecordEntry flash = Entry("TFlashForm1", {"Flash();"});
     flash.saved = false;
-    const std::string c = C({Entry("TDrawForm1", {"Draw_Line(xF800,1,2,3,4);"}), failed, flash,
-                             Entry("TStatusForm1", {}),
-                             Entry("TDrawForm1", {"Draw_Circle($1F,5,6,7);"})});
+    const std::string c =
+        C({Entry("TDrawForm1", {"Draw_Line(xF800,1,2,3,4);"}), failed, flash,
+           Entry("TStatusForm1", {}), Entry("TDrawForm1", {"Draw_Circle($1F,5,6,7);"})});
     EXPECT_NE(c.find("5198"), std::string::npos);
     EXPECT_NE(c.find("2026-12-16"), std::string::npos);
     EXPECT_EQ(c.find("#include"), std::string::npos);
@@ -124,13 +125,14 @@ TEST_F(RecordCFile, PicturesAndTextsBecomeArrays) {
     text.bytes = {'A', 'B'};
     RecordEntry one_bit = Picture("mono.bmp", {0xFF}, "");
     one_bit.listing.clear();  // a 1-bit write lists nothing
-    const std::string c = C({Picture("rgb.bmp", {0x00, 0xAB, 0x10}, "W(1,2,*data);"), one_bit,
-                             text, Picture("rgb.bmp", {0x00, 0xAB, 0x10}, "W(3,4,*data);"),
+    const std::string c = C({Picture("rgb.bmp", {0x00, 0xAB, 0x10}, "W(1,2,*data);"), one_bit, text,
+                             Picture("rgb.bmp", {0x00, 0xAB, 0x10}, "W(3,4,*data);"),
                              Picture("rgb.bmp", {0x01}, "W(5,6,*data);")});
     EXPECT_NE(c.find("static const unsigned char rgb_bmp[3] = {\n    0x00, 0xAB, 0x10\n};"),
               std::string::npos);
     // The same bytes again share the array; other bytes under the same name get their own.
-    EXPECT_NE(c.find("static const unsigned char rgb_bmp_2[1] = {\n    0x01\n};"), std::string::npos);
+    EXPECT_NE(c.find("static const unsigned char rgb_bmp_2[1] = {\n    0x01\n};"),
+              std::string::npos);
     EXPECT_NE(c.find("    W(1,2,rgb_bmp);\n"), std::string::npos);
     EXPECT_NE(c.find("    W(3,4,rgb_bmp);\n"), std::string::npos);
     EXPECT_NE(c.find("    W(5,6,rgb_bmp_2);\n"), std::string::npos);
@@ -144,9 +146,10 @@ TEST_F(RecordCFile, PicturesAndTextsBecomeArrays) {
 TEST_F(RecordCFile, LongArraysBreakEverySixteenBytes) {
     std::vector<uint8_t> bytes(17, 0x5A);
     const std::string c = C({Picture("p.bmp", bytes, "W(*data);")});
-    EXPECT_NE(c.find("p_bmp[17] = {\n    0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, "
-                     "0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,\n    0x5A\n};"),
-              std::string::npos)
+    EXPECT_NE(
+        c.find("p_bmp[17] = {\n    0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, "
+               "0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,\n    0x5A\n};"),
+        std::string::npos)
         << c;
 }
 

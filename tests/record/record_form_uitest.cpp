@@ -31,9 +31,7 @@ private:
     QTemporaryDir dir_;
 
     QListWidget* list() { return form_->findChild<QListWidget*>("ListBox1"); }
-    void click(QWidget* form, const QString& name) {
-        form->findChild<QPushButton*>(name)->click();
-    }
+    void click(QWidget* form, const QString& name) { form->findChild<QPushButton*>(name)->click(); }
     QString read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -87,8 +85,7 @@ private slots:
         Record_Operation(draw_.get(), {"file /tmp/a\nsim unplug 1", "click TDrawForm1.Button2"},
                          sent);
         Record_Operation(draw_.get(), {"file /tmp/a.bmp\r"}, sent);
-        Record_Operation(draw_.get(), {"set TDrawForm1.Edit9 1", "click TDrawForm1.Button2"},
-                         sent);
+        Record_Operation(draw_.get(), {"set TDrawForm1.Edit9 1", "click TDrawForm1.Button2"}, sent);
         const auto& entries = context().record.entries();
         QCOMPARE(entries.size(), size_t(3));
         QVERIFY(entries[0].replay.empty());

@@ -83,7 +83,8 @@ TEST(SimOptions, OneWordReaderForTheToolAndEveryCommand) {
         {"--simulate", true, ""},
         {"--simulate=5194,boards=2", true, ""},
         {"--simulate=", true, ""},
-        {"--simulate=5190", true, "--simulate: unknown model '5190' (use 5199, 5198, 5194 or 5192)"},
+        {"--simulate=5190", true,
+         "--simulate: unknown model '5190' (use 5199, 5198, 5194 or 5192)"},
         {"--simulate=boards=0", true, "--simulate: bad value in simulator option 'boards=0'"},
         {"--simulated", false, ""},
         {"--simulate5194", false, ""},
@@ -110,8 +111,8 @@ protected:
     }
     int ctrl(int requesttype, int request, int value, int index, int size) {
         char data[64] = {};
-        return usb->control_msg(link->bridge_handle, requesttype, request, value, index, data,
-                                size, 3000);
+        return usb->control_msg(link->bridge_handle, requesttype, request, value, index, data, size,
+                                3000);
     }
     std::unique_ptr<SimulatedUsb> usb;
     std::unique_ptr<BridgeLink> link;
@@ -130,12 +131,15 @@ TEST_F(BoardLink, ProtocolViolationsStallWithAReason) {
          "request type must be 0x41 or 0xc1"},
         {"wValue", [&] { return ctrl(0x41, 0x37, 1, 0, 0); }, "wValue and wIndex must be 0"},
         {"wIndex", [&] { return ctrl(0x41, 0x37, 0, 1, 0); }, "wValue and wIndex must be 0"},
-        {"empty block", [&] { return ctrl(0x41, 0x01, 0, 0, 0); }, "block of 0 bytes (1 to 64 allowed)"},
+        {"empty block", [&] { return ctrl(0x41, 0x01, 0, 0, 0); },
+         "block of 0 bytes (1 to 64 allowed)"},
         {"unknown request", [&] { return ctrl(0x41, 0x99, 0, 0, 0); }, "unknown request 0x99"},
-        {"wrong block length", [&] {
+        {"wrong block length",
+         [&] {
              ctrl(0x41, 0x01, 0, 0, 5);
              return ctrl(0x41, 0x46, 0, 0, 0);
-         }, "request 0x46 with a block of 5 bytes"},
+         },
+         "request 0x46 with a block of 5 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,9 +153,9 @@ TEST_F(BoardLink, EveryRequestOfTheTableIsAcceptedWithItsBlockAndRecorded) {
         uint8_t code;
         int block;
     };
-    const Case cases[] = {{0x27, 1}, {0x28, 8}, {0x29, 4}, {0x31, 4}, {0x32, 8}, {0x34, 0},
-                          {0x40, 8}, {0x43, 4}, {0x41, 0}, {0x10, 0}, {0x42, 0}, {0x50, 21},
-                          {0x51, 1}, {0x52, 3}, {0x61, 33}, {0x65, 18}, {0x65, 20}, {0x65, 24},
+    const Case cases[] = {{0x27, 1},  {0x28, 8},  {0x29, 4},  {0x31, 4},  {0x32, 8},  {0x34, 0},
+                          {0x40, 8},  {0x43, 4},  {0x41, 0},  {0x10, 0},  {0x42, 0},  {0x50, 21},
+                          {0x51, 1},  {0x52, 3},  {0x61, 33}, {0x65, 18}, {0x65, 20}, {0x65, 24},
                           {0x70, 47}, {0x80, 20}, {0x90, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -229,8 +233,14 @@ TEST_F(BoardLink, FlashProgramsByClearingBitsAndReadsBackAfterALeadingByte) {
         link->Bulk_Write(data.data(), static_cast<int>(data.size()), 3000);
     };
     auto read = [&](uint8_t code, uint32_t address, int n) {
-        const uint8_t block[8] = {uint8_t(address >> 24), uint8_t(address >> 16),
-                                  uint8_t(address >> 8), uint8_t(address), 0, 0, 0, uint8_t(n)};
+        const uint8_t block[8] = {uint8_t(address >> 24),
+                                  uint8_t(address >> 16),
+                                  uint8_t(address >> 8),
+                                  uint8_t(address),
+                                  0,
+                                  0,
+                                  0,
+                                  uint8_t(n)};
         std::memcpy(link->transfer_buffer, block, 8);
         link->Load_Block(8, 3000);
         link->Send_Request(code, 3000);
@@ -302,15 +312,25 @@ TEST_F(BoardLink, ARequestBetweenTheTransfersOfASequenceFailsItsNextPieceNamingB
         const char* why;  // empty: last succeeds too
     };
     const std::vector<Case> cases = {
-        {"drawing between two program pieces", {program, bulk, draw}, bulk,
+        {"drawing between two program pieces",
+         {program, bulk, draw},
+         bulk,
          "bulk data of request 0x31 after request 0x65 came between them"},
-        {"status refresh between two program pieces", {program, bulk, refresh}, bulk,
+        {"status refresh between two program pieces",
+         {program, bulk, refresh},
+         bulk,
          "bulk data of request 0x31 after request 0x36 came between them"},
-        {"drawing between two erase polls", {erase, poll, draw}, poll,
+        {"drawing between two erase polls",
+         {erase, poll, draw},
+         poll,
          "status poll of request 0x30 after request 0x65 came between them"},
-        {"drawing before the text's bulk data", {text, draw}, bulk,
+        {"drawing before the text's bulk data",
+         {text, draw},
+         bulk,
          "bulk data of request 0x51 after request 0x65 came between them"},
-        {"PIP request before the MPU write's data", {mpu, [&] { return request(20, 0x80); }}, bulk,
+        {"PIP request before the MPU write's data",
+         {mpu, [&] { return request(20, 0x80); }},
+         bulk,
          "bulk data of request 0x10 after request 0x80 came between them"},
         {"status refresh before the text's bulk data", {text, refresh}, bulk, ""},
         {"a program that stopped owes nothing", {program, bulk, draw, program}, bulk, ""},
@@ -335,7 +355,7 @@ TEST(SimulatedBoardPixels, ClippingDropsPixelsInsteadOfWrapping) {
     SimulatedBoard b(Model::M5192);
     const Picture p{0, 4, 2};
     const Rect all{0, 0, 100, 100};
-    b.put_pixel(p, all, 4, 0, 0x123456);   // past the picture width
+    b.put_pixel(p, all, 4, 0, 0x123456);  // past the picture width
     b.put_pixel(p, all, -1, 1, 0x123456);
     b.put_pixel(p, Rect{0, 0, 2, 2}, 2, 0, 0x123456);
     EXPECT_EQ(b.get_pixel(p, 0, 1), 0u);
@@ -406,8 +426,8 @@ TEST(SimulatedTrace, ConnectAndOneRefreshShowFourteenTransfersInOrder) {
     EXPECT_EQ(lines[1], "claim result=0");
     EXPECT_EQ(lines[2], "ctrl-out req=0x37 len=0 result=0");
     EXPECT_EQ(lines[3], "ctrl-in req=0x02 len=6 result=6 data=050109080103");
-    EXPECT_EQ(lines[4], "ctrl-out req=0x01 len=44 result=44 data=" +
-                            hex_bytes(kRegisterList1.data(), 44));
+    EXPECT_EQ(lines[4],
+              "ctrl-out req=0x01 len=44 result=44 data=" + hex_bytes(kRegisterList1.data(), 44));
     EXPECT_EQ(lines[5], "ctrl-out req=0x36 len=0 result=0");
     EXPECT_EQ(lines[6].substr(0, 40), "ctrl-in req=0x02 len=44 result=44 data=0");
     EXPECT_EQ(lines[7], "ctrl-out req=0x01 len=3 result=3 data=cccecf");

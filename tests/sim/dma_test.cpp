@@ -63,7 +63,12 @@ TEST_F(DmaTest, CopiesTheBlockOutOfAWiderStoredPicture) {
 
 TEST_F(DmaTest, TakesTheCanvasFromTheBlock) {
     Store(1, 0, {0x11, 0x22, 0x33});
-    Run({.canvas_start = 0x1000, .canvas_width = 64, .depth = 2, .x = 1, .y = 1, .source_width = 1});
+    Run({.canvas_start = 0x1000,
+         .canvas_width = 64,
+         .depth = 2,
+         .x = 1,
+         .y = 1,
+         .source_width = 1});
     EXPECT_EQ(board.canvas().start, 0x1000u);
     EXPECT_EQ(board.canvas().width, 64);
     EXPECT_EQ(board.canvas_depth(), 2);

@@ -51,7 +51,8 @@ protected:
     std::string Pixels(int width = kWidth, int height = kHeight) const {
         std::string art;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) art += board.get_pixel(board.canvas(), x, y) ? '#' : '.';
+            for (int x = 0; x < width; ++x)
+                art += board.get_pixel(board.canvas(), x, y) ? '#' : '.';
             art += '\n';
         }
         return art;
@@ -75,7 +76,9 @@ struct FigureCase {
 // Each figure outlined and filled on the small canvas, worked out by hand
 // from the pixel rules.
 const FigureCase kFigureCases[] = {
-    {"shallow line, both ends drawn", 0, {1, 1, 8, 4},
+    {"shallow line, both ends drawn",
+     0,
+     {1, 1, 8, 4},
      "............\n"
      ".##.........\n"
      "...##.......\n"
@@ -86,7 +89,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"steep line drawn upwards", 0, {3, 8, 1, 0},
+    {"steep line drawn upwards",
+     0,
+     {3, 8, 1, 0},
      ".#..........\n"
      ".#..........\n"
      ".#..........\n"
@@ -97,7 +102,9 @@ const FigureCase kFigureCases[] = {
      "...#........\n"
      "...#........\n"
      "............\n"},
-    {"line of one point", 0, {5, 5, 5, 5},
+    {"line of one point",
+     0,
+     {5, 5, 5, 5},
      "............\n"
      "............\n"
      "............\n"
@@ -108,7 +115,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"triangle: its three edge lines", 1, {1, 1, 10, 3, 3, 8},
+    {"triangle: its three edge lines",
+     1,
+     {1, 1, 10, 3, 3, 8},
      "............\n"
      ".###........\n"
      ".#..####....\n"
@@ -119,7 +128,9 @@ const FigureCase kFigureCases[] = {
      "...###......\n"
      "...#........\n"
      "............\n"},
-    {"filled triangle: centres inside plus the edge lines", 2, {1, 1, 10, 3, 3, 8},
+    {"filled triangle: centres inside plus the edge lines",
+     2,
+     {1, 1, 10, 3, 3, 8},
      "............\n"
      ".###........\n"
      ".#######....\n"
@@ -130,7 +141,9 @@ const FigureCase kFigureCases[] = {
      "...###......\n"
      "...#........\n"
      "............\n"},
-    {"filled triangle on one line", 2, {1, 1, 6, 1, 11, 1},
+    {"filled triangle on one line",
+     2,
+     {1, 1, 6, 1, 11, 1},
      "............\n"
      ".###########\n"
      "............\n"
@@ -141,7 +154,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"circle", 3, {5, 4, 3},
+    {"circle",
+     3,
+     {5, 4, 3},
      "............\n"
      ".....#......\n"
      "...##.##....\n"
@@ -152,7 +167,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"filled circle", 4, {5, 4, 3},
+    {"filled circle",
+     4,
+     {5, 4, 3},
      "............\n"
      ".....#......\n"
      "...#####....\n"
@@ -163,7 +180,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"circle of radius 0", 3, {5, 4, 0},
+    {"circle of radius 0",
+     3,
+     {5, 4, 0},
      "............\n"
      "............\n"
      "............\n"
@@ -174,7 +193,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"ellipse", 5, {5, 4, 4, 2},
+    {"ellipse",
+     5,
+     {5, 4, 4, 2},
      "............\n"
      "............\n"
      ".....#......\n"
@@ -185,7 +206,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"filled ellipse", 6, {5, 4, 4, 2},
+    {"filled ellipse",
+     6,
+     {5, 4, 4, 2},
      "............\n"
      "............\n"
      ".....#......\n"
@@ -196,7 +219,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"ellipse flattened by a Y radius of 0", 5, {5, 4, 3, 0},
+    {"ellipse flattened by a Y radius of 0",
+     5,
+     {5, 4, 3, 0},
      "............\n"
      "............\n"
      "............\n"
@@ -207,7 +232,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"lower-left curve", 7, {5, 4, 4, 3},
+    {"lower-left curve",
+     7,
+     {5, 4, 4, 3},
      "............\n"
      "............\n"
      "............\n"
@@ -218,7 +245,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"filled lower-left curve", 8, {5, 4, 4, 3},
+    {"filled lower-left curve",
+     8,
+     {5, 4, 4, 3},
      "............\n"
      "............\n"
      "............\n"
@@ -229,7 +258,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"upper-left curve", 9, {5, 4, 4, 3},
+    {"upper-left curve",
+     9,
+     {5, 4, 4, 3},
      "............\n"
      ".....#......\n"
      "...##.......\n"
@@ -240,7 +271,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"filled upper-left curve", 10, {5, 4, 4, 3},
+    {"filled upper-left curve",
+     10,
+     {5, 4, 4, 3},
      "............\n"
      ".....#......\n"
      "...###......\n"
@@ -251,7 +284,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"upper-right curve", 11, {5, 4, 4, 3},
+    {"upper-right curve",
+     11,
+     {5, 4, 4, 3},
      "............\n"
      ".....#......\n"
      "......##....\n"
@@ -262,7 +297,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"filled upper-right curve", 12, {5, 4, 4, 3},
+    {"filled upper-right curve",
+     12,
+     {5, 4, 4, 3},
      "............\n"
      ".....#......\n"
      ".....###....\n"
@@ -273,7 +310,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"lower-right curve", 13, {5, 4, 4, 3},
+    {"lower-right curve",
+     13,
+     {5, 4, 4, 3},
      "............\n"
      "............\n"
      "............\n"
@@ -284,7 +323,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"filled lower-right curve", 14, {5, 4, 4, 3},
+    {"filled lower-right curve",
+     14,
+     {5, 4, 4, 3},
      "............\n"
      "............\n"
      "............\n"
@@ -295,7 +336,9 @@ const FigureCase kFigureCases[] = {
      ".....#......\n"
      "............\n"
      "............\n"},
-    {"rectangle from its lower-right corner", 15, {9, 6, 2, 1},
+    {"rectangle from its lower-right corner",
+     15,
+     {9, 6, 2, 1},
      "............\n"
      "..########..\n"
      "..#......#..\n"
@@ -306,7 +349,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"filled rectangle", 16, {9, 6, 2, 1},
+    {"filled rectangle",
+     16,
+     {9, 6, 2, 1},
      "............\n"
      "..########..\n"
      "..########..\n"
@@ -317,7 +362,9 @@ const FigureCase kFigureCases[] = {
      "............\n"
      "............\n"
      "............\n"},
-    {"rounded rectangle", 17, {1, 1, 10, 8, 3, 2},
+    {"rounded rectangle",
+     17,
+     {1, 1, 10, 8, 3, 2},
      "............\n"
      "....####....\n"
      "..##....##..\n"
@@ -328,7 +375,9 @@ const FigureCase kFigureCases[] = {
      "..##....##..\n"
      "....####....\n"
      "............\n"},
-    {"filled rounded rectangle", 18, {1, 1, 10, 8, 3, 2},
+    {"filled rounded rectangle",
+     18,
+     {1, 1, 10, 8, 3, 2},
      "............\n"
      "....####....\n"
      "..########..\n"
@@ -410,15 +459,15 @@ TEST_F(Geometry, BlockSetsTheActiveWindowAndForeground) {
 
 struct DepthCase {
     int depth;
-    uint32_t colour;          // the block's 24 colour bits
-    std::vector<uint8_t> ram; // the first pixels' bytes after a dot at x = 1
+    uint32_t colour;           // the block's 24 colour bits
+    std::vector<uint8_t> ram;  // the first pixels' bytes after a dot at x = 1
 };
 
 TEST_F(Geometry, PixelsAreStoredInTheCanvasDepth) {
     const DepthCase cases[] = {
         {0, 0x0000E3, {0x00, 0xE3, 0x00}},
         {1, 0x00F81F, {0x00, 0x00, 0x1F, 0xF8, 0x00, 0x00}},  // low byte first
-        {2, 0x123456, {0, 0, 0, 0x56, 0x34, 0x12, 0, 0, 0}},   // blue, green, red
+        {2, 0x123456, {0, 0, 0, 0x56, 0x34, 0x12, 0, 0, 0}},  // blue, green, red
         // A colour wider than the pixel keeps only the pixel's bits.
         {1, 0xABF81F, {0x00, 0x00, 0x1F, 0xF8, 0x00, 0x00}},
     };
@@ -488,7 +537,8 @@ protected:
         Draw(code, points, Window{0, 0, kW, kH});
         Set set(kH, std::vector<bool>(kW));
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) set[size_t(y)][size_t(x)] = board.get_pixel(board.canvas(), x, y) != 0;
+            for (int x = 0; x < kW; ++x)
+                set[size_t(y)][size_t(x)] = board.get_pixel(board.canvas(), x, y) != 0;
         return set;
     }
     template <typename Rule>
@@ -550,9 +600,8 @@ TEST_F(GeometryRules, EllipsesFollowTheInequality) {
 
 TEST_F(GeometryRules, RoundedRectanglesLoseTheirCornersOutsideTheEllipses) {
     const int rects[][6] = {
-        {3, 3, 40, 30, 5, 4},
-        {3, 3, 40, 30, 1, 1},
-        {40, 30, 3, 3, 7, 2},  // given from the lower-right corner
+        {3, 3, 40, 30, 5, 4},   {3, 3, 40, 30, 1, 1},
+        {40, 30, 3, 3, 7, 2},    // given from the lower-right corner
         {10, 5, 20, 40, 6, 10},  // corner squares overlap across the width
         {3, 3, 50, 12, 4, 6},    // and across the height
     };
@@ -568,8 +617,8 @@ TEST_F(GeometryRules, RoundedRectanglesLoseTheirCornersOutsideTheEllipses) {
         };
         const Set filled = Where([&](int64_t x, int64_t y) {
             if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-            const bool left = x < x0 + rx, right = x > x1 - rx;
-            const bool top = y < y0 + ry, bottom = y > y1 - ry;
+            const bool left = x<x0 + rx, right = x> x1 - rx;
+            const bool top = y<y0 + ry, bottom = y> y1 - ry;
             return corner_keeps(x, y, x0 + rx, y0 + ry, left && top) &&
                    corner_keeps(x, y, x1 - rx, y0 + ry, right && top) &&
                    corner_keeps(x, y, x0 + rx, y1 - ry, left && bottom) &&
@@ -581,20 +630,22 @@ TEST_F(GeometryRules, RoundedRectanglesLoseTheirCornersOutsideTheEllipses) {
 }
 
 TEST_F(GeometryRules, FilledTrianglesAreTheirInsideAndTheirEdges) {
-    const int triangles[][6] = {
-        {5, 5, 60, 20, 20, 45}, {60, 2, 2, 40, 50, 46}, {30, 2, 31, 45, 32, 3}, {2, 2, 62, 3, 3, 4}};
+    const int triangles[][6] = {{5, 5, 60, 20, 20, 45},
+                                {60, 2, 2, 40, 50, 46},
+                                {30, 2, 31, 45, 32, 3},
+                                {2, 2, 62, 3, 3, 4}};
     for (const auto& t : triangles) {
         SCOPED_TRACE(std::to_string(t[0]) + "," + std::to_string(t[1]));
         const Set edges = Drawn(1, {t[0], t[1], t[2], t[3], t[4], t[5]});
-        const int64_t area = int64_t(t[2] - t[0]) * (t[5] - t[1]) - int64_t(t[3] - t[1]) * (t[4] - t[0]);
+        const int64_t area =
+            int64_t(t[2] - t[0]) * (t[5] - t[1]) - int64_t(t[3] - t[1]) * (t[4] - t[0]);
         auto side = [&](int ax, int ay, int bx, int by, int64_t x, int64_t y) {
             return ((bx - ax) * (y - ay) - (by - ay) * (x - ax)) * (area > 0 ? 1 : -1) >= 0;
         };
-        EXPECT_EQ(Drawn(2, {t[0], t[1], t[2], t[3], t[4], t[5]}),
-                  Where([&](int64_t x, int64_t y) {
-                      return edges[size_t(y)][size_t(x)] ||
-                             (side(t[0], t[1], t[2], t[3], x, y) && side(t[2], t[3], t[4], t[5], x, y) &&
-                              side(t[4], t[5], t[0], t[1], x, y));
+        EXPECT_EQ(Drawn(2, {t[0], t[1], t[2], t[3], t[4], t[5]}), Where([&](int64_t x, int64_t y) {
+                      return edges[size_t(y)][size_t(x)] || (side(t[0], t[1], t[2], t[3], x, y) &&
+                                                             side(t[2], t[3], t[4], t[5], x, y) &&
+                                                             side(t[4], t[5], t[0], t[1], x, y));
                   }));
     }
 }

@@ -78,7 +78,9 @@ TEST_F(SimulatedPip, TheBlockMustBeTwentyBytes) {
 // A picture whose every pixel tells where it came from: 16-bit value
 // (y << 8) | x, at its own place in display RAM.
 constexpr Picture kImage{0x100000, 64, 1};
-uint32_t Source(int x, int y) { return SimulatedBoard::To_Rgb888(uint32_t(y << 8 | x), 1); }
+uint32_t Source(int x, int y) {
+    return SimulatedBoard::To_Rgb888(uint32_t(y << 8 | x), 1);
+}
 
 TEST_F(SimulatedPip, ThePanelShowsThePipsOverTheMainWindowPip1OnTop) {
     const Rect all{0, 0, 64, 32};
@@ -174,13 +176,16 @@ TEST(PanelChangedAreas, OnlyThePlacesAPipLeftAndTookUnlessMoreChanged) {
     const Case cases[] = {
         {"nothing", [](PanelLayout&) {}, {}},
         {"moved by a pixel: one merged area",
-         [](PanelLayout& l) { l.pip[0].display_x = 101; }, {{100, 50, 321, 240}}},
+         [](PanelLayout& l) { l.pip[0].display_x = 101; },
+         {{100, 50, 321, 240}}},
         {"moved far: the two places",
          [](PanelLayout& l) { l.pip[0].display_y = 500; },
          {{100, 50, 320, 240}, {100, 500, 320, 240}}},
         {"other part of the picture: the same place",
-         [](PanelLayout& l) { l.pip[0].image_x = 8; }, {{100, 50, 320, 240}}},
-        {"switched off: the place it left", [](PanelLayout& l) { l.pip[0].on = false; },
+         [](PanelLayout& l) { l.pip[0].image_x = 8; },
+         {{100, 50, 320, 240}}},
+        {"switched off: the place it left",
+         [](PanelLayout& l) { l.pip[0].on = false; },
          {{100, 50, 320, 240}}},
         {"an off PIP's registers: nothing", [](PanelLayout& l) { l.pip[1].display_x = 0; }, {}},
         {"switched on past the panel's corner: the part on the panel",
@@ -211,19 +216,26 @@ TEST(PanelChangedAreas, OnlyThePlacesAPipLeftAndTookUnlessMoreChanged) {
 TEST_F(SimulatedPip, ComposingTheChangedAreasEqualsComposingAll) {
     const Rect all{0, 0, 1024, 768};
     for (int y = 0; y < 768; y += 3)
-        for (int x = 0; x < 1024; x += 5) board().put_pixel(board().canvas(), all, x, y, uint32_t(x * 31 + y));
+        for (int x = 0; x < 1024; x += 5)
+            board().put_pixel(board().canvas(), all, x, y, uint32_t(x * 31 + y));
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) board().put_pixel(kImage, {0, 0, 64, 32}, x, y, uint32_t(y << 8 | x));
+        for (int x = 0; x < 64; ++x)
+            board().put_pixel(kImage, {0, 0, 64, 32}, x, y, uint32_t(y << 8 | x));
     PanelImage kept = Compose_Panel(board());
     PanelLayout layout = Panel_Layout(board());
     std::mt19937 random(7);
-    auto pick = [&random](int n) { return uint32_t(std::uniform_int_distribution<int>(0, n)(random)); };
+    auto pick = [&random](int n) {
+        return uint32_t(std::uniform_int_distribution<int>(0, n)(random));
+    };
     for (int step = 0; step < 200; ++step) {
         const int pip = step % 3 == 0 ? 2 : 1;
         const bool on = pick(9) != 0;
-        Send(on, pip, {kImage.start, 64, 1 + pick(80), 1 + pick(60), pick(63), pick(31), pick(1100), pick(800)});
+        Send(on, pip,
+             {kImage.start, 64, 1 + pick(80), 1 + pick(60), pick(63), pick(31), pick(1100),
+              pick(800)});
         const PanelLayout now = Panel_Layout(board());
-        for (const Rect& area : Changed_Areas(layout, now)) Compose_Panel_Area(board(), now, kept, area);
+        for (const Rect& area : Changed_Areas(layout, now))
+            Compose_Panel_Area(board(), now, kept, area);
         layout = now;
         ASSERT_EQ(kept.rgb, Compose_Panel(board()).rgb) << "step " << step;
     }

@@ -26,8 +26,9 @@ TEST(Unifont, ParsesHalfAndFullWidthLines) {
     EXPECT_EQ(cp, U'\u4e2d');
     EXPECT_EQ(g.width, 16);
     EXPECT_TRUE(g.pixel(7, 0));
-    for (const char* bad : {"", "0041", ":00", "0041:00112", "00G1:0000000018242442427E424242420000",
-                            "0041:000000001824244242X7E424242420000"})
+    for (const char* bad :
+         {"", "0041", ":00", "0041:00112", "00G1:0000000018242442427E424242420000",
+          "0041:000000001824244242X7E424242420000"})
         EXPECT_FALSE(Parse_Unifont_Line(bad, cp, g)) << bad;
 }
 
@@ -41,7 +42,8 @@ TEST(Unifont, TheInstalledFontCoversTheScripts) {
 TEST(Unifont, AMissingFontIsSaidOnceAndDrawsNothing) {
     std::FILE* report = std::tmpfile();
     ASSERT_NE(report, nullptr);
-    const std::vector<Glyph> glyphs = Load_Unifont(::testing::TempDir() + "no_such_unifont.hex", report);
+    const std::vector<Glyph> glyphs =
+        Load_Unifont(::testing::TempDir() + "no_such_unifont.hex", report);
     std::rewind(report);
     std::string said;
     for (int c; (c = std::fgetc(report)) != EOF;) said += char(c);
@@ -58,11 +60,11 @@ TEST(TextDecode, MultiByteSetsAcrossTransfers) {
         std::u32string want;
     };
     const Case cases[] = {
-        {0, {0x41, 0xD6}, {0xD0, 0x42}, U"A\u4e2dB"},               // GBK split in a character
+        {0, {0x41, 0xD6}, {0xD0, 0x42}, U"A\u4e2dB"},                 // GBK split in a character
         {3, {0x00, 0x41, 0xD8}, {0x3D, 0xDE, 0x00}, U"A\U0001F600"},  // pair across transfers
-        {2, {0xA4, 0xA4}, {}, U"\u4e2d"},                            // Big5
-        {6, {0xC6, 0xFC}, {0x41}, U"\u65e5A"},                       // EUC-JP
-        {21, {0xB6}, {}, U"\u0416"},                                 // ISO-8859-5
+        {2, {0xA4, 0xA4}, {}, U"\u4e2d"},                             // Big5
+        {6, {0xC6, 0xFC}, {0x41}, U"\u65e5A"},                        // EUC-JP
+        {21, {0xB6}, {}, U"\u0416"},                                  // ISO-8859-5
         {4, {0xE9}, {}, U"\u00e9"},
         {6, {0xFF, 0x41}, {}, U"\uFFFDA"},  // a byte the set does not define
     };
@@ -89,15 +91,15 @@ protected:
         ASSERT_EQ(board.control_out(code, nullptr, 0), 0) << board.why();
     }
     // Attribute block: window, height, colours, flags.
-    void Attributes(int x, int y, int w, int h, int height, uint32_t bg, uint32_t fg,
-                    int align = 0, int chroma = 0, int we = 1, int he = 1, int gap = 0,
-                    int space = 0) {
+    void Attributes(int x, int y, int w, int h, int height, uint32_t bg, uint32_t fg, int align = 0,
+                    int chroma = 0, int we = 1, int he = 1, int gap = 0, int space = 0) {
         Request(req::kTextStart);
         Request(req::kTextAttributes,
-                {uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), uint8_t(w >> 8),
-                 uint8_t(w), uint8_t(h >> 8), uint8_t(h), uint8_t(height), uint8_t(bg >> 16),
-                 uint8_t(bg >> 8), uint8_t(bg), uint8_t(fg >> 16), uint8_t(fg >> 8), uint8_t(fg),
-                 uint8_t(align), uint8_t(chroma), uint8_t(we), uint8_t(he), uint8_t(gap),
+                {uint8_t(x >> 8),   uint8_t(x),        uint8_t(y >> 8),  uint8_t(y),
+                 uint8_t(w >> 8),   uint8_t(w),        uint8_t(h >> 8),  uint8_t(h),
+                 uint8_t(height),   uint8_t(bg >> 16), uint8_t(bg >> 8), uint8_t(bg),
+                 uint8_t(fg >> 16), uint8_t(fg >> 8),  uint8_t(fg),      uint8_t(align),
+                 uint8_t(chroma),   uint8_t(we),       uint8_t(he),      uint8_t(gap),
                  uint8_t(space)});
     }
     void Text(std::vector<uint8_t> bytes) {
@@ -156,7 +158,7 @@ TEST_F(TextEngine, InternalTextLandsAtTheCursor) {
 TEST_F(TextEngine, FontRomCjkAtHeight24) {
     Attributes(0, 0, 320, 240, 24, 0x07E0, 0xF800);
     Request(req::kTextFontRom, {2, 0, 0});  // GB2312 item
-    Text({0xD6, 0xD0, 0xCE, 0xC4});        // two characters in code page 936
+    Text({0xD6, 0xD0, 0xCE, 0xC4});         // two characters in code page 936
     Expect_Glyph(U'\u4e2d', 0, 0, 24, 0xF800, 0x07E0);
     Expect_Glyph(U'\u6587', 24, 0, 24, 0xF800, 0x07E0);
     EXPECT_EQ(Cursor_X(), 48);

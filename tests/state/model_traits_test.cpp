@@ -50,8 +50,8 @@ TEST(ModelTraits, LayerAtFindsOnlyALayerStart) {
 // The simulated board of each model drives the panel and holds the memory
 // the table gives, and a layered model's canvas starts on layer 1.
 TEST(ModelTraits, SimulatedBoardFollowsTheTable) {
-    for (sim::Model model : {sim::Model::M5199, sim::Model::M5198, sim::Model::M5194,
-                             sim::Model::M5192}) {
+    for (sim::Model model :
+         {sim::Model::M5199, sim::Model::M5198, sim::Model::M5194, sim::Model::M5192}) {
         const ModelTraits* traits = Model_Traits(sim::Model_Digits(model));
         ASSERT_NE(traits, nullptr) << sim::Model_Digits(model);
         const sim::SimulatedBoard board(model);

@@ -78,12 +78,13 @@ bool Matches(const std::string& sent, const std::string& want) {
     if (sent == want) return true;
     // "load[N] @T" stands for any N bytes at that time-out.
     const size_t space = want.find(' ');
-    if (want.rfind("load[", 0) != 0 || want.find(' ', space + 1) != std::string::npos)
-        return false;
+    if (want.rfind("load[", 0) != 0 || want.find(' ', space + 1) != std::string::npos) return false;
     return sent.substr(0, space) == want.substr(0, space) &&
            sent.substr(sent.rfind(' ')) == want.substr(space);
 }
-std::string Load(const std::vector<uint8_t>& block, int timeout) { return Load(Hex(block), timeout); }
+std::string Load(const std::vector<uint8_t>& block, int timeout) {
+    return Load(Hex(block), timeout);
+}
 std::string Req(int code, int timeout) {
     char text[32];
     std::snprintf(text, sizeof text, "req 0x%02x @%d", code, timeout);
@@ -369,7 +370,9 @@ const std::vector<OperationCase>& Cases() {
     return cases;
 }
 
-void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OperationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OperationWire : public testing::TestWithParam<OperationCase> {};
 

@@ -59,18 +59,28 @@ TEST(SnapshotDecode, ColoursArePackedByTheCanvasDepth) {
 
 TEST(SnapshotDecode, DisplayFieldsComeFromTheirRegisterBytes) {
     std::array<uint8_t, 44> r{};
-    r[0] = 0xFE;   // only bits 1..0
+    r[0] = 0xFE;         // only bits 1..0
     r[1] = 0x0C | 0xF0;  // main window depth bits 3..2
-    r[2] = 0x63;   // width 0x63 x 8 + 0 + 8 = 800
+    r[2] = 0x63;         // width 0x63 x 8 + 0 + 8 = 800
     r[3] = 0x00;
-    r[4] = 0x01;   // height 0x01DF + 1 = 480
+    r[4] = 0x01;  // height 0x01DF + 1 = 480
     r[5] = 0xDF;
-    r[6] = 0x00; r[7] = 0x1C; r[8] = 0x00; r[9] = 0x00;    // canvas start
-    r[10] = 0x80; r[11] = 0x00; r[12] = 0x00; r[13] = 0x01;  // main image start, top bit set
-    r[14] = 0x03; r[15] = 0x20;  // canvas width 800
-    r[22] = 0x03; r[23] = 0x20;  // active width 800
-    r[24] = 0x01; r[25] = 0xE0;  // active height 480
-    r[36] = 0xFF; r[37] = 0xFF;  // text cursor y
+    r[6] = 0x00;
+    r[7] = 0x1C;
+    r[8] = 0x00;
+    r[9] = 0x00;  // canvas start
+    r[10] = 0x80;
+    r[11] = 0x00;
+    r[12] = 0x00;
+    r[13] = 0x01;  // main image start, top bit set
+    r[14] = 0x03;
+    r[15] = 0x20;  // canvas width 800
+    r[22] = 0x03;
+    r[23] = 0x20;  // active width 800
+    r[24] = 0x01;
+    r[25] = 0xE0;  // active height 480
+    r[36] = 0xFF;
+    r[37] = 0xFF;  // text cursor y
     ControllerSnapshot s;
     Decode_Display(r, s);
     EXPECT_EQ(s.canvas_depth_code, 2);
@@ -117,9 +127,10 @@ TEST(SnapshotDecode, PipImageFieldsAreTheCanvasFields) {
     s.canvas_start_address = 0x180000;
     s.canvas_image_width = 1024;
     std::array<uint8_t, 19> p{};
-    p[0] = 0xD0;  // PIP1 on, PIP2 on, PIP 2 selected
+    p[0] = 0xD0;                                // PIP1 on, PIP2 on, PIP 2 selected
     for (int i = 5; i <= 10; ++i) p[i] = 0x77;  // the PIP image registers: not used
-    p[15] = 0x01; p[16] = 0x00;
+    p[15] = 0x01;
+    p[16] = 0x00;
     Decode_Pip(p, s);
     EXPECT_EQ(s.pip1_enabled, 1);
     EXPECT_EQ(s.pip2_enabled, 1);
@@ -187,12 +198,13 @@ TEST_P(SnapshotRoundTrip, ResetStateThenWhatWasSentReadsBack) {
     EXPECT_EQ(s.pip_image_start_address, 0x1C0000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SnapshotRoundTrip,
-                         ::testing::Values(ModelCase{sim::Model::M5199, "5199", 1024, 768, 0},
-                                           ModelCase{sim::Model::M5198, "5198", 1024, 768, 0},
-                                           ModelCase{sim::Model::M5194, "5194", 1024, 600, 0x180000},
-                                           ModelCase{sim::Model::M5192, "5192", 800, 480, 0x0C0000}),
-                         [](const auto& row) { return std::string("M") + row.param.digits; });
+INSTANTIATE_TEST_SUITE_P(
+    Models, SnapshotRoundTrip,
+    ::testing::Values(ModelCase{sim::Model::M5199, "5199", 1024, 768, 0},
+                      ModelCase{sim::Model::M5198, "5198", 1024, 768, 0},
+                      ModelCase{sim::Model::M5194, "5194", 1024, 600, 0x180000},
+                      ModelCase{sim::Model::M5192, "5192", 800, 480, 0x0C0000}),
+    [](const auto& row) { return std::string("M") + row.param.digits; });
 
 TEST(SnapshotRefresh, FailedReadBackKeepsFieldsAndMarksTheRefreshIncomplete) {
     auto usb = sim::SimulatedUsb::With_Board({});

@@ -7,9 +7,8 @@ namespace {
 
 TEST(SystemDecimalText, Accepted) {
     const std::pair<const char*, double> cases[] = {
-        {"65", 65},        {" 65 ", 65},   {"11.0592", 11.0592}, {".5", 0.5}, {"5.", 5},
-        {"-3", -3},        {"+2", 2},      {"1e2", 100},         {"1E-1", 0.1},
-        {"007", 7},
+        {"65", 65}, {" 65 ", 65}, {"11.0592", 11.0592}, {".5", 0.5},   {"5.", 5},
+        {"-3", -3}, {"+2", 2},    {"1e2", 100},         {"1E-1", 0.1}, {"007", 7},
     };
     for (const auto& [text, value] : cases) {
         const auto v = Convert_Decimal(text);

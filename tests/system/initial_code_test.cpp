@@ -72,7 +72,9 @@ struct Variant {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Variant& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GeneratorVariant : public testing::TestWithParam<Variant> {};
 
@@ -161,9 +163,9 @@ TEST(GeneratorFile, CompilesAsC) {
     for (const auto& [name, record] : files) {
         const fs::path source = dir / (std::string(name) + ".c");
         std::ofstream(source, std::ios::binary) << Generate_Initial_Code(record);
-        const std::string command = "cc -std=c99 -Wall -Werror -include '" ZQ_TEST_DATA
-                                    "/system/zq_driver.h' -c '" + source.string() + "' -o '" +
-                                    (dir / (std::string(name) + ".o")).string() + "'";
+        const std::string command =
+            "cc -std=c99 -Wall -Werror -include '" ZQ_TEST_DATA "/system/zq_driver.h' -c '" +
+            source.string() + "' -o '" + (dir / (std::string(name) + ".o")).string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
     fs::remove_all(dir);

@@ -15,7 +15,9 @@ struct PllCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const PllCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PllCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PllSearch : public testing::TestWithParam<PllCase> {};
 

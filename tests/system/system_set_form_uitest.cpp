@@ -83,9 +83,9 @@ private slots:
         auto* pages = get<QTabWidget>("PageControl1");
         QStringList titles;
         for (int i = 0; i < pages->count(); ++i) titles << pages->tabText(i);
-        QCOMPARE(titles, QStringList({"Step1 : PLL", "Step2 : SDRAM", "Setp3 : LCD-1",
-                                      "Setp4 : LCD-2", "Step5 : MPU I/F",
-                                      "Step6 : RAM Configuration", "Finish"}));
+        QCOMPARE(titles,
+                 QStringList({"Step1 : PLL", "Step2 : SDRAM", "Setp3 : LCD-1", "Setp4 : LCD-2",
+                              "Step5 : MPU I/F", "Step6 : RAM Configuration", "Finish"}));
         QCOMPARE(pages->tabText(pages->currentIndex()), QString("Setp4 : LCD-2"));
         QVERIFY(!get<QPushButton>("Button4")->isEnabled());
         QCOMPARE(squares(), QList<bool>(6, false));
@@ -176,9 +176,12 @@ private slots:
     void pllTextThatIsNotANumber_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("crystal") << "ComboBox1" << "12MHz";
-        QTest::newRow("scan") << "Edit1" << "6,5";
-        QTest::newRow("system") << "Edit3" << "1x2";
+        QTest::newRow("crystal") << "ComboBox1"
+                                 << "12MHz";
+        QTest::newRow("scan") << "Edit1"
+                              << "6,5";
+        QTest::newRow("system") << "Edit3"
+                                << "1x2";
     }
     void pllTextThatIsNotANumber() {
         QFETCH(QString, control);
@@ -191,7 +194,8 @@ private slots:
         const QString shown = label(12)->text();
         click("Button2");
         QCOMPARE(prompts().last_caption(), QString("ZQ5198/99 AP"));
-        QCOMPARE(prompts().last_text(), QString("'%1' is not a valid floating point value").arg(text));
+        QCOMPARE(prompts().last_text(),
+                 QString("'%1' is not a valid floating point value").arg(text));
         QCOMPARE(label(12)->text(), shown);
         QVERIFY(form->step_done()[0]);
     }
@@ -303,11 +307,16 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("clock takes a point") << 1 << ".5" << "65.5";
-        QTest::newRow("clock refuses letters") << 1 << "ax-" << "65";
-        QTest::newRow("period takes a point") << 4 << ".5" << "64.5";
-        QTest::newRow("address refuses a point") << 5 << ".4" << "04";
-        QTest::newRow("width refuses hex") << 13 << "x0" << "10240";
+        QTest::newRow("clock takes a point") << 1 << ".5"
+                                             << "65.5";
+        QTest::newRow("clock refuses letters") << 1 << "ax-"
+                                               << "65";
+        QTest::newRow("period takes a point") << 4 << ".5"
+                                              << "64.5";
+        QTest::newRow("address refuses a point") << 5 << ".4"
+                                                 << "04";
+        QTest::newRow("width refuses hex") << 13 << "x0"
+                                           << "10240";
     }
     void fieldKeyFilters() {
         QFETCH(int, field);
@@ -324,16 +333,29 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("message");
-        QTest::newRow("clock blank") << 2 << " " << "0" << "";
-        QTest::newRow("period blank stays") << 4 << "" << "" << "";
-        QTest::newRow("address not by 4") << 5 << "6" << "0"
+        QTest::newRow("clock blank") << 2 << " "
+                                     << "0"
+                                     << "";
+        QTest::newRow("period blank stays") << 4 << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("address not by 4") << 5 << "6"
+                                          << "0"
                                           << "The input values must be divisible by 4.";
-        QTest::newRow("main address blank") << 6 << "" << "0" << "";
-        QTest::newRow("window x blank") << 7 << "" << "0" << "";
-        QTest::newRow("width blank") << 13 << "" << "8188" << "";
-        QTest::newRow("width too large") << 14 << "8192" << "8188"
+        QTest::newRow("main address blank") << 6 << ""
+                                            << "0"
+                                            << "";
+        QTest::newRow("window x blank") << 7 << ""
+                                        << "0"
+                                        << "";
+        QTest::newRow("width blank") << 13 << ""
+                                     << "8188"
+                                     << "";
+        QTest::newRow("width too large") << 14 << "8192"
+                                         << "8188"
                                          << "The input values must be between 0 and 8188.";
-        QTest::newRow("width not by 4") << 13 << "1022" << "8188"
+        QTest::newRow("width not by 4") << 13 << "1022"
+                                        << "8188"
                                         << "The input values must be divisible by 4.";
     }
     void fieldExitRules() {
@@ -372,7 +394,8 @@ private slots:
         Set_All_Steps();
         prompts().Queue_File(zq::Prompts::FileChoice{dir.filePath("init")});
         click("Button4");
-        QCOMPARE(Read(dir.filePath("init.c")), Read(ZQ_TEST_DATA "/system/initial_code_defaults.c"));
+        QCOMPARE(Read(dir.filePath("init.c")),
+                 Read(ZQ_TEST_DATA "/system/initial_code_defaults.c"));
 
         // Again over the same file, with a smaller result: nothing of the old remains.
         get<QComboBox>("ComboBox6")->setCurrentIndex(0);

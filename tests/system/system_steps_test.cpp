@@ -87,8 +87,8 @@ TEST(SystemSdramStep, PeriodAndMemoryClockTexts) {
     EXPECT_FALSE(empty.bad_text);
     EXPECT_FALSE(empty.setting);
 
-    const std::pair<std::string, std::string> bad[] = {{"  ", "130"}, {"abc", "130"},
-                                                       {"64", ""}, {"64", "13O"}};
+    const std::pair<std::string, std::string> bad[] = {
+        {"  ", "130"}, {"abc", "130"}, {"64", ""}, {"64", "13O"}};
     for (const auto& [period, clock] : bad) {
         const SdramStep step = Run_Sdram_Step(defaults, period, clock);
         ASSERT_TRUE(step.bad_text) << period << " / " << clock;

@@ -32,7 +32,8 @@ TEST(TextBlock, AttributeBlockLayout) {
              v.foreground = 0xF800;
              v.background = 0x001F;
          },
-         "00000000014000f01000001f00f80000000101" "0000"},
+         "00000000014000f01000001f00f80000000101"
+         "0000"},
         {"x 300 and low 16 bits of big values",
          [](TextValues& v) {
              v.x = 300;
@@ -49,7 +50,8 @@ TEST(TextBlock, AttributeBlockLayout) {
              v.line_gap = 31;
              v.spacing = 63;
          },
-         "00000000014000f0200000000000000101" "04021f3f"},
+         "00000000014000f0200000000000000101"
+         "04021f3f"},
         {"24-bit colour, top byte dropped",
          [](TextValues& v) { v.foreground = int32_t(0xAA123456); },
          "00000000014000f010000000123456000001010000"},
@@ -70,11 +72,11 @@ TEST(TextBlock, FontRomBlockAndDecoder) {
         int decoder;
     };
     const Row rows[] = {
-        {{0, 4, 0}, "000400", 32},     // the page's defaults
-        {{0, 9, 0}, "001100", 136},    // ISO-8859-1 sends 17
-        {{6, 22, 3}, "061e03", 243},   // last items everywhere
-        {{2, 8, 1}, "020801", 65},     // the separator still sends its code
-        {{-1, -1, -1}, "ffffff", 251}, // nothing selected: 0xFF, decoder bits kept
+        {{0, 4, 0}, "000400", 32},      // the page's defaults
+        {{0, 9, 0}, "001100", 136},     // ISO-8859-1 sends 17
+        {{6, 22, 3}, "061e03", 243},    // last items everywhere
+        {{2, 8, 1}, "020801", 65},      // the separator still sends its code
+        {{-1, -1, -1}, "ffffff", 251},  // nothing selected: 0xFF, decoder bits kept
     };
     for (const Row& r : rows) {
         uint8_t block[kFontRomBlockLength];

@@ -28,13 +28,13 @@ struct Case {
 
 TEST(TextEncoding, ExamplesByItem) {
     const Case cases[] = {
-        {3, u"AB", "00410042"},                 // UNICODE: high byte first, no terminator
-        {4, u"AB", "4142"},                     // ASCII
-        {5, u"\U0001F600", "d83dde00"},         // two surrogate units
+        {3, u"AB", "00410042"},          // UNICODE: high byte first, no terminator
+        {4, u"AB", "4142"},              // ASCII
+        {5, u"\U0001F600", "d83dde00"},  // two surrogate units
         {7, u"", ""},
-        {9, u"\u00e9", "e9"},                   // ISO-8859-1 item
+        {9, u"\u00e9", "e9"},  // ISO-8859-1 item
         {13, u"\u0416", "b6"},
-        {0, u"\u4e2d", "d6d0"},                 // GB2312 item through code page 936
+        {0, u"\u4e2d", "d6d0"},  // GB2312 item through code page 936
     };
     for (const Case& c : cases) {
         const auto bytes = Encode_Font_Rom(c.item, c.text);

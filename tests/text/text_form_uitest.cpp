@@ -111,8 +111,9 @@ private slots:
         QCOMPARE(edit(15)->text(), QString("320"));
         bool hint = false;
         for (const QLabel* label : find<QWidget>("GroupBox1")->findChildren<QLabel*>())
-            hint |= label->text() == "e.g. color : red           24bpp:  0xff0000, 16bpp:  "
-                                     "0xf800,          8bpp:  0xe0";
+            hint |= label->text() ==
+                    "e.g. color : red           24bpp:  0xff0000, 16bpp:  "
+                    "0xf800,          8bpp:  0xe0";
         QVERIFY(hint);
         set_text(2, "AB");
         click("Button3");
@@ -135,7 +136,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("bytes");
-        QTest::newRow("Zhe in part 5") << 3 << QString::fromUtf8("Ж") << "05" << "b6";
+        QTest::newRow("Zhe in part 5") << 3 << QString::fromUtf8("Ж") << "05"
+                                       << "b6";
         // A no-break space is a character of its own, not a blank.
         QTest::newRow("no-break space in part 1") << 0 << QString::fromUtf8("A\u00A0B") << "01"
                                                   << "41a042";
@@ -267,12 +269,18 @@ private slots:
         QTest::addColumn<QString>("spin");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("value");
-        QTest::newRow("gap past the top") << "CSpinEdit1" << "40" << 31;
-        QTest::newRow("gap hex") << "CSpinEdit1" << "0x1f" << 31;
-        QTest::newRow("spacing past the top") << "CSpinEdit2" << "99" << 63;
-        QTest::newRow("spacing in range") << "CSpinEdit2" << "12" << 12;
-        QTest::newRow("not a number") << "CSpinEdit1" << "x" << 0;
-        QTest::newRow("blank") << "CSpinEdit2" << "" << 0;
+        QTest::newRow("gap past the top") << "CSpinEdit1"
+                                          << "40" << 31;
+        QTest::newRow("gap hex") << "CSpinEdit1"
+                                 << "0x1f" << 31;
+        QTest::newRow("spacing past the top") << "CSpinEdit2"
+                                              << "99" << 63;
+        QTest::newRow("spacing in range") << "CSpinEdit2"
+                                          << "12" << 12;
+        QTest::newRow("not a number") << "CSpinEdit1"
+                                      << "x" << 0;
+        QTest::newRow("blank") << "CSpinEdit2"
+                               << "" << 0;
     }
 
     void spinFieldsClampWhenLeft() {
@@ -376,7 +384,8 @@ private slots:
     void chromaKeyingLeavesTheBackground() {
         const sim::Picture canvas = board().canvas();
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 8; ++x) board().put_pixel(canvas, board().active_window(), x, y, 0x1234);
+            for (int x = 0; x < 8; ++x)
+                board().put_pixel(canvas, board().active_window(), x, y, 0x1234);
         find<QCheckBox>("CheckBox2")->setChecked(true);
         edit(1)->setText("0xFFFF");
         set_text(1, "A");

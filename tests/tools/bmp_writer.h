@@ -19,8 +19,14 @@ std::vector<uint8_t> Bmp_Bytes(int width, int height, int bits, PixelAt pixel) {
     const uint32_t offset = 14 + 40 + uint32_t(palette_entries) * 4;
     const uint32_t size = offset + stride * uint32_t(height);
     std::vector<uint8_t> f;
-    auto u16 = [&](uint32_t v) { f.push_back(uint8_t(v)); f.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](uint32_t v) {
+        f.push_back(uint8_t(v));
+        f.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     f.push_back('B');
     f.push_back('M');
     u32(size);
@@ -56,11 +62,14 @@ std::vector<uint8_t> Bmp_Bytes(int width, int height, int bits, PixelAt pixel) {
                     row[size_t(x) * 2] = uint8_t(v);
                     row[size_t(x) * 2 + 1] = uint8_t(v >> 8);
                     break;
-                case 8: row[size_t(x)] = uint8_t(v); break;
+                case 8:
+                    row[size_t(x)] = uint8_t(v);
+                    break;
                 case 1:
                     if (v & 1) row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         f.insert(f.end(), row.begin(), row.end());
@@ -80,6 +89,8 @@ inline uint32_t Pattern_Rgb(int x, int y) {
 }
 
 // A 1-bit pattern: a diagonal band and a solid left column.
-inline uint32_t Pattern_Bit(int x, int y) { return ((x + y) % 5 == 0 || x == 0) ? 1 : 0; }
+inline uint32_t Pattern_Bit(int x, int y) {
+    return ((x + y) % 5 == 0 || x == 0) ? 1 : 0;
+}
 
 }  // namespace zq::test

@@ -38,8 +38,21 @@ TEST(DmaBlock, CarriesSnapshotAndFieldsInPlace) {
     v.source_address = 0x00ABCDEF;
     v.source_width = 640;
     EXPECT_EQ(Block(s, v),
-              "00" "01020304" "05060708" "0320" "0400" "02" "0003" "1234"
-              "000a" "0014" "0140" "00f0" "00abcdef" "0280" "00");
+              "00"
+              "01020304"
+              "05060708"
+              "0320"
+              "0400"
+              "02"
+              "0003"
+              "1234"
+              "000a"
+              "0014"
+              "0140"
+              "00f0"
+              "00abcdef"
+              "0280"
+              "00");
 }
 
 TEST(DmaBlock, FieldValuesAndFlags) {

@@ -61,9 +61,21 @@ private slots:
         run();
         QCOMPARE(board().executed[before].code, 0x61);
         QCOMPARE(board().executed[before].block_length, 33);
-        QCOMPARE(Hex(board_.sent_block),
-                 QString("01" "00000000" "00000000" "0400" "0400" "01" "0102"
-                         "0000" "0000" "0000" "0400" "0300" "00000000" "0400" "00"));
+        QCOMPARE(Hex(board_.sent_block), QString("01"
+                                                 "00000000"
+                                                 "00000000"
+                                                 "0400"
+                                                 "0400"
+                                                 "01"
+                                                 "0102"
+                                                 "0000"
+                                                 "0000"
+                                                 "0000"
+                                                 "0400"
+                                                 "0300"
+                                                 "00000000"
+                                                 "0400"
+                                                 "00"));
         QCOMPARE(memo(), QString("DMA_24bit(1,0,0,0,1024,768,1024,0);"));
 
         const QString narrow = Hex(board_.sent_block);
@@ -71,12 +83,14 @@ private slots:
         run();
         QCOMPARE(Hex(board_.sent_block).left(64), narrow.left(64));
         QCOMPARE(Hex(board_.sent_block).mid(64), QString("01"));
-        QCOMPARE(memo(), QString("switch_24bits_to_32bits(1);\nDMA_32bit(1,0,0,0,1024,768,1024,0);"));
+        QCOMPARE(memo(),
+                 QString("switch_24bits_to_32bits(1);\nDMA_32bit(1,0,0,0,1024,768,1024,0);"));
 
         form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(0);
         run();
         QCOMPARE(board_.sent_block[0], uint8_t(0));
-        QCOMPARE(memo(), QString("switch_24bits_to_32bits(0);\nDMA_32bit(0,0,0,0,1024,768,1024,0);"));
+        QCOMPARE(memo(),
+                 QString("switch_24bits_to_32bits(0);\nDMA_32bit(0,0,0,0,1024,768,1024,0);"));
     }
 
     void fieldsGoInAsTyped_data() {
@@ -91,7 +105,8 @@ private slots:
                                             << "DMA_24bit(1,0,0,0,70000,768,1024,0);";
         QTest::newRow("source width") << 4 << "640" << 30 << "0280"
                                       << "DMA_24bit(1,0,0,0,1024,768,640,0);";
-        QTest::newRow("Y") << 6 << "300" << 20 << "012c" << "DMA_24bit(1,0,0,300,1024,768,1024,0);";
+        QTest::newRow("Y") << 6 << "300" << 20 << "012c"
+                           << "DMA_24bit(1,0,0,300,1024,768,1024,0);";
     }
 
     void fieldsGoInAsTyped() {
@@ -143,7 +158,7 @@ private slots:
         for (size_t i = 0; i < stored.size(); ++i)
             board().flash(0).program(0x2000 + uint32_t(i), stored[i]);
         form_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(0);
-        const char* fields[][2] = {{"5", "100"}, {"6", "50"}, {"7", "9"},
+        const char* fields[][2] = {{"5", "100"}, {"6", "50"},   {"7", "9"},
                                    {"8", "4"},   {"3", "8192"}, {"4", "9"}};
         for (const auto& f : fields) edit(QString(f[0]).toInt())->setText(f[1]);
 

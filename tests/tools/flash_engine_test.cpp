@@ -129,8 +129,13 @@ TEST(FlashStartAddress, ParsesUnsignedDecimalOnly) {
         const char* text;
         uint32_t value;
     } cases[] = {
-        {"4096", 4096},  {"0x1000", 0},         {"  12ab", 12}, {"", 0},
-        {"-5", 0},       {"4294967295", 0xFFFFFFFFu}, {"99999999999", 0xFFFFFFFFu},
+        {"4096", 4096},
+        {"0x1000", 0},
+        {"  12ab", 12},
+        {"", 0},
+        {"-5", 0},
+        {"4294967295", 0xFFFFFFFFu},
+        {"99999999999", 0xFFFFFFFFu},
         {"\t7", 7},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse_Start_Address(c.text), c.value) << c.text;
@@ -484,7 +489,8 @@ TEST_F(FlashEngineTest, CancelStopsAtTheNextPieceOrPoll) {
     const std::vector<Case> cases = {
         {"program", [&] { return engine->Program(0); }, 1, 0,
          "Programming was cancelled at 0x00000100."},
-        {"verify", [&] { return engine->Verify(0); }, 0, 2, "Verifying was cancelled at 0x00000040."},
+        {"verify", [&] { return engine->Verify(0); }, 0, 2,
+         "Verifying was cancelled at 0x00000040."},
         {"erase", [&] { return engine->Erase(1); }, 0, 0, "The chip may still be erasing."},
         {"auto", [&] { return engine->Auto(1, 0, true); }, 0, 0, "The chip may still be erasing."},
     };

@@ -74,15 +74,19 @@ private slots:
         const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
         for (QWidget* w : column) {
             const QString what = QString("%1 at scale %2").arg(w->objectName(), scale);
-            QVERIFY2(form_->rect().contains(w->geometry()), qPrintable(what + " leaves the window"));
+            QVERIFY2(form_->rect().contains(w->geometry()),
+                     qPrintable(what + " leaves the window"));
             if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
                 const QSize need = label->wordWrap()
                                        ? QSize(0, label->heightForWidth(label->width()))
                                        : label->sizeHint();
                 QVERIFY2(need.width() <= label->width() && need.height() <= label->height(),
-                         qPrintable(QString("%1 cuts \"%2\": %3x%4 for %5x%6").arg(what, label->text())
-                                        .arg(label->width()).arg(label->height())
-                                        .arg(need.width()).arg(need.height())));
+                         qPrintable(QString("%1 cuts \"%2\": %3x%4 for %5x%6")
+                                        .arg(what, label->text())
+                                        .arg(label->width())
+                                        .arg(label->height())
+                                        .arg(need.width())
+                                        .arg(need.height())));
                 // A wrapped label breaks only between words: no word wider than it.
                 for (const QString& word : label->text().split(' '))
                     QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= label->width(),
@@ -91,10 +95,12 @@ private slots:
         }
         for (qsizetype i = 0; i < column.size(); ++i)
             for (qsizetype j = i + 1; j < column.size(); ++j)
-                QVERIFY2(!column[i]->geometry().intersects(column[j]->geometry()),
-                         qPrintable(QString("%1 and %2 run together at scale %3")
-                                        .arg(column[i]->objectName(), column[j]->objectName(), scale)));
-        form_->grab().save(QDir::temp().filePath(QString("zq_flash_labels_%1_%2.png").arg(index).arg(scale)));
+                QVERIFY2(
+                    !column[i]->geometry().intersects(column[j]->geometry()),
+                    qPrintable(QString("%1 and %2 run together at scale %3")
+                                   .arg(column[i]->objectName(), column[j]->objectName(), scale)));
+        form_->grab().save(
+            QDir::temp().filePath(QString("zq_flash_labels_%1_%2.png").arg(index).arg(scale)));
     }
 
     // The same at 200 %, in a child process of this test.

@@ -192,8 +192,11 @@ private slots:
         // At 16 bpp each memory pixel holds 16 picture pixels: 2 wide.
         QVERIFY(trace.contains("data=0000000000020004"));
         // Row 1: bytes 81 00 00 00 inverted 7e ff ff ff, pairs swapped.
-        QVERIFY(trace.contains("bulk-out ep=0x03 len=16 result=16 data=ff7fffff" "ff7effff"
-                               "ff7dffff" "ff7cffff"));
+        QVERIFY(
+            trace.contains("bulk-out ep=0x03 len=16 result=16 data=ff7fffff"
+                           "ff7effff"
+                           "ff7dffff"
+                           "ff7cffff"));
         QCOMPARE(memo(), QString());
 
         Load(Picture_File("p24.bmp", test::Bmp_Bytes(4, 4, 24, test::Pattern_Rgb)));
@@ -205,15 +208,15 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("depth");
         QTest::addColumn<QString>("message");
-        QTest::newRow("1-bit 20 wide at 8 bpp") << 1 << 20 << 0
-                                               << "The image width must be divisible by 8";
-        QTest::newRow("1-bit 24 wide at 16 bpp") << 1 << 24 << 1
-                                                << "The image width must be divisible by 16";
-        QTest::newRow("1-bit 20 wide at 24 bpp") << 1 << 20 << 2
-                                                << "The image width must be divisible by 24";
+        QTest::newRow("1-bit 20 wide at 8 bpp")
+            << 1 << 20 << 0 << "The image width must be divisible by 8";
+        QTest::newRow("1-bit 24 wide at 16 bpp")
+            << 1 << 24 << 1 << "The image width must be divisible by 16";
+        QTest::newRow("1-bit 20 wide at 24 bpp")
+            << 1 << 20 << 2 << "The image width must be divisible by 24";
         QTest::newRow("1-bit at 24 bpp") << 1 << 48 << 2
-                                        << "A 1-bit picture cannot be written to a 24 bpp "
-                                           "canvas; nothing was written.";
+                                         << "A 1-bit picture cannot be written to a 24 bpp "
+                                            "canvas; nothing was written.";
         QTest::newRow("8-bit palette") << 8 << 8 << 1 << "The image format is not supported.";
         QTest::newRow("16-bit") << 16 << 8 << 1 << "The image format is not supported.";
         QTest::newRow("no picture") << 0 << 0 << 1 << "The image format is not supported.";
@@ -226,8 +229,9 @@ private slots:
         QFETCH(QString, message);
         Set_Depth(depth);
         if (bits)
-            Load(Picture_File("r.bmp", test::Bmp_Bytes(width, 2, bits,
-                                                       [](int x, int) { return uint32_t(x & 1); })));
+            Load(Picture_File("r.bmp", test::Bmp_Bytes(width, 2, bits, [](int x, int) {
+                                  return uint32_t(x & 1);
+                              })));
         child<QPlainTextEdit>("Memo1")->setPlainText("old");
         const size_t before = board().executed.size();
 
@@ -250,7 +254,8 @@ private slots:
 
         QCOMPARE(prompts().message_count(), messages + 1);
         QCOMPARE(prompts().last_caption(), QString("Warning!!"));
-        QCOMPARE(prompts().last_text(), QString("cut.bmp ends before the last row of its picture."));
+        QCOMPARE(prompts().last_text(),
+                 QString("cut.bmp ends before the last row of its picture."));
         QVERIFY(form_->picture() == good);
         QCOMPARE(label("Label3"), QString("5"));
 

@@ -92,7 +92,8 @@ private slots:
         prompts().Queue_File(std::nullopt);  // a cancelled pick adds nothing
         get<QPushButton>(d, "AddButton")->click();
         get<QPushButton>(d, "UpButton")->click();  // photo before wide
-        QCOMPARE(d->pictures(), QStringList({Path("clear.png"), Path("photo.jpg"), Path("wide.bmp")}));
+        QCOMPARE(d->pictures(),
+                 QStringList({Path("clear.png"), Path("photo.jpg"), Path("wide.bmp")}));
         get<QListWidget>(d, "PictureList")->setCurrentRow(0);
         get<QPushButton>(d, "UpButton")->click();  // already first: stays
         get<QPushButton>(d, "DownButton")->click();

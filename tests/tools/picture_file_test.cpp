@@ -103,8 +103,9 @@ TEST_F(PictureFileTest, OneBitBmpKeepsItsBits) {
 
 TEST_F(PictureFileTest, OtherBmpDepthsAreKnownButCarryNoPixels) {
     for (int bits : {8, 16, 4}) {
-        const auto path = Write("p" + std::to_string(bits) + ".bmp",
-                                test::Bmp_Bytes(6, 2, bits, [](int x, int) { return uint32_t(x); }));
+        const auto path =
+            Write("p" + std::to_string(bits) + ".bmp",
+                  test::Bmp_Bytes(6, 2, bits, [](int x, int) { return uint32_t(x); }));
         const LoadResult r = Load_Picture(path, PictureKind::Bmp);
         ASSERT_TRUE(r.picture) << bits << ": " << r.error.toStdString();
         EXPECT_EQ(r.picture->pixels.depth, bits);

@@ -28,7 +28,8 @@ TEST(PicturePack, CNamesFromAwkwardFileNames) {
         {"case only differs", {"Logo.png", "logo.PNG"}, {"logo_png", "logo_png_2"}},
         {"a clash made by cleaning", {"a-b.png", "a_b.png"}, {"a_b_png", "a_b_png_2"}},
         {"hidden file, accents", {".png", "caf\xc3\xa9.jpg"}, {"picture_png", "caf__"}},
-        {"number suffix already taken", {"x.png", "x.png", "x_png_2.bmp"},
+        {"number suffix already taken",
+         {"x.png", "x.png", "x_png_2.bmp"},
          {"x_png", "x_png_2", "x_png_2_2"}},
     };
     for (const Case& c : cases) {
@@ -75,9 +76,13 @@ TEST(PicturePack, RefusesUnusableOptionsAndAnOverfullPack) {
     };
     const Case cases[] = {
         {"exactly fills", {{"a.png", 4096, 4096}, {"b.png", 4096, 4096}}, {16, 4, 0}, nullptr},
-        {"one byte over", {{"a.png", 4096, 4096}, {"b.png", 4096, 4096}}, {16, 4, 1},
+        {"one byte over",
+         {{"a.png", 4096, 4096}, {"b.png", 4096, 4096}},
+         {16, 4, 1},
          "b.png ends at flash address 0x04000004"},
-        {"alignment pushes it over", {{"a.png", 1, 1}, {"b.png", 4096, 4096}}, {16, 0x2000000, 0x2000000},
+        {"alignment pushes it over",
+         {{"a.png", 1, 1}, {"b.png", 4096, 4096}},
+         {16, 0x2000000, 0x2000000},
          "b.png ends"},
         {"no alignment", one, {16, 0, 0}, "alignment"},
         {"odd depth", one, {32, 4, 0}, "depth"},
@@ -102,11 +107,8 @@ TEST(PicturePack, The32BitFormBeginsWhereAPictureEndsPast16MiB) {
         bool wide;
     };
     const Case cases[] = {
-        {0, 0x1000000, false},
-        {0xFFFFFF, 1, false},
-        {0xFFFFFF, 2, true},
-        {0x1000000, 1, true},
-        {0xFFF000, 0x2000, true},  // starts below, ends above
+        {0, 0x1000000, false}, {0xFFFFFF, 1, false},     {0xFFFFFF, 2, true},
+        {0x1000000, 1, true},  {0xFFF000, 0x2000, true},  // starts below, ends above
     };
     for (const Case& c : cases)
         EXPECT_EQ(Needs_32Bit(c.address, c.length), c.wide) << std::hex << c.address;
@@ -140,8 +142,8 @@ TEST(PicturePack, ImageHoldsEachPictureEncodedAndErasedGaps) {
     ASSERT_TRUE(p.layout);
     const std::vector<uint8_t> image = Build_Image(*p.layout, {&a, &b});
     // From flash 2: gap to 8, red and blue 5-6-5 low byte first, gap to 16, green.
-    const std::vector<uint8_t> want = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8, 0x1F,
-                                       0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 0x07};
+    const std::vector<uint8_t> want = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8,
+                                       0x1F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 0x07};
     EXPECT_EQ(image, want);
 }
 
@@ -181,9 +183,10 @@ TEST(PicturePack, HeaderCompilesAsC99) {
     const std::string header = dir + "pack_test_pictures.h";
     const std::string source = dir + "pack_test_use.c";
     std::ofstream(header) << Header_Text(Sample_Layout(), header);
-    std::ofstream(source) << "#include \"pack_test_pictures.h\"\n#include \"pack_test_pictures.h\"\n"
-                             "unsigned long a = PICTURE_1_LOGO_ADDRESS + ODD___NAME__WIDTH"
-                             " + PACK_TOTAL_SIZE;\n";
+    std::ofstream(source)
+        << "#include \"pack_test_pictures.h\"\n#include \"pack_test_pictures.h\"\n"
+           "unsigned long a = PICTURE_1_LOGO_ADDRESS + ODD___NAME__WIDTH"
+           " + PACK_TOTAL_SIZE;\n";
     const std::string cmd = "cc -std=c99 -Wall -Werror -c -o /dev/null " + source + " 2>&1";
     if (std::system("cc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << Header_Text(Sample_Layout(), header);
@@ -202,7 +205,10 @@ TEST(PicturePack, HeaderCompilesForHostileNames) {
         // In a comment, backslash-newline splices "*" and "/" into its end.
         {"backslash-newline before /", "pics/a*\\\n/b.png", "hostile1.h"},
         // "??/" is a backslash in C99, so this too is backslash-newline.
-        {"trigraph then newline", "pics/x*?" "?/\n/y.png", "hostile2.h"},
+        {"trigraph then newline",
+         "pics/x*?"
+         "?/\n/y.png",
+         "hostile2.h"},
         // The guard made from this name would be a macro the header defines.
         {"header named as a macro", "pics/start.png", "PACK_START"},
         {"not UTF-8, with control bytes", "pics/\xFF\x01*\r/.png", "hostile4.h"},
@@ -218,8 +224,8 @@ TEST(PicturePack, HeaderCompilesForHostileNames) {
         std::ofstream(source) << "#include \"" << c.header << "\"\n#include \"" << c.header
                               << "\"\nunsigned long a = PACK_START + PACK_TOTAL_SIZE + "
                               << Upper_Name(p.layout->entries[0].name) << "_WIDTH;\n";
-        const std::string cmd = "cc -std=c99 -Wall -Werror -c -o /dev/null -I" + dir + " " +
-                                source + " 2>&1";
+        const std::string cmd =
+            "cc -std=c99 -Wall -Werror -c -o /dev/null -I" + dir + " " + source + " 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << text;
         std::remove(header.c_str());
         std::remove(source.c_str());
@@ -253,7 +259,8 @@ TEST(PicturePack, MapReadsBackAsWritten) {
     const std::string text = Map_Text(layout);
     EXPECT_EQ(text.substr(0, text.find('\n')), "name,file,address,width,height,depth,length");
     EXPECT_NE(text.find("picture_1_logo,pics/*/1 logo.png,0x00FFF000,33,17,16,1122\n"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     const ParsedMap back = Parse_Map(text);
     ASSERT_TRUE(back.error.empty()) << back.error;
     ASSERT_EQ(back.entries.size(), 2u);

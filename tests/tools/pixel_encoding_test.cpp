@@ -88,7 +88,7 @@ TEST(PixelEncoding, OneBitWidthMustFitTheMemoryPixel) {
         int width, code;
         bool packs;
     };
-    const Case cases[] = {{20, 0, false}, {24, 0, true}, {24, 1, false},
+    const Case cases[] = {{20, 0, false}, {24, 0, true},  {24, 1, false},
                           {32, 1, true},  {48, 2, false}, {16, 3, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Pack_Bits(Make_Picture1(c.width, 2), c.code).has_value(), c.packs)

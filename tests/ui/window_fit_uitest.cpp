@@ -51,8 +51,12 @@ const ScreenCase kScreens[] = {
 
 QString Describe(const QWidget* w) {
     const QRect f = w->frameGeometry();
-    return QString("%1 at %2,%3 size %4x%5").arg(Class_Name(w)).arg(f.x()).arg(f.y())
-        .arg(f.width()).arg(f.height());
+    return QString("%1 at %2,%3 size %4x%5")
+        .arg(Class_Name(w))
+        .arg(f.x())
+        .arg(f.y())
+        .arg(f.width())
+        .arg(f.height());
 }
 
 }  // namespace
@@ -66,8 +70,8 @@ class EveryWindowOnScreen : public QObject {
         QTest::qWait(20);  // the frame check after showing
         const QRect area = Available_Area(w);
         QVERIFY2(area.contains(w->frameGeometry()),
-                 qPrintable(Describe(w) + " outside " + QString("%1x%2").arg(area.width())
-                                                            .arg(area.height())));
+                 qPrintable(Describe(w) + " outside " +
+                            QString("%1x%2").arg(area.width()).arg(area.height())));
     }
 
     // A window with room below the main window opens there, not higher up.
@@ -75,9 +79,9 @@ class EveryWindowOnScreen : public QObject {
         const QRect area = Available_Area(w);
         const int below = main->frameGeometry().bottom() + 1;
         if (w->frameGeometry().height() <= area.bottom() + 1 - below)
-            QVERIFY2(w->frameGeometry().top() == below,
-                     qPrintable(Describe(w) + ", below the main window at " +
-                                QString::number(below)));
+            QVERIFY2(
+                w->frameGeometry().top() == below,
+                qPrintable(Describe(w) + ", below the main window at " + QString::number(below)));
     }
 
 private slots:
@@ -199,8 +203,13 @@ private slots:
         QFETCH(int, index);
         const ScreenCase& c = kScreens[index];
         QTemporaryDir dir;
-        QJsonObject screen{{"name", "test"}, {"x", 0}, {"y", 0}, {"width", c.width},
-                           {"height", c.height}, {"logicalDpi", 96}, {"logicalBaseDpi", 96},
+        QJsonObject screen{{"name", "test"},
+                           {"x", 0},
+                           {"y", 0},
+                           {"width", c.width},
+                           {"height", c.height},
+                           {"logicalDpi", 96},
+                           {"logicalBaseDpi", 96},
                            {"dpr", 1}};
         QJsonObject config{{"screens", QJsonArray{screen}}};
         const QString path = dir.filePath("screen.json");

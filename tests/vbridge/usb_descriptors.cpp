@@ -20,10 +20,14 @@ constexpr int kInterrupt = 3;
 
 }  // namespace
 
-int Interface_Count(DeviceKind kind) { return kind == DeviceKind::kSerialAcm ? 2 : 1; }
+int Interface_Count(DeviceKind kind) {
+    return kind == DeviceKind::kSerialAcm ? 2 : 1;
+}
 
 std::vector<uint8_t> Descriptors_Of(DeviceKind kind, uint16_t vendor, uint16_t product) {
-    const int device_class = kind == DeviceKind::kRootHub ? 0x09 : kind == DeviceKind::kSerialAcm ? 0x02 : 0x00;
+    const int device_class = kind == DeviceKind::kRootHub     ? 0x09
+                             : kind == DeviceKind::kSerialAcm ? 0x02
+                                                              : 0x00;
     std::vector<uint8_t> out;
     // Device: USB 2.0, 64-byte control endpoint, one configuration.
     Put(out, {18, 0x01, 0x00, 0x02, device_class, 0, kind == DeviceKind::kRootHub ? 1 : 0, 64,

@@ -77,7 +77,9 @@ UsbfsDevice::~UsbfsDevice() {
     if (claimed_by_) g_object_unref(claimed_by_);
 }
 
-std::string UsbfsDevice::name() const { return zq::Device_Name(zq::DeviceAddress{setup_.bus, setup_.devnum}); }
+std::string UsbfsDevice::name() const {
+    return zq::Device_Name(zq::DeviceAddress{setup_.bus, setup_.devnum});
+}
 
 void UsbfsDevice::Mark_Removed() {
     std::lock_guard lock(mutex_);
@@ -113,7 +115,8 @@ gboolean UsbfsDevice::On_Read(UMockdevIoctlBase*, UMockdevIoctlClient* client, g
         std::lock_guard lock(d->mutex_);
         result = d->Read(client, umockdev_ioctl_client_get_arg(client));
     }
-    umockdev_ioctl_client_complete(client, result < 0 ? -1 : result, result < 0 ? static_cast<int>(-result) : 0);
+    umockdev_ioctl_client_complete(client, result < 0 ? -1 : result,
+                                   result < 0 ? static_cast<int>(-result) : 0);
     return TRUE;
 }
 
@@ -130,15 +133,16 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
         result = d->Ioctl(client, request, arg);
         static const bool debug = getenv("ZQ_VBRIDGE_DEBUG") != nullptr;  // every ioctl, to stderr
         if (debug)
-            std::fprintf(stderr, "vbridge: %s ioctl 0x%lx len=%d first=%08x -> %ld\n", d->name().c_str(),
-                         request, arg ? arg->data_len : -1, arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0,
-                         result);
+            std::fprintf(stderr, "vbridge: %s ioctl 0x%lx len=%d first=%08x -> %ld\n",
+                         d->name().c_str(), request, arg ? arg->data_len : -1,
+                         arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0, result);
         if (request == USBDEVFS_CONNECTINFO) tell = d->on_connect_info;
         if (!was_removed && d->removed_) tell = d->on_removed_itself;
         ++d->cost_.ioctls;
         d->cost_.in_handler += std::chrono::steady_clock::now() - start;
     }
-    umockdev_ioctl_client_complete(client, result < 0 ? -1 : result, result < 0 ? static_cast<int>(-result) : 0);
+    umockdev_ioctl_client_complete(client, result < 0 ? -1 : result,
+                                   result < 0 ? static_cast<int>(-result) : 0);
     if (tell) tell();
     return TRUE;
 }
@@ -148,14 +152,18 @@ long UsbfsDevice::Read(UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
     // The descriptors come in as many reads as the caller likes; the offset
     // belongs to the open file.
     Client& c = clients_[client];
-    const size_t left = c.read_offset < descriptors_.size() ? descriptors_.size() - c.read_offset : 0;
+    const size_t left =
+        c.read_offset < descriptors_.size() ? descriptors_.size() - c.read_offset : 0;
     const size_t n = std::min(left, static_cast<size_t>(arg->data_len));
-    if (n > 0) umockdev_ioctl_data_update(arg, 0, descriptors_.data() + c.read_offset, static_cast<int>(n));
+    if (n > 0)
+        umockdev_ioctl_data_update(arg, 0, descriptors_.data() + c.read_offset,
+                                   static_cast<int>(n));
     c.read_offset += n;
     return static_cast<long>(n);
 }
 
-long UsbfsDevice::Ioctl(UMockdevIoctlClient* client, unsigned long request, UMockdevIoctlData* pointer) {
+long UsbfsDevice::Ioctl(UMockdevIoctlClient* client, unsigned long request,
+                        UMockdevIoctlData* pointer) {
     // The kernel refuses every usbfs ioctl on a node opened read-only.
     if (setup_.read_only) return -EPERM;
     // The argument arrives as the client's pointer; the structure it points
@@ -250,7 +258,8 @@ long UsbfsDevice::Control(UMockdevIoctlData* arg) {
         return -EPIPE;
     UMockdevIoctlData* data = length > 0 ? Resolve(arg, ctrl_at::kData, length) : nullptr;
     if (length > 0 && !data) return -EFAULT;
-    if (type == kRequestTypeOut) return setup_.board->control_out(request, data ? data->data : nullptr, length);
+    if (type == kRequestTypeOut)
+        return setup_.board->control_out(request, data ? data->data : nullptr, length);
     std::vector<uint8_t> reply(static_cast<size_t>(length));
     const int result = setup_.board->control_in(request, reply.data(), length);
     if (result > 0) umockdev_ioctl_data_update(data, 0, reply.data(), result);
@@ -265,7 +274,8 @@ long UsbfsDevice::Single_Bulk(UMockdevIoctlData* arg) {
     if (length > 0 && !data) return -EFAULT;
     std::vector<uint8_t> bytes(data ? data->data : nullptr, data ? data->data + length : nullptr);
     const long result = Bulk(static_cast<int>(endpoint), bytes.data(), length);
-    if (result > 0 && (endpoint & 0x80)) umockdev_ioctl_data_update(data, 0, bytes.data(), static_cast<int>(result));
+    if (result > 0 && (endpoint & 0x80))
+        umockdev_ioctl_data_update(data, 0, bytes.data(), static_cast<int>(result));
     return result;
 }
 
@@ -274,7 +284,8 @@ long UsbfsDevice::Submit_Urb(Client& client, UMockdevIoctlData* arg) {
     const int endpoint = Get<uint8_t>(arg, urb_at::kEndpoint);
     const int length = Get<int32_t>(arg, urb_at::kLength);
     if (length < 0) return -EINVAL;
-    if (setup_.kind != DeviceKind::kBridge || (endpoint != kBulkOutEndpoint && endpoint != kBulkInEndpoint))
+    if (setup_.kind != DeviceKind::kBridge ||
+        (endpoint != kBulkOutEndpoint && endpoint != kBulkInEndpoint))
         return -ENOENT;
     Urb urb;
     urb.data = static_cast<UMockdevIoctlData*>(g_object_ref(arg));
@@ -289,9 +300,11 @@ long UsbfsDevice::Submit_Urb(Client& client, UMockdevIoctlData* arg) {
         g_object_unref(urb.data);
         return -EFAULT;
     }
-    std::vector<uint8_t> bytes(buffer ? buffer->data : nullptr, buffer ? buffer->data + length : nullptr);
+    std::vector<uint8_t> bytes(buffer ? buffer->data : nullptr,
+                               buffer ? buffer->data + length : nullptr);
     const long result = Bulk(endpoint, bytes.data(), length);
-    if (result > 0 && (endpoint & 0x80)) umockdev_ioctl_data_update(buffer, 0, bytes.data(), static_cast<int>(result));
+    if (result > 0 && (endpoint & 0x80))
+        umockdev_ioctl_data_update(buffer, 0, bytes.data(), static_cast<int>(result));
     urb.status = result < 0 ? static_cast<int>(result) : 0;
     urb.actual_length = result < 0 ? 0 : static_cast<int>(result);
     client.completed.push_back(urb);

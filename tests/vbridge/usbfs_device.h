@@ -35,10 +35,10 @@ struct DeviceSetup {
     int devnum = 2;
     sim::SimulatedBoard* board = nullptr;  // a bridge's board
     std::string kernel_driver;             // a kernel driver bound to interface 0 ("" none)
-    bool busy = false;        // another program holds interface 0 through usbfs
-    bool read_only = false;   // every client opened the node read-only
-    bool time_out = false;    // transfers never complete; control ones time out
-    int remove_after = -1;    // transfers served before the device leaves; -1 never
+    bool busy = false;                     // another program holds interface 0 through usbfs
+    bool read_only = false;                // every client opened the node read-only
+    bool time_out = false;                 // transfers never complete; control ones time out
+    int remove_after = -1;                 // transfers served before the device leaves; -1 never
 };
 
 class UsbfsDevice {
@@ -57,9 +57,9 @@ public:
     bool removed() const { return removed_; }
 
     // Told on umockdev's thread; they must not block.
-    std::function<void()> on_transfer;       // a transfer is about to be served
-    std::function<void()> on_connect_info;   // a scan asked for the device number
-    std::function<void()> on_removed_itself; // remove_after ran out
+    std::function<void()> on_transfer;        // a transfer is about to be served
+    std::function<void()> on_connect_info;    // a scan asked for the device number
+    std::function<void()> on_removed_itself;  // remove_after ran out
 
     // What happened, for the report at the end.
     std::string Summary();

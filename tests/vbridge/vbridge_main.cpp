@@ -86,15 +86,24 @@ bool Parse(int argc, char** argv, Settings& s) {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
             if (!number(s.remove_after)) return false;
-        } else if (a == "--serial-acm") { s.serial_acm = true;
-        } else if (a == "--kernel-driver") { s.kernel_driver = true;
-        } else if (a == "--busy") { s.busy = true;
-        } else if (a == "--read-only") { s.read_only = true;
-        } else if (a == "--unreadable") { s.unreadable = true;
-        } else if (a == "--as-nobody") { s.as_nobody = true;
-        } else if (a == "--timeout") { s.time_out = true;
-        } else if (a == "--hotplug") { s.hotplug = true;
-        } else if (a == "--cost") { s.cost = true;
+        } else if (a == "--serial-acm") {
+            s.serial_acm = true;
+        } else if (a == "--kernel-driver") {
+            s.kernel_driver = true;
+        } else if (a == "--busy") {
+            s.busy = true;
+        } else if (a == "--read-only") {
+            s.read_only = true;
+        } else if (a == "--unreadable") {
+            s.unreadable = true;
+        } else if (a == "--as-nobody") {
+            s.as_nobody = true;
+        } else if (a == "--timeout") {
+            s.time_out = true;
+        } else if (a == "--hotplug") {
+            s.hotplug = true;
+        } else if (a == "--cost") {
+            s.cost = true;
         } else {
             return false;
         }
@@ -110,7 +119,8 @@ pid_t Start(const Settings& s, const std::string& testbed, const std::string& ho
     setenv("UMOCKDEV_DIR", testbed.c_str(), 1);
     if (s.as_nobody && getuid() == 0) {
         const passwd* pw = getpwnam("nobody");
-        if (!pw || setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0) {
+        if (!pw || setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 ||
+            setuid(pw->pw_uid) != 0) {
             std::perror("zq_vbridge: cannot become nobody");
             _exit(126);
         }
@@ -136,12 +146,18 @@ struct Run {
 // Work the handlers ask for is queued for the main thread (never run on
 // theirs, which holds the device's lock): the testbed is not theirs to change.
 void On_Main(Run* run, void (*job)(Run*)) {
-    struct Call { Run* run; void (*job)(Run*); };
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
-        auto* c = static_cast<Call*>(p);
-        c->job(c->run);
-        return G_SOURCE_REMOVE;
-    }, new Call{run, job}, [](gpointer p) { delete static_cast<Call*>(p); });
+    struct Call {
+        Run* run;
+        void (*job)(Run*);
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+            auto* c = static_cast<Call*>(p);
+            c->job(c->run);
+            return G_SOURCE_REMOVE;
+        },
+        new Call{run, job}, [](gpointer p) { delete static_cast<Call*>(p); });
 }
 
 void Remove_First_Bridge(Run* run) {
@@ -220,7 +236,8 @@ void Lay_Out(Run& run) {
 void Report(Run& run) {
     zq::vbridge::UsbfsDevice::Cost total;
     for (const auto& d : run.bus.devices()) {
-        if (d->setup().kind != DeviceKind::kRootHub) std::fprintf(stderr, "%s\n", d->Summary().c_str());
+        if (d->setup().kind != DeviceKind::kRootHub)
+            std::fprintf(stderr, "%s\n", d->Summary().c_str());
         const auto c = d->cost();
         total.ioctls += c.ioctls;
         total.transfers += c.transfers;
@@ -228,11 +245,12 @@ void Report(Run& run) {
     }
     if (!run.settings.cost) return;
     const double us = std::chrono::duration<double, std::micro>(total.in_handler).count();
-    std::fprintf(stderr,
-                 "vbridge: cost ioctls=%llu transfers=%llu handler_us=%.0f handler_us_per_transfer=%.2f\n",
-                 static_cast<unsigned long long>(total.ioctls),
-                 static_cast<unsigned long long>(total.transfers), us,
-                 total.transfers ? us / static_cast<double>(total.transfers) : 0.0);
+    std::fprintf(
+        stderr,
+        "vbridge: cost ioctls=%llu transfers=%llu handler_us=%.0f handler_us_per_transfer=%.2f\n",
+        static_cast<unsigned long long>(total.ioctls),
+        static_cast<unsigned long long>(total.transfers), us,
+        total.transfers ? us / static_cast<double>(total.transfers) : 0.0);
 }
 
 }  // namespace
@@ -268,11 +286,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     run->loop = g_main_loop_new(nullptr, FALSE);
-    g_child_watch_add(child, [](GPid, gint status, gpointer p) {
-        auto* r = static_cast<Run*>(p);
-        r->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        g_main_loop_quit(r->loop);
-    }, run);
+    g_child_watch_add(
+        child,
+        [](GPid, gint status, gpointer p) {
+            auto* r = static_cast<Run*>(p);
+            r->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            g_main_loop_quit(r->loop);
+        },
+        run);
     g_main_loop_run(run->loop);
     Report(*run);
     const int status = run->status;
