@@ -91,17 +91,6 @@ const std::array<const char*, 16>& Rop_Items() {
     return kRopItems;
 }
 
-const char* Depth_Text(int dest_depth_code) {
-    switch (dest_depth_code) {
-        case 0:
-            return "8bpp";
-        case 1:
-            return "16bpp";
-        default:
-            return "24bpp";
-    }
-}
-
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t address) {
     return Layer_At(model_text, address);
 }

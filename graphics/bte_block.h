@@ -49,9 +49,6 @@ const std::array<const char*, 16>& Rop_Items();
 inline constexpr const char* kLegend =
     "Copy : Memory Copy\nWrite : MCU Write\nCE : Color Expansion";
 
-// "8bpp", "16bpp", or "24bpp" for every other code.
-const char* Depth_Text(int dest_depth_code);
-
 // The layer (1 to 3) whose start address on this model is address.
 std::optional<int> Layer_Of(const std::string& model_text, uint32_t address);
 

@@ -23,6 +23,7 @@
 #include "record/record_capture.h"
 #include "state/layers.h"
 #include "state/model_traits.h"
+#include "state/status_text.h"
 
 namespace zq {
 
@@ -286,7 +287,7 @@ void TBTEForm2::FormShow() {
         {10, s.dest_image_width}, {11, s.dest_x},    {12, s.dest_y},
         {13, s.bte_width},        {14, s.bte_height}};
     for (const auto& [edit, value] : values) edits_[size_t(edit)]->setText(number(value));
-    depth_->setText(bte::Depth_Text(s.dest_depth_code));
+    depth_->setText(QString::fromStdString(Depth_Text(s.dest_depth_code)));
     rop_->setCurrentIndex(s.rop_code);
     alpha_->setValue(s.alpha_level);
     // The colours are shown in the destination's format, which is the one

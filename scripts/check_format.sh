@@ -6,8 +6,10 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 format=$(command -v clang-format-14 || command -v clang-format)
 
-# The files git knows, so build trees and scratch files stay out.
-mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c')
+# The files git knows, so build trees and scratch files stay out; test data
+# (tests/data/) is compared byte for byte with what the tool writes and keeps
+# the tool's own layout.
+mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c' ':!:tests/data/*')
 [ ${#files[@]} -gt 0 ] || { echo "check_format: no C++ files found" >&2; exit 1; }
 
 # One run over every file; each place that differs is reported as

@@ -7,6 +7,7 @@
 
 #include "link/trace.h"
 #include "state/snapshot.h"
+#include "state/status_text.h"
 
 namespace zq::bte {
 namespace {
@@ -177,10 +178,11 @@ TEST(BteOperations, RopItemsUseTheMiddleDotAsAnd) {
 }
 
 TEST(BteOperations, DepthTextAndLayers) {
-    EXPECT_STREQ(Depth_Text(0), "8bpp");
-    EXPECT_STREQ(Depth_Text(1), "16bpp");
-    EXPECT_STREQ(Depth_Text(2), "24bpp");
-    EXPECT_STREQ(Depth_Text(3), "24bpp");
+    // The window shows the destination depth as the status window does.
+    EXPECT_EQ(zq::Depth_Text(0), "8bpp");
+    EXPECT_EQ(zq::Depth_Text(1), "16bpp");
+    EXPECT_EQ(zq::Depth_Text(2), "24bpp");
+    EXPECT_EQ(zq::Depth_Text(3), "24bpp");
     EXPECT_EQ(Layer_Of("5194", 0x380000), 2);
     EXPECT_EQ(Layer_Of("5192", 0x2C0000), 3);
     EXPECT_EQ(Layer_Of("5194", 0x2C0000), std::nullopt);
