@@ -57,8 +57,8 @@ public:
     Converter& operator=(const Converter&) = delete;
     // iconv_open says it failed with the value (iconv_t)-1.
     bool ok() const {
-        return cd_ != reinterpret_cast<iconv_t>(-1);
-    }  // NOLINT(performance-no-int-to-ptr)
+        return cd_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    }
 
     // One character (a unit, or a surrogate pair: count 1 or 2) on its own:
     // its bytes, or false when the set lacks it. Only for sets without shift
