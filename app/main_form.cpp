@@ -14,6 +14,7 @@
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "ui/prompts.h"
+#include "app/flash_step_indicator.h"
 #include "app/tool_pictures.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
@@ -25,7 +26,8 @@ namespace zq {
 
 namespace {
 const char* kCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
-}
+constexpr int kFlashPicture = 0;
+}  // namespace
 
 TMainForm1::TMainForm1(const QString& status_line) {
     setObjectName("MainForm1");
@@ -47,8 +49,8 @@ TMainForm1::TMainForm1(const QString& status_line) {
     rows->addLayout(row1);
     rows->addLayout(row2);
 
-    FlashButton1 =
-        Make_Tool_Button("FlashButton1", "Program SPI Flash", 0, &TMainForm1::Open_FlashForm);
+    FlashButton1 = Make_Tool_Button("FlashButton1", "Program SPI Flash", kFlashPicture,
+                                    &TMainForm1::Open_FlashForm);
     MPUButton1 = Make_Tool_Button("MPUButton1", "MPU Write Tool", 1, &TMainForm1::OpenMPUWriteForm);
     TextButton1 = Make_Tool_Button("TextButton1", "Text Function", 2, &TMainForm1::OpenTextForm);
     RAMViewButton1 =
@@ -125,6 +127,10 @@ TMainForm1::TMainForm1(const QString& status_line) {
         rows->addWidget(line);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The tool bar's hints show on hover while a function window is the
+    // active one too, as it mostly is (a running flash step tells its
+    // progress in the flash button's hint).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     USB_ON();
 }
@@ -152,6 +158,11 @@ QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, in
 
 void TMainForm1::Set_Windows(const Windows& w) {
     windows_ = w;
+    if (!w.flash) return;
+    // A step that runs with the flash window out of sight still shows here.
+    auto* indicator = new FlashStepIndicator(FlashButton1, kFlashPicture);
+    connect(w.flash, &TFlashForm1::Step_Running, indicator, &FlashStepIndicator::Show);
+    connect(w.flash, &TFlashForm1::Steps_Over, indicator, &FlashStepIndicator::Clear);
 }
 
 std::array<QWidget*, 10> TMainForm1::Switched_Windows() const {
