@@ -14,6 +14,7 @@
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "ui/prompts.h"
+#include "ui/window_fit.h"
 #include "app/flash_step_indicator.h"
 #include "app/tool_pictures.h"
 #include "fields/text_colour.h"
@@ -282,7 +283,7 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 }
 
 bool TMainForm1::USB_ON() {
-    move(0, 0);
+    Move_Frame_To(this, QPoint(0, 0));
     BridgeLink& link = bridge();
     if (link.Find_And_Open()) {
         if (!Load_Connection_Picture("usb_on.ico")) return false;
