@@ -14,6 +14,8 @@
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "ui/prompts.h"
+#include "ui/window_fit.h"
+#include "app/flash_step_indicator.h"
 #include "app/tool_pictures.h"
 #include "fields/text_colour.h"
 #include "fields/toolkit_messages.h"
@@ -25,7 +27,8 @@ namespace zq {
 
 namespace {
 const char* kCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
-}
+constexpr int kFlashPicture = 0;
+}  // namespace
 
 TMainForm1::TMainForm1(const QString& status_line) {
     setObjectName("MainForm1");
@@ -47,8 +50,8 @@ TMainForm1::TMainForm1(const QString& status_line) {
     rows->addLayout(row1);
     rows->addLayout(row2);
 
-    FlashButton1 =
-        Make_Tool_Button("FlashButton1", "Program SPI Flash", 0, &TMainForm1::Open_FlashForm);
+    FlashButton1 = Make_Tool_Button("FlashButton1", "Program SPI Flash", kFlashPicture,
+                                    &TMainForm1::Open_FlashForm);
     MPUButton1 = Make_Tool_Button("MPUButton1", "MPU Write Tool", 1, &TMainForm1::OpenMPUWriteForm);
     TextButton1 = Make_Tool_Button("TextButton1", "Text Function", 2, &TMainForm1::OpenTextForm);
     RAMViewButton1 =
@@ -125,6 +128,10 @@ TMainForm1::TMainForm1(const QString& status_line) {
         rows->addWidget(line);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The tool bar's hints show on hover while a function window is the
+    // active one too, as it mostly is (a running flash step tells its
+    // progress in the flash button's hint).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     USB_ON();
 }
@@ -152,6 +159,11 @@ QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, in
 
 void TMainForm1::Set_Windows(const Windows& w) {
     windows_ = w;
+    if (!w.flash) return;
+    // A step that runs with the flash window out of sight still shows here.
+    auto* indicator = new FlashStepIndicator(FlashButton1, kFlashPicture);
+    connect(w.flash, &TFlashForm1::Step_Running, indicator, &FlashStepIndicator::Show);
+    connect(w.flash, &TFlashForm1::Steps_Over, indicator, &FlashStepIndicator::Clear);
 }
 
 std::array<QWidget*, 10> TMainForm1::Switched_Windows() const {
@@ -271,7 +283,7 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 }
 
 bool TMainForm1::USB_ON() {
-    move(0, 0);
+    Move_Frame_To(this, QPoint(0, 0));
     BridgeLink& link = bridge();
     if (link.Find_And_Open()) {
         if (!Load_Connection_Picture("usb_on.ico")) return false;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <iterator>
 
 namespace zq {
@@ -72,6 +73,41 @@ QPixmap Tool_Picture(int index) {
     p.setPen(QPen(kLooks[index].fill.darker(140), 2));
     p.drawPath(body);
     Draw_Glyph(p, index);
+    return pix;
+}
+
+QPixmap Tool_Picture_With_Progress(int index, std::optional<int> percent, int seconds) {
+    QPixmap pix = Tool_Picture(index);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Over the picture's lower edge, below its name.
+    const QRectF bar(5, 46, 54, 14);
+    QPainterPath outline;
+    outline.addRoundedRect(bar, 4, 4);
+    p.fillPath(outline, QColor(0, 0, 0, 190));
+    p.save();
+    p.setClipPath(outline);
+    if (percent) {
+        const double share = std::clamp(*percent, 0, 100) / 100.0;
+        p.fillRect(QRectF(bar.left(), bar.top(), bar.width() * share, bar.height()),
+                   QColor(0x2E, 0xCC, 0x71));
+    } else {
+        p.fillRect(bar, QBrush(QColor(0xF3, 0x9C, 0x12), Qt::BDiagPattern));
+    }
+    p.restore();
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(10);
+    p.setFont(f);
+    const QString label = percent ? QString("%1%").arg(*percent) : QString("%1 s").arg(seconds);
+    // Dark under light, readable over both the filled and the empty part.
+    p.setPen(QColor(0, 0, 0, 220));
+    p.drawText(bar.translated(1, 1), Qt::AlignCenter, label);
+    p.setPen(Qt::white);
+    p.drawText(bar, Qt::AlignCenter, label);
     return pix;
 }
 

@@ -80,7 +80,7 @@ WindowSet Create_Windows(const QString& main_status_line) {
         const bool framed = Frame_Known(window);
         if (window->isVisible() && !framed) return;
         if (window == main_window)
-            window->move(0, 0);
+            Move_Frame_To(window, QPoint(0, 0));
         else if (window == status_window)
             Place_Beside_Main(window);
         else

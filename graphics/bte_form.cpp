@@ -68,6 +68,8 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     Build_Operations(layout);
 
+    // The three areas side by side, and beside them what the operation does
+    // with them: the raster operation or alpha level, then the colours.
     auto* areas = new QHBoxLayout;
     layout->addLayout(areas);
     areas->addWidget(Build_Area(1, "SOURCE 0 (S0)", 1, 2), 0, Qt::AlignTop);
@@ -75,34 +77,30 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     QGroupBox* destination = Build_Area(3, "Destination (Des)", 9, 4);
     Build_Destination_Extras(destination);
     areas->addWidget(destination, 0, Qt::AlignTop);
+    auto* settings = new QVBoxLayout;
+    areas->addLayout(settings);
     areas->addStretch();
 
-    auto* lower = new QHBoxLayout;
-    layout->addLayout(lower);
-    auto* settings = new QVBoxLayout;
-    lower->addLayout(settings);
-
-    auto* rop_row = new QHBoxLayout;
-    settings->addLayout(rop_row);
+    auto* rop_rows = new QGridLayout;
+    settings->addLayout(rop_rows);
     rop_label_ = new QLabel("ROP Code", this);
     rop_label_->setObjectName("Label23");
-    rop_row->addWidget(rop_label_);
+    rop_rows->addWidget(rop_label_, 0, 0);
     rop_ = new QComboBox(this);
     rop_->setObjectName("ComboBox1");
     for (const char* item : bte::Rop_Items()) rop_->addItem(QString::fromUtf8(item));
-    rop_row->addWidget(rop_);
-    rop_row->addSpacing(20);
+    rop_rows->addWidget(rop_, 0, 1);
     alpha_label_ = new QLabel("alpha Level", this);
     alpha_label_->setObjectName("Label27");
-    rop_row->addWidget(alpha_label_);
+    rop_rows->addWidget(alpha_label_, 1, 0);
     alpha_ = new QSpinBox(this);
     alpha_->setObjectName("CSpinEdit1");
     alpha_->setRange(0, 32);
     // Changed only with the arrows: no text can be typed into it.
     alpha_->findChild<QLineEdit*>()->setReadOnly(true);
     alpha_->setFixedWidth(60);
-    rop_row->addWidget(alpha_);
-    rop_row->addStretch();
+    rop_rows->addWidget(alpha_, 1, 1, Qt::AlignLeft);
+    rop_rows->setColumnStretch(2, 1);
 
     settings->addWidget(Build_Colour(4, "Foreground Color ", "Foreground:", 15, 1,
                                      "Palette Tool (Foreground Color)", kRedColourHint));
@@ -114,8 +112,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     picture_ = new BtePicturePanel(this);
     connect(picture_->open_button(), &QToolButton::clicked, this, &TBTEForm2::SpeedButton15Click);
-    lower->addWidget(picture_, 0, Qt::AlignTop);
-    lower->addStretch();
+    layout->addWidget(picture_, 0, Qt::AlignLeft);
 
     auto* run_row = new QHBoxLayout;
     layout->addLayout(run_row);
@@ -135,12 +132,17 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_->setFixedHeight(56);
     layout->addWidget(memo_);
 
-    // The picture panel serves only the MCU-write operations, which nothing
-    // offers: it keeps no room while hidden.
+    // Every other unit keeps its room while hidden, so each operation finds
+    // the fields it shares with the last where they stood. The picture panel
+    // serves only the MCU-write operations, which nothing offers: it keeps no
+    // room, and hidden before the first show it does not size the window.
     for (QWidget* unit : {static_cast<QWidget*>(groups_[1]), static_cast<QWidget*>(groups_[2]),
                           static_cast<QWidget*>(groups_[3]), static_cast<QWidget*>(groups_[4]),
-                          static_cast<QWidget*>(groups_[5])})
+                          static_cast<QWidget*>(groups_[5]), static_cast<QWidget*>(rop_label_),
+                          static_cast<QWidget*>(rop_), static_cast<QWidget*>(alpha_label_),
+                          static_cast<QWidget*>(alpha_)})
         Keep_Place(unit);
+    Show_Units(0);
 
     Place_Below_Main(this);  // FormCreate
 }
@@ -232,7 +234,11 @@ QWidget* TBTEForm2::Build_Colour(int group, const char* title, const char* label
     connect(palette, &QPushButton::clicked, this,
             button == 1 ? &TBTEForm2::BitBtn1Click : &TBTEForm2::BitBtn2Click);
     grid->addWidget(palette, 0, 2);
-    grid->addWidget(Grey_Label(hint, box), 1, 0, 1, 4);
+    // The hint wraps to the width of the field's row, which keeps the
+    // column beside the areas narrow.
+    QLabel* example = Grey_Label(hint, box);
+    example->setWordWrap(true);
+    grid->addWidget(example, 1, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     return box;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libusb-dev libudev-dev
   umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev

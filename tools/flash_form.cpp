@@ -320,6 +320,7 @@ void TFlashForm1::Run_Guarded(Step step) {
     cancel_->setEnabled(true);
     step();
     cancel_->setEnabled(false);
+    emit Steps_Over();
     for (auto& [w, enabled] : saved) w->setEnabled(enabled);
     if (close_waiting_) {
         close_waiting_ = false;
@@ -417,23 +418,31 @@ void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
     Detail_Label(step)->clear();
     Detail_Label(step)->setStyleSheet({});
     step_clock_.start();
+    // The hold is named for what the user started: "Auto" around its steps.
+    running_ = flash::RunningStep{step, bridge().holder(), 0, total, 0};
     if (step == flash::Step::Erase) {
         Set_Status(erase_status_, "Erasing...", true);
-        return;
+    } else {
+        Status_Label(step)->clear();
+        QProgressBar* gauge = Gauge(step);
+        gauge->setRange(0, static_cast<int>(total));
+        gauge->setValue(0);
     }
-    Status_Label(step)->clear();
-    QProgressBar* gauge = Gauge(step);
-    gauge->setRange(0, static_cast<int>(total));
-    gauge->setValue(0);
+    emit Step_Running(running_);
 }
 
 void TFlashForm1::Step_Progress(flash::Step step, uint64_t done, uint64_t total) {
     // The bar repaints only when its drawn share or percentage changes.
     Gauge(step)->setValue(static_cast<int>(done));
-    const QString text = QString::fromStdString(
-        flash::Progress_Text(done, total, double(step_clock_.elapsed()) / 1000.0));
+    const double seconds = double(step_clock_.elapsed()) / 1000.0;
+    const QString text = QString::fromStdString(flash::Progress_Text(done, total, seconds));
     // Set only when it reads differently: a label repaints on every change.
     if (Detail_Label(step)->text() != text) Detail_Label(step)->setText(text);
+    running_.step = step;
+    running_.done = done;
+    running_.total = total;
+    running_.seconds = seconds;
+    emit Step_Running(running_);
 }
 
 void TFlashForm1::Step_Finished(const flash::StepResult& r) {

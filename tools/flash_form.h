@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tools/flash_engine.h"
+#include "tools/flash_step_hint.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,13 @@ public slots:
     void Timer1Timer();
     // Stops the running step at its next piece or poll.
     void CancelClick();
+
+signals:
+    // A step has begun or come further; told after every piece, so a
+    // listener that draws sees to it that it draws only what changed.
+    void Step_Running(const zq::flash::RunningStep& step);
+    // What a button started has ended, however it ended.
+    void Steps_Over();
 
 protected:
     // Closing during a step asks first, and closes once the step stopped.
@@ -104,6 +112,7 @@ private:
     QTimer* timer_ = nullptr;                // Timer1
     QPushButton* cancel_ = nullptr;          // "Cancel": enabled only during a step
     QElapsedTimer step_clock_;               // since the running step began
+    flash::RunningStep running_;             // the step as last told
     bool close_waiting_ = false;             // close once the step has stopped
 };
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "state/model_traits.h"
+#include "ui/window_fit.h"
 
 namespace zq {
 
@@ -36,12 +37,12 @@ QString Class_Name(const QObject* object) {
 
 void Place_Below_Main(QWidget* window) {
     const QWidget* main = context().main_window;
-    window->move(0, main ? main->frameGeometry().height() : 0);
+    Move_Frame_To(window, QPoint(0, main ? Outer_Geometry(main).height() : 0));
 }
 
 void Place_Beside_Main(QWidget* window) {
     const QWidget* main = context().main_window;
-    window->move(main ? main->frameGeometry().width() : 0, 0);
+    Move_Frame_To(window, QPoint(main ? Outer_Geometry(main).width() : 0, 0));
 }
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QLayout>
 #include <QMargins>
 #include <QPointer>
@@ -13,6 +14,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include <xcb/xcb.h>
 
 namespace zq {
 
@@ -98,9 +104,7 @@ private:
 
     void Look() {
         if (!window_->isVisible()) return;
-        const QRect frame = window_->frameGeometry(), inner = window_->geometry();
-        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        const QMargins margins = Frame_Margins(window_);
         if (margins == margins_) return;
         margins_ = margins;
         changed_();
@@ -147,7 +151,7 @@ private:
 
 void Keep_Inside_Area(QWidget* window) {
     const QRect area = Available_Area(window);
-    QRect frame = window->frameGeometry();
+    QRect frame = Outer_Geometry(window);
     const QSize margins = frame.size() - window->geometry().size();
     const QSize room = area.size() - margins;
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
@@ -156,13 +160,76 @@ void Keep_Inside_Area(QWidget* window) {
         frame.setSize(frame.size().boundedTo(area.size()));
     }
     const QRect fitted = Fit_Frame(frame, area);
-    if (fitted == frame && frame.size() == window->frameGeometry().size()) return;
+    if (fitted == frame && frame.size() == Outer_Geometry(window).size()) return;
     window->resize(fitted.size() - margins);
-    window->move(fitted.topLeft());  // frame position, as move() takes it
+    Move_Frame_To(window, fitted.topLeft());
 }
 
 bool Frame_Known(const QWidget* window) {
-    return window->frameGeometry() != window->geometry();
+    return !Frame_Margins(window).isNull();
+}
+
+namespace {
+
+// The window manager's _NET_FRAME_EXTENTS of the window in device pixels;
+// none off X11, before the window exists there, or while it has none.
+std::optional<QMargins> X11_Frame_Extents(const QWidget* window) {
+    // The offscreen platform answers as X11 too, with no connection.
+    if (QGuiApplication::platformName() != "xcb") return std::nullopt;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const WId id = window->internalWinId();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !id) return std::nullopt;
+    static xcb_atom_t extents_atom = XCB_ATOM_NONE;
+    if (extents_atom == XCB_ATOM_NONE) {
+        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        if (!atom) return std::nullopt;
+        extents_atom = atom->atom;
+        std::free(atom);
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(id), extents_atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<QMargins> margins;
+    if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
+        xcb_get_property_value_length(reply) == 16) {
+        // left, right, top, bottom
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return margins;
+}
+
+}  // namespace
+
+QMargins Frame_Margins(const QWidget* window) {
+    if (const std::optional<QMargins> device = X11_Frame_Extents(window)) {
+        const qreal scale = window->devicePixelRatioF();
+        const auto logical = [scale](int v) { return qRound(v / scale); };
+        return QMargins(logical(device->left()), logical(device->top()), logical(device->right()),
+                        logical(device->bottom()));
+    }
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+QRect Outer_Geometry(const QWidget* window) {
+    return window->geometry().marginsAdded(Frame_Margins(window));
+}
+
+void Move_Frame_To(QWidget* window, const QPoint& at) {
+    const QMargins margins = Frame_Margins(window);
+    // Placed by its client area: Qt's own idea of the frame may be stale.
+    if (!margins.isNull())
+        window->setGeometry(QRect(at + QPoint(margins.left(), margins.top()), window->size()));
+    else
+        window->move(at);
 }
 
 void Watch_Frame(QWidget* window, std::function<void()> changed) {

@@ -4,6 +4,8 @@
 // available area is made smaller and its content scrolls.
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 #include <functional>
@@ -35,9 +37,22 @@ void Keep_Window_On_Screen(QWidget* window);
 // looked at every few milliseconds until they are known.
 void Watch_Frame(QWidget* window, std::function<void()> changed);
 
-// Whether the window manager has put its frame around the window (and Qt
-// knows it): only then does the window's outer geometry say where the
-// frame is. Without a window manager, or one that draws no frames, never.
+// Whether the window manager has put its frame around the window: only
+// then does the window's outer geometry say where the frame is. Without a
+// window manager, or one that draws no frames, never.
 bool Frame_Known(const QWidget* window);
+
+// The margins of the frame around the window; none while it has no frame.
+// On X11 they are read from the window manager's _NET_FRAME_EXTENTS each
+// time: Qt keeps what it read first, which is nothing for a window it asked
+// about before the manager had framed it, and may never look again.
+QMargins Frame_Margins(const QWidget* window);
+
+// The window with its frame, where the frame is.
+QRect Outer_Geometry(const QWidget* window);
+
+// Moves the window so its frame's top left corner is at, by the frame as
+// it is now (the client area there while it has none).
+void Move_Frame_To(QWidget* window, const QPoint& at);
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
+#include "tools/flash_form.h"
 
 using namespace zq;
 
@@ -174,6 +176,65 @@ private slots:
         QVERIFY(timer->isActive());
         QTRY_COMPARE(int(link_->bridge_connected), 0);  // the device change ran after
         timer->stop();
+        for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
+    }
+
+    // A flash step shows on the flash button with the flash window out of
+    // sight: a bar over its picture and a hint that names the step and how
+    // far it is; both as they were once the step ends, is cancelled or fails.
+    void aFlashStepShowsOnTheFlashButton_data() {
+        QTest::addColumn<QString>("step");    // the flash window's button
+        QTest::addColumn<QString>("inside");  // what happens in the middle: "", "cancel", "unplug"
+        QTest::addColumn<QString>("hint");    // the button's hint then
+        QTest::newRow("Program, to its end") << "Button5"
+                                             << ""
+                                             << "Program SPI Flash \u2014 Program running, 0 %";
+        QTest::newRow("Erase, cancelled") << "Button4"
+                                          << "cancel"
+                                          << "Program SPI Flash \u2014 Erase running, 0 s";
+        QTest::newRow("Auto, failing when the board leaves")
+            << "Button7"
+            << "unplug"
+            << "Program SPI Flash \u2014 Auto: Erase running, 0 s";
+    }
+    void aFlashStepShowsOnTheFlashButton() {
+        QFETCH(QString, step);
+        QFETCH(QString, inside);
+        QFETCH(QString, hint);
+        Icons(true);
+        WindowSet set = Create_Windows({});
+        set.main->show();
+        QToolButton* button = Button(set.main, "FlashButton1");
+        const QImage plain = button->icon().pixmap(64, 64).toImage();
+        TFlashForm1* flash = set.main->windows().flash;
+        set.main->Open_FlashForm();
+        flash->findChild<QRadioButton*>("RadioButton1")->click();
+        QFile image(dir_ + "/image.bin");
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray(64 * 1024, 0x5A));
+        image.close();
+        prompts().Queue_File(Prompts::FileChoice{image.fileName(), 1});
+        flash->findChild<QPushButton*>("Button3")->click();
+        // An erase runs until the step is cancelled or the board leaves.
+        usb_->board()->erase_hang = inside != "";
+        flash->hide();
+
+        QString hint_inside;
+        bool picture_changed = false;
+        QTimer::singleShot(0, this, [&] {
+            hint_inside = button->toolTip();
+            picture_changed = button->icon().pixmap(64, 64).toImage() != plain;
+            if (inside == "cancel") flash->CancelClick();
+            if (inside == "unplug") usb_->unplug();
+        });
+        flash->findChild<QPushButton*>(step)->click();
+        QCOMPARE(hint_inside, hint);
+        QVERIFY(picture_changed);
+        QCOMPARE(button->toolTip(), QString("Program SPI Flash"));
+        QCOMPARE(button->icon().pixmap(64, 64).toImage(), plain);
+        // The button still brings the flash window up.
+        button->click();
+        QVERIFY(flash->isVisible());
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
     }
 };

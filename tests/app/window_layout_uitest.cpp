@@ -33,6 +33,15 @@ class WindowLayoutTest : public QObject {
     QWidget* Shown_Window(const QString& cls) {
         QWidget* w = Find_Window(set_, cls);
         if (!w) return nullptr;
+        // A window hidden while it had the focus stays the platform's focus
+        // window, and showing it again would not make it active: the focus
+        // goes elsewhere first.
+        if (w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle()) {
+            QWidget elsewhere;
+            elsewhere.show();
+            elsewhere.activateWindow();
+            if (!QTest::qWaitForWindowActive(&elsewhere)) return nullptr;
+        }
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
@@ -85,25 +94,51 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("page");       // tab page's object name, or none
         QTest::addColumn<QStringList>("order");  // the first has the focus to begin with
+        QTest::addColumn<QString>("press");      // a button pressed first, or none
         QTest::newRow("RAM view: position, slider, maximum; X row, then Y")
             << "TRAMViewForm1"
             << "" << QStringList{"Edit3",     "TrackBar1", "Edit1",    "Edit4",
-                                 "TrackBar2", "Edit2",     "CheckBox1"};
+                                 "TrackBar2", "Edit2",     "CheckBox1"}
+            << "";
         QTest::newRow("system settings, RAM configuration: row by row")
             << "TSystemSetForm1"
             << "TabSheet6" << QStringList{"ComboBox16", "Edit5",  "Edit13", "ComboBox17", "Edit7",
                                           "Edit8",      "Edit11", "Edit12", "Edit6",      "Edit14",
-                                          "ComboBox18", "Edit9",  "Edit10", "Button8"};
+                                          "ComboBox18", "Edit9",  "Edit10", "Button8"}
+            << "";
         QTest::newRow("text, character control: each colour field before its palette")
             << "TTextForm1"
-            << "" << QStringList{"Edit1", "BitBtn1", "Edit2", "BitBtn2", "ComboBox1", "CheckBox1"};
+            << "" << QStringList{"Edit1", "BitBtn1", "Edit2", "BitBtn2", "ComboBox1", "CheckBox1"}
+            << "";
+        // The block transfer window: the areas left to right, then what the
+        // operation does with them, Run and the listing.
+        const QStringList s0{"Edit1", "Edit2", "Edit3", "Edit4"};
+        const QStringList s1{"Edit5", "Edit6", "Edit7", "Edit8"};
+        const QStringList des{"Edit9", "Edit10", "Edit11", "Edit12", "Edit13", "Edit14"};
+        const QStringList end{"SpeedButton16", "Memo1"};
+        QTest::newRow("block transfer, copy with ROP")
+            << "TBTEForm2"
+            << "" << s0 + s1 + des + QStringList{"ComboBox1"} + end << "SpeedButton1";
+        QTest::newRow("block transfer, colour expansion")
+            << "TBTEForm2"
+            << "" << s0 + des + QStringList{"Edit15", "BitBtn1", "Edit18", "BitBtn2"} + end
+            << "SpeedButton3";
+        QTest::newRow("block transfer, alpha blending")
+            << "TBTEForm2"
+            << "" << s0 + s1 + des + QStringList{"CSpinEdit1"} + end << "SpeedButton6";
     }
     void tabWalksTheFieldsInReadingOrder() {
         QFETCH(QString, window);
         QFETCH(QString, page);
         QFETCH(QStringList, order);
+        QFETCH(QString, press);
         QWidget* w = Shown_Window(window);
         QVERIFY(w);
+        if (!press.isEmpty()) {
+            auto* button = w->findChild<QAbstractButton*>(press);
+            QVERIFY(button);
+            button->click();
+        }
         if (!page.isEmpty()) {
             auto* pages = w->findChild<QTabWidget*>("PageControl1");
             QVERIFY(pages);

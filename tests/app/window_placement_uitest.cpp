@@ -4,9 +4,11 @@
 // other window with its title bar just below the main window's frame.
 // The test starts its own X server (on a display number it finds free) and
 // openbox, and runs the windows in a child process on them.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -23,17 +25,25 @@ using namespace zq;
 namespace {
 
 constexpr int kFrameWaitMs = 10000;  // a frame comes in a few ms; this allows a busy machine
+constexpr int kScreenWidth = 2560, kScreenHeight = 1600;
+constexpr const char* kMainCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
 
-// The window's frame as the X server has it (Qt may learn a frame late or,
-// on a busy machine, not at all), in the screen's pixels; empty while the
-// window manager has not framed the window.
-QRect Frame_On_Screen(const QWidget* w) {
-    const QString id = QString::number(w->winId());
-    const auto run = [](const QString& program, const QStringList& arguments) {
-        QProcess p;
-        p.start(program, arguments);
-        p.waitForFinished(5000);
-        return QString::fromLocal8Bit(p.readAllStandardOutput());
+QString Output_Of(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The frame of the window with that X id as the X server has it (Qt may
+// learn a frame late or, on a busy machine, not at all), in the screen's
+// pixels; empty while the window manager has not framed the window.
+QRect Frame_On_Screen(const QString& id,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    const auto run = [&env](const QString& program, const QStringList& arguments) {
+        return Output_Of(program, arguments, env);
     };
     const QString info = run("xwininfo", {"-id", id});
     const auto value = [&info](const char* label) {
@@ -48,6 +58,16 @@ QRect Frame_On_Screen(const QWidget* w) {
                        value("Width"), value("Height"));
     return client.adjusted(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(),
                            extents[3].toInt());
+}
+QRect Frame_On_Screen(const QWidget* w) {
+    return Frame_On_Screen(QString::number(w->winId()));
+}
+
+// The frame of the tool's window with that title; empty while there is none.
+QRect Frame_Of_Title(const QString& title, const QProcessEnvironment& env) {
+    const QString info = Output_Of("xwininfo", {"-name", title}, env);
+    const QString id = QRegularExpression(R"(Window id:\s*(0x[0-9a-f]+))").match(info).captured(1);
+    return id.isEmpty() ? QRect() : Frame_On_Screen(id, env);
 }
 
 // The available area in the screen's pixels.
@@ -164,8 +184,9 @@ private slots:
                                          "placement under a window manager not checked")
                                      .arg(program)));
         // The server picks a free display number and writes it when ready.
-        server_.start(xvfb,
-                      {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+        server_.start(
+            xvfb, {"-displayfd", "1", "-screen", "0",
+                   QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten", "tcp"});
         const QByteArray number =
             Line_Said(server_, [](const QByteArray& line) { return !line.isEmpty(); });
         QVERIFY2(!number.isEmpty(), "the X server did not start");
@@ -188,6 +209,57 @@ private slots:
             if (!p->waitForFinished(3000)) p->kill();
             p->waitForFinished(1000);
         }
+    }
+
+    // A script's first step opens a window before the window manager has
+    // framed the main window: every title bar still ends up on the screen,
+    // the main window's at its top and the window's just below its frame.
+    void windowOpenedByAScriptAtStartPlacedByFrames_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("record window") << "TRecordForm1"
+                                       << "Record";
+        QTest::newRow("DMA window") << "TDMAForm1"
+                                    << "DMA Tool";
+    }
+    void windowOpenedByAScriptAtStartPlacedByFrames() {
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        QFile script(dir.filePath("open.zqs"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QString("open %1\nwait 30000\n").arg(window).toUtf8());
+        script.close();
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display_);
+        tool.setProcessEnvironment(env);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(ZQ_TOOL, {"--simulate", "--script", script.fileName()});
+        QVERIFY(tool.waitForStarted());
+
+        const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+        QString fault = "not shown";
+        const auto placed = [&] {
+            const QRect main = Frame_Of_Title(kMainCaption, env);
+            const QRect w = Frame_Of_Title(title, env);
+            fault = QString("main window's frame at %1,%2 size %3x%4, %5's at %6,%7")
+                        .arg(main.x())
+                        .arg(main.y())
+                        .arg(main.width())
+                        .arg(main.height())
+                        .arg(window)
+                        .arg(w.x())
+                        .arg(w.y());
+            return !main.isEmpty() && !w.isEmpty() && screen.contains(main) && screen.contains(w) &&
+                   main.topLeft() == screen.topLeft() &&
+                   w.topLeft() == QPoint(0, main.bottom() + 1);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(fault), kFrameWaitMs);
+        tool.terminate();
+        if (!tool.waitForFinished(3000)) tool.kill();
+        tool.waitForFinished(1000);
     }
 
     void windowsPlacedByTheirFrames() {

@@ -1,6 +1,7 @@
 // The block transfer window against a simulated board: what a show fills
 // in, which fields each operation shows, what "Run" puts on the wire and
 // lists, what stops it, and the picture panel.
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
@@ -159,6 +160,27 @@ private slots:
             QVERIFY2(widget(kUnits[i])->isVisible() == (shown[qsizetype(i)] == '1'), kUnits[i]);
         // Fields inside a shown group keep their own visibility.
         QVERIFY(combo(2)->isHidden());
+    }
+
+    // Whatever the operation, the window keeps its size and every field its
+    // place: a user going from one operation to the next finds the fields
+    // they share where they were.
+    void operationsKeepTheWindowSizeAndTheFieldsPlaces() {
+        const QSize size = form_->size();
+        QMap<QString, QRect> places;
+        for (int button = 1; button <= 6; ++button) {
+            QTest::mouseClick(speed(button), Qt::LeftButton);
+            QApplication::processEvents();
+            QCOMPARE(form_->size(), size);
+            for (const char* unit : kUnits) {
+                QWidget* w = widget(unit);
+                if (!w->isVisible()) continue;
+                const QRect place(w->mapTo(form_.get(), QPoint(0, 0)), w->size());
+                if (!places.contains(unit)) places[unit] = place;
+                QVERIFY2(places[unit] == place, unit);
+            }
+        }
+        QCOMPARE(places.size(), qsizetype(std::size(kUnits) - 1));  // all but the picture panel
     }
 
     void runSendsTheBlockAndListsTheLine_data() {

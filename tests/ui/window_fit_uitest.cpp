@@ -40,14 +40,19 @@ struct ScreenCase {
     int width, height;
     const char* variable;  // set in the child's environment
     const char* value;
+    // Windows that must have room below the main window on this screen
+    // (class names, comma-separated), not only be inside it.
+    const char* fit_below = "";
 };
 const ScreenCase kScreens[] = {
+    {"1920x1080", 1920, 1080, "QT_FONT_DPI", "96", "TBTEForm2"},
     {"1920x1080, 144 dpi text", 1920, 1080, "QT_FONT_DPI", "144"},
     {"1366x768, 144 dpi text", 1366, 768, "QT_FONT_DPI", "144"},
-    {"2560x1600, scale 2", 2560, 1600, "QT_SCALE_FACTOR", "2"},
+    {"2560x1600, scale 2", 2560, 1600, "QT_SCALE_FACTOR", "2", "TBTEForm2"},
     {"1920x1080, scale 2", 1920, 1080, "QT_SCALE_FACTOR", "2"},
     {"1024x600", 1024, 600, "QT_FONT_DPI", "96"},
 };
+constexpr const char* kFitBelowVariable = "ZQ_FIT_BELOW_MAIN";
 
 QString Describe(const QWidget* w) {
     const QRect f = w->frameGeometry();
@@ -74,11 +79,17 @@ class EveryWindowOnScreen : public QObject {
                             QString("%1x%2").arg(area.width()).arg(area.height())));
     }
 
-    // A window with room below the main window opens there, not higher up.
-    void Expect_Below_Main(const QWidget* main, const QWidget* w) {
+    // A window with room below the main window opens there, not higher up;
+    // one named in fit_below must have that room.
+    void Expect_Below_Main(const QWidget* main, const QWidget* w, const QStringList& fit_below) {
         const QRect area = Available_Area(w);
         const int below = main->frameGeometry().bottom() + 1;
-        if (w->frameGeometry().height() <= area.bottom() + 1 - below)
+        const int room = area.bottom() + 1 - below;
+        const bool fits = w->frameGeometry().height() <= room;
+        QVERIFY2(fits || !fit_below.contains(Class_Name(w)),
+                 qPrintable(Describe(w) +
+                            QString(": no room below the main window, %1 high there").arg(room)));
+        if (fits)
             QVERIFY2(
                 w->frameGeometry().top() == below,
                 qPrintable(Describe(w) + ", below the main window at " + QString::number(below)));
@@ -103,11 +114,13 @@ private slots:
         panel.show();
         Expect_Inside(&panel);
 
+        const QStringList fit_below =
+            qEnvironmentVariable(kFitBelowVariable).split(',', Qt::SkipEmptyParts);
         for (QWidget* w : set.all) {
             if (w == set.main || w == set.status) continue;
             w->show();
             Expect_Inside(w);
-            Expect_Below_Main(set.main, w);
+            Expect_Below_Main(set.main, w, fit_below);
             // Not on the task bar of its own: a window owned by the main one.
             QCOMPARE(w->parentWidget(), static_cast<QWidget*>(set.main));
             QVERIFY(w->isWindow());
@@ -222,6 +235,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + path);
         env.insert(c.variable, c.value);
+        env.insert(kFitBelowVariable, c.fit_below);
         env.insert("ZQ_WINDOW_FIT_CHILD", "1");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
