@@ -66,7 +66,7 @@ Result<> Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b, s
         Flag_Option("--quiet", b.quiet),
     };
     options.insert(options.end(), own.begin(), own.end());
-    const Result<> walked = Walk_Options(args, options, [&](const OtherWord& w) -> Result<> {
+    Result<> walked = Walk_Options(args, options, [&](const OtherWord& w) -> Result<> {
         const std::string& a = args[w.index];
         if (w.kind == OtherWord::Unknown) return Failure{"unknown option '" + a + "'"};
         if (w.kind == OtherWord::End) return {};

@@ -42,6 +42,7 @@ Result<Layout> Plan(const std::vector<PictureSize>& pictures, const Options& o) 
     if (pictures.empty()) return Failure{"no pictures to pack"};
 
     std::vector<std::string> files;
+    files.reserve(pictures.size());
     for (const PictureSize& p : pictures) files.push_back(p.file);
     const std::vector<std::string> names = C_Names(files);
 
