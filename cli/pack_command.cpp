@@ -1,8 +1,8 @@
 #include "cli/pack_command.h"
 
 #include "base/number_text.h"
-#include "cli/option_words.h"
 #include "cli/help_text.h"
+#include "cli/option_words.h"
 #include "files/file_identity.h"
 #include "files/input_file.h"
 #include "tools/pack_pictures.h"
