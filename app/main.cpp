@@ -138,8 +138,8 @@ StartLine Read_Command_Line(int argc, char** argv) {
         return {std::nullopt, 2};
     }
     const zq::CommandLine& cl = *parsed;
-    if (const std::string problem = zq::Check_Files(cl); !problem.empty()) {
-        std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
+    if (const zq::Result<> files = zq::Check_Files(cl); !files) {
+        std::fprintf(stderr, "zqtool: %s\n", files.reason().c_str());
         return {std::nullopt, 2};
     }
     if (cl.help) {

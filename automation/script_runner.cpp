@@ -127,8 +127,8 @@ int ScriptRunner::Run() {
     prompts().Set_Scripted(true);
 
     // Judged before opening: opening a pipe with no writer would block.
-    if (const std::string problem = Script_File_Problem(path_.toStdString()); !problem.empty()) {
-        Report(0, QString::fromStdString(problem));
+    if (const Result<> script = Check_Script_File(path_.toStdString()); !script) {
+        Report(0, QString::fromStdString(script.reason()));
         return 1;
     }
     QFile file(path_);

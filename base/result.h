@@ -3,6 +3,12 @@
 //
 //   Result<Options> Parse(...) { ... return Failure{"unknown model"}; ... return options; }
 //   if (const auto o = Parse(text)) Use(*o); else Say(o.reason());
+//
+// Result<> is the same with no value, for checks and writers: done, or why
+// not.
+//
+//   Result<> Check(...) { ... return Failure{"it is a folder"}; ... return {}; }
+//   if (const Result<> c = Check(path); !c) Say(c.reason());
 #pragma once
 
 #include <optional>
@@ -16,7 +22,7 @@ struct Failure {
     std::string reason;
 };
 
-template <class T>
+template <class T = void>
 class Result {
 public:
     // Either converts, so a function returns its value or Failure{why}.
@@ -40,6 +46,25 @@ public:
 
 private:
     std::optional<T> value_;
+    std::string reason_;
+};
+
+template <>
+class Result<void> {
+public:
+    // Done.
+    Result() = default;
+    Result(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {}
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+
+    // Why it was not done; empty when ok().
+    const std::string& reason() const { return reason_; }
+
+private:
+    // Apart from the reason: a failure whose reason is empty is still one.
+    bool failed_ = false;
     std::string reason_;
 };
 

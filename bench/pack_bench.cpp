@@ -36,10 +36,10 @@ void BM_PackDecoded(benchmark::State& state) {
     for (const auto& p : pictures) views.push_back(&p);
     uint64_t out = 0;
     for (auto _ : state) {
-        const zq::pack::Planned plan = zq::pack::Plan(sizes, {16, 4096, 0});
-        const std::vector<uint8_t> image = zq::pack::Build_Image(*plan.layout, views);
-        const std::string header = zq::pack::Header_Text(*plan.layout, "pictures.h");
-        const std::string map = zq::pack::Map_Text(*plan.layout);
+        const zq::Result<zq::pack::Layout> plan = zq::pack::Plan(sizes, {16, 4096, 0});
+        const std::vector<uint8_t> image = zq::pack::Build_Image(*plan, views);
+        const std::string header = zq::pack::Header_Text(*plan, "pictures.h");
+        const std::string map = zq::pack::Map_Text(*plan);
         benchmark::DoNotOptimize(image.data());
         benchmark::DoNotOptimize(header.data());
         benchmark::DoNotOptimize(map.data());
@@ -80,12 +80,16 @@ void BM_PackFiles(benchmark::State& state) {
     }
     uint64_t out = 0;
     for (auto _ : state) {
-        const zq::pack::Packed packed = zq::pack::Pack_Files(paths, {16, 4096, 0}, 0);
-        const std::string problem =
-            zq::pack::Write_Pack(packed, (dir / "pack.bin").string(), (dir / "pack.h").string(),
-                                 (dir / "pack.csv").string());
-        if (!problem.empty()) state.SkipWithError(problem.c_str());
-        out += packed.image.size();
+        const zq::Result<zq::pack::Packed> packed = zq::pack::Pack_Files(paths, {16, 4096, 0}, 0);
+        const zq::Result<> written =
+            packed ? zq::pack::Write_Pack(*packed, (dir / "pack.bin").string(),
+                                          (dir / "pack.h").string(), (dir / "pack.csv").string())
+                   : zq::Result<>(zq::Failure{packed.reason()});
+        if (!written) {
+            state.SkipWithError(written.reason().c_str());
+            break;
+        }
+        out += packed->image.size();
     }
     state.SetBytesProcessed(int64_t(out));
     std::filesystem::remove_all(dir);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <memory>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "base/result.h"
+#include "cli/option_words.h"
 #include "link/trace.h"
 #include "link/usb_api.h"
 #include "sim/options.h"
@@ -21,30 +22,17 @@ struct BusSetup {
     Trace* trace_or_null() { return trace.enabled() ? &trace : nullptr; }
 };
 
-// Opens the trace file if one is named; false with why when it cannot be.
-bool Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
-              const std::string& trace_path, std::string& why);
+// Opens the trace file if one is named; refused when it cannot be.
+Result<> Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
+                  const std::string& trace_path);
 
 // The exit code of a command whose trace could not be written to its end
 // (said on stderr when it happened): a run whose trace has a hole did not
 // do all it was asked.
 int With_Trace_Outcome(int code, const Trace& trace);
 
-// "--name VALUE" or "--name=VALUE" at args[i]: true when args[i] is that
-// option, with value set (empty when missing) and i moved past it.
-bool Take_Option(const std::vector<std::string>& args, size_t& i, const std::string& name,
-                 std::string& value);
-
-// The values options were given: an option given again with another value
-// is refused rather than the last silently winning (--cs 0 --cs 1 would
-// erase the chip the user did not mean first).
-class GivenOptions {
-public:
-    // Empty, or why the value clashes with the one given before.
-    std::string Once(const std::string& name, const std::string& value);
-
-private:
-    std::map<std::string, std::string> values_;
-};
+// --simulate[=OPTIONS], alike for the tool and every command: the board's
+// options into `into`, or why they cannot be.
+OptionRule Simulate_Option(std::optional<sim::Options>& into, bool once);
 
 }  // namespace zq::cli

@@ -33,15 +33,15 @@ Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args);
 // not a script someone wrote.
 constexpr std::int64_t kMaxScriptBytes = 4 * 1024 * 1024;
 
-// Why the script file cannot be run (missing, not a regular file such as a
-// pipe, a device or a folder, or too large), without its path; empty when it
-// can. Only looks at
-// the file, never opens it, so a pipe with no writer cannot block the tool.
-std::string Script_File_Problem(const std::string& path);
+// Refused, with why, when the script file cannot be run: missing, not a
+// regular file (a pipe, a device or a folder), or too large; the reason
+// leaves out the path. Only looks at the file, never opens it, so a pipe
+// with no writer cannot block the tool.
+Result<> Check_Script_File(const std::string& path);
 
-// Why the files the command line names cannot be used together; empty when
-// they can. Looked at before any window opens.
-std::string Check_Files(const CommandLine& line);
+// Refused, with why, when the files the command line names cannot be used
+// together. Looked at before any window opens.
+Result<> Check_Files(const CommandLine& line);
 
 std::string Usage_Text();
 

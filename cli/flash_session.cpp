@@ -60,9 +60,8 @@ int Run_On_Bus(const char* command, const BoardArgs* args, const std::string& er
     }
     console.quiet = args->quiet;
     BusSetup bus;
-    std::string why;
-    if (!Open_Bus(bus, args->simulate, args->trace_path, why)) {
-        std::fprintf(console.err, "zqtool %s: %s\n", command, why.c_str());
+    if (const Result<> opened = Open_Bus(bus, args->simulate, args->trace_path); !opened) {
+        std::fprintf(console.err, "zqtool %s: %s\n", command, opened.reason().c_str());
         return kExitUsage;
     }
     return With_Trace_Outcome(run(*bus.usb, bus.trace_or_null()), bus.trace);

@@ -111,31 +111,25 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
     std::optional<sim::Options> simulate;
     std::string trace_path;
     bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (const auto p = sim::Simulate_Word(a)) {
-            if (!*p) {
-                std::fprintf(console.err, "zqtool list: %s\n", p->reason().c_str());
-                return kExitUsage;
-            }
-            simulate = **p;
-        } else if (a == "--json") {
-            json = true;
-        } else if (Take_Option(args, i, "--trace", trace_path)) {
-            if (trace_path.empty()) {
-                std::fprintf(console.err, "zqtool list: --trace needs a file name\n");
-                return kExitUsage;
-            }
-        } else if (a != "--" || i + 1 < args.size()) {
-            std::fprintf(console.err, "zqtool list: unknown argument '%s'\n%s", a.c_str(),
-                         Usage_Lines(*Find_Subcommand("list")).c_str());
-            return kExitUsage;
-        }
+    bool show_usage = false;  // the words were not the command's: say what they are
+    const Result<> words =
+        Walk_Options(args,
+                     {Simulate_Option(simulate, false), Flag_Option("--json", json),
+                      File_Name_Option("--trace", trace_path, false)},
+                     [&](const OtherWord& w) -> Result<> {
+                         // "--" may end the words; nothing may follow it.
+                         if (w.kind == OtherWord::End && w.index + 1 == args.size()) return {};
+                         show_usage = true;
+                         return Failure{"unknown argument '" + args[w.index] + "'"};
+                     });
+    if (!words) {
+        std::fprintf(console.err, "zqtool list: %s\n%s", words.reason().c_str(),
+                     show_usage ? Usage_Lines(*Find_Subcommand("list")).c_str() : "");
+        return kExitUsage;
     }
     BusSetup bus;
-    std::string why;
-    if (!Open_Bus(bus, simulate, trace_path, why)) {
-        std::fprintf(console.err, "zqtool list: %s\n", why.c_str());
+    if (const Result<> opened = Open_Bus(bus, simulate, trace_path); !opened) {
+        std::fprintf(console.err, "zqtool list: %s\n", opened.reason().c_str());
         return kExitUsage;
     }
     const std::vector<ListedBridge> bridges = List_Bridges(*bus.usb, bus.trace_or_null());

@@ -22,10 +22,10 @@ struct PackArgs {
 // The reason says why the arguments were refused.
 Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args);
 
-// Why the named files cannot be used, before anything is read or written:
-// an output that is not a regular file, two outputs that are one file, or
-// an output that is one of the pictures. Empty when they can.
-std::string Pack_Files_Problem(const PackArgs& args);
+// Refused, with why, when the named files cannot be used, judged before
+// anything is read or written: an output that is not a regular file, two
+// outputs that are one file, or an output that is one of the pictures.
+Result<> Check_Pack_Files(const PackArgs& args);
 
 int Run_Pack(const std::vector<std::string>& args, Console& console);
 

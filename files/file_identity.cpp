@@ -72,23 +72,26 @@ bool Same_File(const std::string& a, const std::string& b) {
     return ia && ib && *ia == *ib;
 }
 
-std::string Output_Problem(const std::string& path) {
+Result<> Check_Output(const std::string& path) {
     const Followed f = Follow_Links(path);
     if (f.through_stream)
-        return "it is not a regular file (it leads to an open stream of a process)";
+        return Failure{"it is not a regular file (it leads to an open stream of a process)"};
     struct stat st {};
     if (::stat(f.path.c_str(), &st) != 0) return {};  // a new file, or the writer says why
-    return Not_A_File_Reason(st.st_mode);
+    if (std::string why = Not_A_File_Reason(st.st_mode); !why.empty())
+        return Failure{std::move(why)};
+    return {};
 }
 
-std::string Outputs_Problem(const std::vector<NamedFile>& outputs,
-                            const std::vector<NamedFile>& inputs) {
+Result<> Check_Outputs(const std::vector<NamedFile>& outputs,
+                       const std::vector<NamedFile>& inputs) {
     for (const NamedFile& out : outputs)
-        if (const std::string why = Output_Problem(out.path); !why.empty())
-            return "cannot write " + out.role + " " + Shown_Name(out.path) + ": " + why;
+        if (const Result<> output = Check_Output(out.path); !output)
+            return Failure{"cannot write " + out.role + " " + Shown_Name(out.path) + ": " +
+                           output.reason()};
     auto both = [](const NamedFile& a, const NamedFile& b) {
-        return a.role + " " + Shown_Name(a.path) + " is the same file as " + b.role + " " +
-               Shown_Name(b.path);
+        return Failure{a.role + " " + Shown_Name(a.path) + " is the same file as " + b.role + " " +
+                       Shown_Name(b.path)};
     };
     for (size_t i = 0; i < outputs.size(); ++i) {
         for (size_t j = 0; j < i; ++j)

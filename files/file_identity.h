@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace zq {
 
 // True when both names lead to the same file: the same device and inode,
@@ -12,22 +14,22 @@ namespace zq {
 // name, so "out.bin" and "./out.bin" are one file before either exists.
 bool Same_File(const std::string& a, const std::string& b);
 
-// Why path cannot be an output, or empty: it exists and is not a regular
-// file (a folder, pipe or device), or a link leads it to a process's open
-// stream (/dev/stdout), which a replacing rename would not write to.
-std::string Output_Problem(const std::string& path);
+// Refused, with why, when path cannot be an output: it exists and is not a
+// regular file (a folder, pipe or device), or a link leads it to a
+// process's open stream (/dev/stdout), which a replacing rename would not
+// write to.
+Result<> Check_Output(const std::string& path);
 
 struct NamedFile {
     std::string role;  // "--out", "the header", ...
     std::string path;
 };
 
-// Why a set of outputs cannot be written for these inputs, judged before
-// anything is read or written: an output that cannot be a file (see
-// Output_Problem), two outputs that are one file, or an output that is an
-// input. Empty when there is none; else names both, e.g. "--header x.bin
-// is the same file as --out x.bin".
-std::string Outputs_Problem(const std::vector<NamedFile>& outputs,
-                            const std::vector<NamedFile>& inputs);
+// Refused when a set of outputs cannot be written for these inputs, judged
+// before anything is read or written: an output that cannot be a file (see
+// Check_Output), two outputs that are one file, or an output that is an
+// input. The reason names both, e.g. "--header x.bin is the same file as
+// --out x.bin".
+Result<> Check_Outputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs);
 
 }  // namespace zq

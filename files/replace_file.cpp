@@ -135,8 +135,8 @@ void Discard(Prepared& p) {
 bool Prepare(const std::string& path, std::string_view bytes, Prepared& p) {
     ReplaceOutcome& outcome = p.outcome;
     p.bytes = bytes;
-    if (std::string problem = Output_Problem(path); !problem.empty()) {
-        outcome.reason = std::move(problem);
+    if (const Result<> output = Check_Output(path); !output) {
+        outcome.reason = output.reason();
         return false;
     }
     struct stat st {};

@@ -54,11 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             options.alignment = uint64_t(1) << ((data[0] >> 4) % 13);
             options.start = uint64_t(text.size()) << ((data[0] >> 4) % 16);
             const auto planned = zq::pack::Plan(sizes, options);
-            if (!planned.layout) break;
-            (void)zq::pack::Header_Text(*planned.layout, files[0] + ".h");
-            const auto back = zq::pack::Parse_Map(zq::pack::Map_Text(*planned.layout));
-            if (!back.error.empty() || back.entries.size() != planned.layout->entries.size())
-                std::abort();
+            if (!planned) break;
+            (void)zq::pack::Header_Text(*planned, files[0] + ".h");
+            const auto back = zq::pack::Parse_Map(zq::pack::Map_Text(*planned));
+            if (!back || back->size() != planned->entries.size()) std::abort();
             break;
         }
         case 3: {

@@ -94,11 +94,4 @@ Result<Options> Simulate_Value(const std::string& text) {
     return parsed;
 }
 
-std::optional<Result<Options>> Simulate_Word(const std::string& word) {
-    static const std::string kName = "--simulate";
-    if (word == kName) return Simulate_Value("");
-    if (word.rfind(kName + "=", 0) == 0) return Simulate_Value(word.substr(kName.size() + 1));
-    return std::nullopt;
-}
-
 }  // namespace zq::sim

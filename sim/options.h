@@ -35,8 +35,5 @@ Result<Options> Parse_Options(const std::string& text);
 // The same for the tool and every command: the reason then starts
 // "--simulate: ".
 Result<Options> Simulate_Value(const std::string& text);
-// Simulate_Value of a command-line word "--simulate" or "--simulate=TEXT";
-// nothing when the word is another one.
-std::optional<Result<Options>> Simulate_Word(const std::string& word);
 
 }  // namespace zq::sim

@@ -181,14 +181,14 @@ void TDMAForm1::PictureMapClick() {
                               .arg(choice->path, QString::fromStdString(text.reason())));
         return;
     }
-    pack::ParsedMap map = pack::Parse_Map(*text);
-    if (!map.error.empty()) {
-        prompts().Message("Warning!!",
-                          QString("%1: %2.").arg(choice->path, QString::fromStdString(map.error)));
+    Result<std::vector<pack::Entry>> map = pack::Parse_Map(*text);
+    if (!map) {
+        prompts().Message("Warning!!", QString("%1: %2.").arg(
+                                           choice->path, QString::fromStdString(map.reason())));
         return;
     }
     map_pictures_->clear();
-    map_entries_ = std::move(map.entries);
+    map_entries_ = std::move(*map);
     for (const pack::Entry& e : map_entries_) {
         map_pictures_->addItem(QString::fromStdString(e.name));
         // The address fields take decimal digits; the map writes hex.

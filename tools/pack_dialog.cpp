@@ -157,9 +157,8 @@ void TPackDialog::BuildClick() {
     const std::vector<NamedFile> outputs{{"the image", name(choice->path)},
                                          {"the header", name(Beside(choice->path, ".h"))},
                                          {"the map", name(Beside(choice->path, ".csv"))}};
-    const std::string problem = Build(paths, options, inputs, outputs);
-    if (!problem.empty()) {
-        QString text = QString::fromStdString(problem) + ".";
+    if (const Result<> built = Build(paths, options, inputs, outputs); !built) {
+        QString text = QString::fromStdString(built.reason()) + ".";
         text[0] = text[0].toUpper();
         prompts().Message("Warning!!", text);
         return;
@@ -178,16 +177,16 @@ void TPackDialog::BuildClick() {
     accept();
 }
 
-std::string TPackDialog::Build(const std::vector<std::string>& paths, const pack::Options& options,
-                               const std::vector<NamedFile>& inputs,
-                               const std::vector<NamedFile>& outputs) {
+Result<> TPackDialog::Build(const std::vector<std::string>& paths, const pack::Options& options,
+                            const std::vector<NamedFile>& inputs,
+                            const std::vector<NamedFile>& outputs) {
     // Every name is judged before a picture is read: an image saved as
     // pictures.h would otherwise be replaced by its own header.
-    if (std::string problem = Outputs_Problem(outputs, inputs); !problem.empty())
-        return problem + "; nothing written";
-    const pack::Packed packed = pack::Pack_Files(paths, options, 0x000000);
-    if (!packed.layout) return packed.error + "; nothing written";
-    return pack::Write_Pack(packed, outputs[0].path, outputs[1].path, outputs[2].path);
+    if (const Result<> files = Check_Outputs(outputs, inputs); !files)
+        return Failure{files.reason() + "; nothing written"};
+    const Result<pack::Packed> packed = pack::Pack_Files(paths, options, 0x000000);
+    if (!packed) return Failure{packed.reason() + "; nothing written"};
+    return pack::Write_Pack(*packed, outputs[0].path, outputs[1].path, outputs[2].path);
 }
 
 bool TPackDialog::eventFilter(QObject* watched, QEvent* event) {

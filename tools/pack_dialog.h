@@ -52,9 +52,9 @@ private:
     void Move_Current(int by);
     // Packs the pictures into the three outputs (image, header, map) or
     // says why not; nothing is written unless all three can be.
-    static std::string Build(const std::vector<std::string>& paths, const pack::Options& options,
-                             const std::vector<NamedFile>& inputs,
-                             const std::vector<NamedFile>& outputs);
+    static Result<> Build(const std::vector<std::string>& paths, const pack::Options& options,
+                          const std::vector<NamedFile>& inputs,
+                          const std::vector<NamedFile>& outputs);
 
     uint32_t start_;
     QListWidget* list_ = nullptr;     // PictureList

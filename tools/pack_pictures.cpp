@@ -108,15 +108,16 @@ uint64_t Max_Pixels(const Options& o) {
 
 }  // namespace
 
-ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t max_pixels) {
+Result<pixels::PixelBuffer> Read_Picture(const std::string& path, uint32_t background,
+                                         uint64_t max_pixels) {
     OpenedPicture opened;
     Open_Picture(path, max_pixels, opened);
-    if (!opened.error.empty()) return {std::nullopt, opened.error};
+    if (!opened.error.empty()) return Failure{opened.error};
     const std::string name = Shown_Name(path);
     if (uint64_t(opened.bytes.size()) < opened.file->size() + 1 && !Read_Rest(opened))
-        return {std::nullopt, "cannot read " + name + ": " + opened.file->error()};
+        return Failure{"cannot read " + name + ": " + opened.file->error()};
     if (uint64_t(opened.bytes.size()) != opened.file->size())
-        return {std::nullopt, name + " changed length while being read"};
+        return Failure{name + " changed length while being read"};
     opened.file.reset();
     QByteArray& data = opened.bytes;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.constData()),
@@ -126,11 +127,11 @@ ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t 
     QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull())
-        return {std::nullopt, name + " cannot be decoded: " + reader.errorString().toStdString()};
+        return Failure{name + " cannot be decoded: " + reader.errorString().toStdString()};
     if (!pixels::Picture_Complete(bytes))
-        return {std::nullopt, name + " ends before the end of its picture"};
+        return Failure{name + " ends before the end of its picture"};
     if (image.size() != opened.size)
-        return {std::nullopt, name + " holds a picture of another size than its header gives"};
+        return Failure{name + " holds a picture of another size than its header gives"};
 
     pixels::PixelBuffer p = pixels::Make_Picture24(image.width(), image.height());
     const int br = int(background >> 16 & 0xFF), bg = int(background >> 8 & 0xFF),
@@ -157,7 +158,7 @@ ReadPicture Read_Picture(const std::string& path, uint32_t background, uint64_t 
             std::memcpy(p.bytes.data() + size_t(y) * p.row_bytes(), bgr.constScanLine(y),
                         p.row_bytes());
     }
-    return {std::move(p), {}};
+    return p;
 }
 
 Result<uint32_t> Parse_Colour(const std::string& text) {
@@ -174,8 +175,8 @@ Result<uint32_t> Parse_Colour(const std::string& text) {
     return uint32_t(c.red()) << 16 | uint32_t(c.green()) << 8 | uint32_t(c.blue());
 }
 
-Packed Pack_Files(const std::vector<std::string>& paths, const Options& options,
-                  uint32_t background) {
+Result<Packed> Pack_Files(const std::vector<std::string>& paths, const Options& options,
+                          uint32_t background) {
     // First every picture's size from its header, stopping at the first
     // that is unreadable or does not fit; then each picture is read, placed
     // and let go, so memory holds the image and one picture.
@@ -185,43 +186,44 @@ Packed Pack_Files(const std::vector<std::string>& paths, const Options& options,
     for (const std::string& path : paths) {
         OpenedPicture opened;
         Open_Picture(path, max_pixels, opened);
-        if (!opened.error.empty()) return {std::nullopt, {}, opened.error};
+        if (!opened.error.empty()) return Failure{opened.error};
         sizes.push_back({Shown_Name(path), opened.size.width(), opened.size.height()});
         end = Picture_End(end, Picture_Bytes(sizes.back(), options.bits_per_pixel),
                           options.alignment);
         if (end > kFlashBytes) break;
     }
-    Planned planned = Plan(sizes, options);
-    if (!planned.layout) return {std::nullopt, {}, planned.error};
-    for (size_t i = 0; i < paths.size(); ++i) planned.layout->entries[i].file = paths[i];
-    std::vector<uint8_t> image(planned.layout->image_size, 0xFF);
+    Result<Layout> planned = Plan(sizes, options);
+    if (!planned) return Failure{planned.reason()};
+    Packed pack{std::move(*planned), {}};
+    for (size_t i = 0; i < paths.size(); ++i) pack.layout.entries[i].file = paths[i];
+    pack.image.assign(pack.layout.image_size, 0xFF);
     for (size_t i = 0; i < paths.size(); ++i) {
-        ReadPicture read = Read_Picture(paths[i], background, max_pixels);
-        if (!read.pixels) return {std::nullopt, {}, read.error};
-        if (read.pixels->width != sizes[i].width || read.pixels->height != sizes[i].height)
-            return {std::nullopt, {}, Shown_Name(paths[i]) + " changed while being packed"};
-        Place_Picture(*planned.layout, i, *read.pixels, image);
+        const Result<pixels::PixelBuffer> read = Read_Picture(paths[i], background, max_pixels);
+        if (!read) return Failure{read.reason()};
+        if (read->width != sizes[i].width || read->height != sizes[i].height)
+            return Failure{Shown_Name(paths[i]) + " changed while being packed"};
+        Place_Picture(pack.layout, i, *read, pack.image);
     }
-    return {std::move(planned.layout), std::move(image), {}};
+    return pack;
 }
 
-std::string Write_Pack(const Packed& pack, const std::string& image_path,
-                       const std::string& header_path, const std::string& map_path) {
-    if (!pack.layout) return pack.error;
+Result<> Write_Pack(const Packed& pack, const std::string& image_path,
+                    const std::string& header_path, const std::string& map_path) {
     struct Output {
         const std::string& path;
         std::string text;
     };
     std::vector<Output> outputs;
     if (!header_path.empty())
-        outputs.push_back({header_path, Header_Text(*pack.layout, header_path)});
-    if (!map_path.empty()) outputs.push_back({map_path, Map_Text(*pack.layout)});
+        outputs.push_back({header_path, Header_Text(pack.layout, header_path)});
+    if (!map_path.empty()) outputs.push_back({map_path, Map_Text(pack.layout)});
     const std::string_view image(reinterpret_cast<const char*>(pack.image.data()),
                                  pack.image.size());
     std::vector<FileBytes> files{{image_path, image}};
     for (const Output& out : outputs) files.push_back({out.path, out.text});
     if (const SetOutcome o = Replace_Files(files); !o.ok)
-        return "cannot write " + Shown_Name(o.path) + ": " + o.reason + "; nothing written";
+        return Failure{"cannot write " + Shown_Name(o.path) + ": " + o.reason +
+                       "; nothing written"};
     return {};
 }
 

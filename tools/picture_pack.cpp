@@ -33,15 +33,16 @@ std::optional<int> Depth_Code(int bits_per_pixel) {
     }
 }
 
-Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
+Result<Layout> Plan(const std::vector<PictureSize>& pictures, const Options& o) {
     if (!Depth_Code(o.bits_per_pixel))
-        return {std::nullopt, "the depth must be 8, 16 or 24 bits per pixel"};
+        return Failure{"the depth must be 8, 16 or 24 bits per pixel"};
     if (o.alignment == 0 || o.alignment > kFlashBytes)
-        return {std::nullopt, "the alignment must be from 1 to 67108864 bytes"};
-    if (o.start >= kFlashBytes) return {std::nullopt, "the start address lies beyond 512 Mb"};
-    if (pictures.empty()) return {std::nullopt, "no pictures to pack"};
+        return Failure{"the alignment must be from 1 to 67108864 bytes"};
+    if (o.start >= kFlashBytes) return Failure{"the start address lies beyond 512 Mb"};
+    if (pictures.empty()) return Failure{"no pictures to pack"};
 
     std::vector<std::string> files;
+    files.reserve(pictures.size());
     for (const PictureSize& p : pictures) files.push_back(p.file);
     const std::vector<std::string> names = C_Names(files);
 
@@ -60,12 +61,12 @@ Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
         next = Picture_End(next, e.length, o.alignment);
         e.address = next - e.length;
         if (next > kFlashBytes)
-            return {std::nullopt, p.file + " ends at flash address " + Hex32(next) +
-                                      ", past the end of a 512 Mb flash"};
+            return Failure{p.file + " ends at flash address " + Hex32(next) +
+                           ", past the end of a 512 Mb flash"};
         layout.entries.push_back(std::move(e));
     }
     layout.image_size = next - o.start;
-    return {std::move(layout), {}};
+    return layout;
 }
 
 std::vector<std::string> C_Names(const std::vector<std::string>& files) {
@@ -275,8 +276,8 @@ std::string Map_Text(const Layout& layout) {
     return t;
 }
 
-ParsedMap Parse_Map(const std::string& text) {
-    ParsedMap map;
+Result<std::vector<Entry>> Parse_Map(const std::string& text) {
+    std::vector<Entry> entries;
     size_t at = 0;
     int number = 0;
     std::vector<std::string> f;
@@ -306,16 +307,12 @@ ParsedMap Parse_Map(const std::string& text) {
             why = "the length '" + f[6] + "' is not a number";
         else if (address >= kFlashBytes)
             why = "the address " + f[2] + " lies beyond 512 Mb";
-        if (!why.empty()) {
-            map.entries.clear();
-            map.error = "line " + std::to_string(number) + " is not a picture of a map: " + why;
-            return map;
-        }
-        map.entries.push_back(
-            Entry{f[0], f[1], address, int(width), int(height), int(depth), length});
+        if (!why.empty())
+            return Failure{"line " + std::to_string(number) + " is not a picture of a map: " + why};
+        entries.push_back(Entry{f[0], f[1], address, int(width), int(height), int(depth), length});
     }
-    if (map.entries.empty()) map.error = "the map lists no pictures";
-    return map;
+    if (entries.empty()) return Failure{"the map lists no pictures"};
+    return entries;
 }
 
 }  // namespace zq::pack

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/pixel_encoding.h"
 
 namespace zq::pack {
@@ -42,11 +43,6 @@ struct Layout {
     uint64_t image_size = 0;  // bytes of the image, from start to the last picture's end
 };
 
-struct Planned {
-    std::optional<Layout> layout;
-    std::string error;
-};
-
 struct PictureSize {
     std::string file;
     int width = 0, height = 0;
@@ -55,7 +51,7 @@ struct PictureSize {
 // Places the pictures in the order given, each from the next multiple of
 // the alignment; refused when the options are unusable or the pack runs
 // past the end of the largest flash.
-Planned Plan(const std::vector<PictureSize>& pictures, const Options& options);
+Result<Layout> Plan(const std::vector<PictureSize>& pictures, const Options& options);
 
 // C names from file names: the name without folder and extension, every
 // character other than a letter, digit or underscore made an underscore,
@@ -96,12 +92,9 @@ std::string Map_Text(const Layout& layout);
 // pictures a 512 Mb flash can hold at any sensible size.
 inline constexpr uint64_t kLargestMapBytes = 64u << 20;
 
-// Reads a map back (as the DMA window does); a line that cannot be read
-// yields an error naming its number and what is wrong in it.
-struct ParsedMap {
-    std::vector<Entry> entries;
-    std::string error;
-};
-ParsedMap Parse_Map(const std::string& text);
+// Reads a map back (as the DMA window does): its pictures; a line that
+// cannot be read refuses the map, the reason naming the line's number and
+// what is wrong in it.
+Result<std::vector<Entry>> Parse_Map(const std::string& text);
 
 }  // namespace zq::pack

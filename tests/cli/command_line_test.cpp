@@ -99,11 +99,11 @@ TEST(CommandLineFiles, RefusesWhatCannotBeAScript) {
         CommandLine line;
         line.script_path = c.script;
         line.trace_path = c.trace;
-        const std::string error = Check_Files(line);
-        if (!c.error) {
-            EXPECT_EQ(error, "") << c.name;
-        } else {
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        const Result<> files = Check_Files(line);
+        EXPECT_EQ(files.ok(), c.error == nullptr) << c.name << ": " << files.reason();
+        if (c.error) {
+            EXPECT_NE(files.reason().find(c.error), std::string::npos)
+                << c.name << ": " << files.reason();
         }
     }
 }

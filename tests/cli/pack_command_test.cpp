@@ -75,11 +75,12 @@ TEST_F(PackCommand, WritesImageHeaderAndMap) {
                        c.console),
               kExitOk)
         << c.Err();
-    const pack::ParsedMap map = pack::Parse_Map(Slurp(P("p.csv")));
-    ASSERT_EQ(map.entries.size(), 3u) << map.error;
-    EXPECT_EQ(map.entries[0].name, "clear");
-    EXPECT_EQ(map.entries[1].address, 0x11000u);
-    EXPECT_EQ(map.entries[2].address, 0x14000u);  // 100 x 50 x 2 = 10000 bytes: 3 sectors
+    const Result<std::vector<pack::Entry>> map = pack::Parse_Map(Slurp(P("p.csv")));
+    ASSERT_TRUE(map) << map.reason();
+    ASSERT_EQ(map->size(), 3u);
+    EXPECT_EQ((*map)[0].name, "clear");
+    EXPECT_EQ((*map)[1].address, 0x11000u);
+    EXPECT_EQ((*map)[2].address, 0x14000u);  // 100 x 50 x 2 = 10000 bytes: 3 sectors
     EXPECT_EQ(fs::file_size(P("p.bin")), 0x4000u + 64 * 64 * 2);
     EXPECT_NE(Slurp(P("p.h")).find("#define PHOTO_ADDRESS 0x00014000u"), std::string::npos);
 }
@@ -168,11 +169,12 @@ TEST_F(PackCommand, RoundTripThroughFlashAndDmaOntoTheCanvas) {
     ControllerSnapshot s;
     s.canvas_image_width = s.main_image_width = 1024;
     s.canvas_depth_code = 1;
-    const pack::ParsedMap map = pack::Parse_Map(Slurp(P("r.csv")));
-    ASSERT_EQ(map.entries.size(), 3u);
+    const Result<std::vector<pack::Entry>> map = pack::Parse_Map(Slurp(P("r.csv")));
+    ASSERT_TRUE(map) << map.reason();
+    ASSERT_EQ(map->size(), 3u);
     const int at_x[3] = {0, 40, 150};
     for (size_t i = 0; i < 3; ++i) {
-        const pack::Entry& e = map.entries[i];
+        const pack::Entry& e = (*map)[i];
         dma::DmaValues v;
         v.x = at_x[i];
         v.y = 10;
@@ -208,8 +210,8 @@ TEST_F(PackCommand, RoundTripThroughFlashAndDmaOntoTheCanvas) {
         want.push_back(*pixels::Encode_Picture(r.picture->pixels, 1));
     }
     for (size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(map.entries[i].file);
-        const pack::Entry& e = map.entries[i];
+        SCOPED_TRACE((*map)[i].file);
+        const pack::Entry& e = (*map)[i];
         std::vector<uint8_t> shown;
         for (int y = 0; y < e.height; ++y) {
             const size_t row = (size_t(10 + y) * 1024 + size_t(at_x[i])) * 2;

@@ -242,8 +242,8 @@ TEST_F(PackFiles, AHugeSparsePictureIsJudgedByItsHeader) {
         SCOPED_TRACE(k.what);
         const test::ChildOutcome child = test::Run_In_Child(
             [&] {
-                const pack::Packed packed = pack::Pack_Files({k.picture}, {16, 4, 0}, 0);
-                return !packed.layout && packed.error.find(k.says) != std::string::npos ? 0 : 1;
+                const Result<pack::Packed> packed = pack::Pack_Files({k.picture}, {16, 4, 0}, 0);
+                return !packed && packed.reason().find(k.says) != std::string::npos ? 0 : 1;
             },
             10);
         EXPECT_TRUE(child.finished);

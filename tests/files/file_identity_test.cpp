@@ -102,12 +102,10 @@ TEST_F(FileNames, OutputsThatCannotBeFilesAreNamedWithTheReason) {
         {P("log"), ""},
     };
     for (const Case& c : cases) {
-        const std::string problem = Output_Problem(c.path);
-        if (c.says.empty()) {
-            EXPECT_EQ(problem, "") << c.path;
-        } else {
-            EXPECT_NE(problem.find(c.says), std::string::npos) << c.path << ": " << problem;
-        }
+        const Result<> output = Check_Output(c.path);
+        EXPECT_EQ(output.ok(), c.says.empty()) << c.path;
+        EXPECT_NE(output.reason().find(c.says), std::string::npos)
+            << c.path << ": " << output.reason();
     }
     // The writer refuses the same targets, and the log behind the link is
     // left as it was (a rename would have put a new file in its place).
@@ -121,18 +119,19 @@ TEST_F(FileNames, OutputsThatCannotBeFilesAreNamedWithTheReason) {
     ::close(log);
 }
 
-TEST_F(FileNames, OutputsProblemNamesBothFilesOfAClash) {
+TEST_F(FileNames, CheckOutputsNamesBothFilesOfAClash) {
     Write(P("in.png"), "p");
     fs::create_symlink(P("in.png"), P("alias.bin"));
     const std::vector<NamedFile> inputs{{"the picture", P("in.png")}};
-    EXPECT_EQ(Outputs_Problem({{"--out", P("x.bin")}, {"--header", P("x.h")}}, inputs), "");
-    const std::string twice =
-        Outputs_Problem({{"--out", P("x.bin")}, {"--header", P("x.bin")}}, inputs);
-    EXPECT_NE(twice.find("--header " + P("x.bin") + " is the same file as --out"),
+    EXPECT_TRUE(Check_Outputs({{"--out", P("x.bin")}, {"--header", P("x.h")}}, inputs));
+    const Result<> twice = Check_Outputs({{"--out", P("x.bin")}, {"--header", P("x.bin")}}, inputs);
+    EXPECT_FALSE(twice);
+    EXPECT_NE(twice.reason().find("--header " + P("x.bin") + " is the same file as --out"),
               std::string::npos)
-        << twice;
-    const std::string over = Outputs_Problem({{"--out", P("alias.bin")}}, inputs);
-    EXPECT_NE(over.find("the picture " + P("in.png")), std::string::npos) << over;
+        << twice.reason();
+    const Result<> over = Check_Outputs({{"--out", P("alias.bin")}}, inputs);
+    EXPECT_FALSE(over);
+    EXPECT_NE(over.reason().find("the picture " + P("in.png")), std::string::npos) << over.reason();
 }
 
 TEST_F(FileNames, InputsThatAreNotFilesAreRefusedAtOnce) {

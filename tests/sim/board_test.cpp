@@ -73,32 +73,24 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
     }
 }
 
-TEST(SimOptions, OneWordReaderForTheToolAndEveryCommand) {
+TEST(SimOptions, OneValueReaderForTheToolAndEveryCommand) {
     struct Row {
-        const char* word;
-        bool is_simulate;
+        const char* text;    // after "--simulate="
         const char* reason;  // empty when the options are taken
     };
     const Row rows[] = {
-        {"--simulate", true, ""},
-        {"--simulate=5194,boards=2", true, ""},
-        {"--simulate=", true, ""},
-        {"--simulate=5190", true,
-         "--simulate: unknown model '5190' (use 5199, 5198, 5194 or 5192)"},
-        {"--simulate=boards=0", true, "--simulate: bad value in simulator option 'boards=0'"},
-        {"--simulated", false, ""},
-        {"--simulate5194", false, ""},
-        {"-simulate", false, ""},
+        {"", ""},
+        {"5194,boards=2", ""},
+        {"5190", "--simulate: unknown model '5190' (use 5199, 5198, 5194 or 5192)"},
+        {"boards=0", "--simulate: bad value in simulator option 'boards=0'"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.word);
-        const auto p = Simulate_Word(r.word);
-        ASSERT_EQ(p.has_value(), r.is_simulate);
-        if (!p) continue;
-        EXPECT_EQ(p->reason(), r.reason);
-        EXPECT_EQ(p->ok(), std::string(r.reason).empty());
+        SCOPED_TRACE(r.text);
+        const auto p = Simulate_Value(r.text);
+        EXPECT_EQ(p.reason(), r.reason);
+        EXPECT_EQ(p.ok(), std::string(r.reason).empty());
     }
-    EXPECT_EQ(Simulate_Word("--simulate=5194")->value()->model, Model::M5194);
+    EXPECT_EQ(Simulate_Value("5194")->model, Model::M5194);
 }
 
 class BoardLink : public ::testing::Test {

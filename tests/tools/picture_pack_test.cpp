@@ -57,12 +57,12 @@ TEST(PicturePack, PlacesPicturesByAlignmentAndStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Planned p = Plan(two, c.options);
-        ASSERT_TRUE(p.layout) << p.error;
-        EXPECT_EQ(p.layout->entries[0].address, c.first);
-        EXPECT_EQ(p.layout->entries[1].address, c.second);
-        EXPECT_EQ(p.layout->image_size, c.size);
-        EXPECT_EQ(p.layout->entries[1].length, 4u * uint64_t(c.options.bits_per_pixel / 8));
+        const Result<Layout> p = Plan(two, c.options);
+        ASSERT_TRUE(p) << p.reason();
+        EXPECT_EQ(p->entries[0].address, c.first);
+        EXPECT_EQ(p->entries[1].address, c.second);
+        EXPECT_EQ(p->image_size, c.size);
+        EXPECT_EQ(p->entries[1].length, 4u * uint64_t(c.options.bits_per_pixel / 8));
     }
 }
 
@@ -91,13 +91,13 @@ TEST(PicturePack, RefusesUnusableOptionsAndAnOverfullPack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Planned p = Plan(c.pictures, c.options);
+        const Result<Layout> p = Plan(c.pictures, c.options);
         if (!c.says) {
-            EXPECT_TRUE(p.layout) << p.error;
+            EXPECT_TRUE(p) << p.reason();
             continue;
         }
-        EXPECT_FALSE(p.layout);
-        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        EXPECT_FALSE(p);
+        EXPECT_NE(p.reason().find(c.says), std::string::npos) << p.reason();
     }
 }
 
@@ -138,9 +138,9 @@ TEST(PicturePack, ImageHoldsEachPictureEncodedAndErasedGaps) {
     a.bytes = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};  // red, blue (B, G, R)
     pixels::PixelBuffer b = pixels::Make_Picture24(1, 1);
     b.bytes = {0x00, 0xFF, 0x00};  // green
-    const Planned p = Plan({{"a.png", 2, 1}, {"b.png", 1, 1}}, {16, 8, 2});
-    ASSERT_TRUE(p.layout);
-    const std::vector<uint8_t> image = Build_Image(*p.layout, {&a, &b});
+    const Result<Layout> p = Plan({{"a.png", 2, 1}, {"b.png", 1, 1}}, {16, 8, 2});
+    ASSERT_TRUE(p);
+    const std::vector<uint8_t> image = Build_Image(*p, {&a, &b});
     // From flash 2: gap to 8, red and blue 5-6-5 low byte first, gap to 16, green.
     const std::vector<uint8_t> want = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8,
                                        0x1F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 0x07};
@@ -154,8 +154,8 @@ std::string Upper_Name(std::string s) {
 
 Layout Sample_Layout() {
     Options o{16, 4096, 0xFFF000};
-    Planned p = Plan({{"pics/*/1 logo.png", 33, 17}, {"a*/odd, \"name\".bmp", 100, 50}}, o);
-    return *p.layout;
+    Result<Layout> p = Plan({{"pics/*/1 logo.png", 33, 17}, {"a*/odd, \"name\".bmp", 100, 50}}, o);
+    return *p;
 }
 
 TEST(PicturePack, HeaderCarriesDefinesAndTheDmaLines) {
@@ -215,15 +215,15 @@ TEST(PicturePack, HeaderCompilesForHostileNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Planned p = Plan({{c.picture, 4, 2}}, Options{16, 4, 0});
-        ASSERT_TRUE(p.layout) << p.error;
+        const Result<Layout> p = Plan({{c.picture, 4, 2}}, Options{16, 4, 0});
+        ASSERT_TRUE(p) << p.reason();
         const std::string header = dir + c.header;
         const std::string source = dir + "hostile_use.c";
-        const std::string text = Header_Text(*p.layout, header);
+        const std::string text = Header_Text(*p, header);
         std::ofstream(header) << text;
         std::ofstream(source) << "#include \"" << c.header << "\"\n#include \"" << c.header
                               << "\"\nunsigned long a = PACK_START + PACK_TOTAL_SIZE + "
-                              << Upper_Name(p.layout->entries[0].name) << "_WIDTH;\n";
+                              << Upper_Name(p->entries[0].name) << "_WIDTH;\n";
         const std::string cmd =
             "cc -std=c99 -Wall -Werror -c -o /dev/null -I" + dir + " " + source + " 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << text;
@@ -248,9 +248,9 @@ TEST(PicturePack, MapErrorsNameTheirCause) {
         {"a,a.png,0x4000000,4,2,16,16", "lies beyond 512 Mb"},
     };
     for (const Case& c : cases) {
-        const ParsedMap m = Parse_Map(head + c.line + "\n");
-        EXPECT_TRUE(m.entries.empty());
-        EXPECT_NE(m.error.find(c.says), std::string::npos) << m.error;
+        const Result<std::vector<Entry>> m = Parse_Map(head + c.line + "\n");
+        EXPECT_FALSE(m);
+        EXPECT_NE(m.reason().find(c.says), std::string::npos) << m.reason();
     }
 }
 
@@ -261,12 +261,12 @@ TEST(PicturePack, MapReadsBackAsWritten) {
     EXPECT_NE(text.find("picture_1_logo,pics/*/1 logo.png,0x00FFF000,33,17,16,1122\n"),
               std::string::npos)
         << text;
-    const ParsedMap back = Parse_Map(text);
-    ASSERT_TRUE(back.error.empty()) << back.error;
-    ASSERT_EQ(back.entries.size(), 2u);
-    EXPECT_EQ(back.entries[1].file, "a*/odd, \"name\".bmp");
-    EXPECT_EQ(back.entries[1].address, 0x1000000u);
-    EXPECT_EQ(back.entries[1].length, 10000u);
+    const Result<std::vector<Entry>> back = Parse_Map(text);
+    ASSERT_TRUE(back) << back.reason();
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[1].file, "a*/odd, \"name\".bmp");
+    EXPECT_EQ((*back)[1].address, 0x1000000u);
+    EXPECT_EQ((*back)[1].length, 10000u);
 }
 
 TEST(PicturePack, MapLinesThatCannotBeReadAreNamed) {
@@ -286,14 +286,15 @@ TEST(PicturePack, MapLinesThatCannotBeReadAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ParsedMap m = Parse_Map(c.text);
-        EXPECT_TRUE(m.entries.empty());
-        EXPECT_NE(m.error.find(c.says), std::string::npos) << m.error;
+        const Result<std::vector<Entry>> m = Parse_Map(c.text);
+        EXPECT_FALSE(m);
+        EXPECT_NE(m.reason().find(c.says), std::string::npos) << m.reason();
     }
     // Windows line ends and a last line without one are read.
-    const ParsedMap crlf = Parse_Map("n,f,a,w,h,d,l\r\nx,x.png,4096,2,3,8,6");
-    ASSERT_EQ(crlf.entries.size(), 1u);
-    EXPECT_EQ(crlf.entries[0].address, 4096u);
+    const Result<std::vector<Entry>> crlf = Parse_Map("n,f,a,w,h,d,l\r\nx,x.png,4096,2,3,8,6");
+    ASSERT_TRUE(crlf) << crlf.reason();
+    ASSERT_EQ(crlf->size(), 1u);
+    EXPECT_EQ((*crlf)[0].address, 4096u);
 }
 
 }  // namespace
