@@ -109,7 +109,7 @@ Result<FlashArgs> Parse_Flash_Args(const std::vector<std::string>& args) {
 
 Result<ReadArgs> Parse_Read_Args(const std::vector<std::string>& args) {
     ReadArgs r;
-    const OptionRule length = {"--length", Takes::Value, false,
+    const OptionRule length = {"--length", Takes::Value, true,
                                [&](const std::string& value) -> Result<> {
                                    const auto bytes = Parse_Number(value);
                                    if (!bytes || *bytes == 0)

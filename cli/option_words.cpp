@@ -55,7 +55,10 @@ OptionRule Flag_Option(const std::string& name, bool& to) {
 
 OptionRule File_Name_Option(const std::string& name, std::string& into, bool once) {
     return {name, Takes::Value, once, [name, &into](const std::string& value) {
-                if (value.empty()) return Result<>(Failure{name + " needs a file name"});
+                // "--trace --simulate" is a forgotten file name, not a file
+                // called "--simulate" (a file of that name is ./--simulate).
+                if (value.empty() || value.compare(0, 2, "--") == 0)
+                    return Result<>(Failure{name + " needs a file name"});
                 into = value;
                 return Result<>();
             }};

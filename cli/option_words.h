@@ -46,7 +46,7 @@ struct OtherWord {
 // An option that takes nothing and sets `to` when given.
 OptionRule Flag_Option(const std::string& name, bool& to);
 // An option that names a file (--trace FILE) into `into`; refused with
-// none: "--trace needs a file name".
+// none, or with a next word that is an option: "--trace needs a file name".
 OptionRule File_Name_Option(const std::string& name, std::string& into, bool once);
 
 // Walks words in order, handing each option's value to its rule and every

@@ -46,7 +46,11 @@ QSize Size_In(const QByteArray& data, QByteArray* kind) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (kind) *kind = reader.format();
-    return reader.size();
+    // A BMP stored top-down gives a negative height in its header, and the
+    // reader hands it on as it stands; the picture is as tall either way.
+    QSize size = reader.size();
+    if (size.height() < 0) size.setHeight(-size.height());
+    return size;
 }
 
 bool Read_Rest(OpenedPicture& p) {

@@ -117,6 +117,12 @@ TEST(ReadArgs, TakesTheRangeAndTheOutputFile) {
         {{"--size", "32Mb", "--cs", "0", "--length", "x", "o.bin"}, "--length: 'x'"},
         {{"--size", "32Mb", "--cs", "0"}, "no output file"},
         {{"--size", "32Mb", "--cs", "0", "--verify", "o.bin"}, "unknown option '--verify'"},
+        // Two lengths would read one range and leave the user guessing which.
+        {{"--size", "32Mb", "--cs", "0", "--length", "1", "--length", "2", "o.bin"},
+         "--length is given twice, as '1' and as '2'"},
+        // A forgotten file name: no trace file called "--quiet".
+        {{"--size", "32Mb", "--cs", "0", "--trace", "--quiet", "o.bin"},
+         "--trace needs a file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -293,6 +293,27 @@ TEST_F(PackFiles, APackThatFitsHoldsTheImageAndOnePictureAtATime) {
     EXPECT_LT(child.peak_kib, 40 * 1024);
 }
 
+TEST_F(PackFiles, ABmpStoredTopDownReadsAsTheSamePicture) {
+    // The same 6 x 3 picture with its rows stored top to bottom: the header
+    // gives the height as -3.
+    std::vector<uint8_t> top_down = test::Bmp_Bytes(6, 3, 24, test::Pattern_Rgb);
+    const size_t stride = (6 * 3 + 3) / 4 * 4, offset = 14 + 40;
+    std::vector<uint8_t> rows(top_down.begin() + offset, top_down.end());
+    for (size_t r = 0; r < 3; ++r)
+        std::copy_n(rows.begin() + std::ptrdiff_t((2 - r) * stride), stride,
+                    top_down.begin() + std::ptrdiff_t(offset + r * stride));
+    const uint32_t minus_three = uint32_t(-3);
+    for (int i = 0; i < 4; ++i) top_down[22 + size_t(i)] = uint8_t(minus_three >> (8 * i));
+    test::Write_File(P("top_down.bmp"), top_down);
+
+    const auto bottom_up = pack::Read_Picture(P("b.bmp"), 0);
+    const auto stored_down = pack::Read_Picture(P("top_down.bmp"), 0);
+    ASSERT_TRUE(bottom_up) << bottom_up.reason();
+    ASSERT_TRUE(stored_down) << stored_down.reason();
+    EXPECT_EQ(stored_down->height, 3);
+    EXPECT_TRUE(*stored_down == *bottom_up);
+}
+
 TEST_F(PackFiles, NamesAreBytes) {
     // Not UTF-8: the file must be found by its bytes and shown escaped.
     const std::string odd = P("\xFF\xFE.png");
