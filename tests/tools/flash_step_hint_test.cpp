@@ -16,33 +16,31 @@ RunningStep Step_Of(Step step, std::string sequence, uint64_t done, uint64_t tot
     return s;
 }
 
-struct HintCase {
-    const char* name;
-    RunningStep step;
-    const char* hint;
-};
-
-class RunningHintTest : public testing::TestWithParam<HintCase> {};
-
-TEST_P(RunningHintTest, SaysTheStepAndHowFar) {
-    EXPECT_EQ(Running_Hint("Program SPI Flash", GetParam().step), GetParam().hint);
+TEST(RunningHintTest, SaysTheStepAndHowFar) {
+    struct Case {
+        const char* name;
+        RunningStep step;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"program alone", Step_Of(Step::Program, "", 42, 100),
+         "Program SPI Flash \u2014 Program running, 42 %"},
+        // Named by its own step, a hold of one step is no sequence.
+        {"hold named as the step", Step_Of(Step::Verify, "Verify", 0, 4096),
+         "Program SPI Flash \u2014 Verify running, 0 %"},
+        {"within auto", Step_Of(Step::Program, "Auto", 3, 4),
+         "Program SPI Flash \u2014 Auto: Program running, 75 %"},
+        // An erase has no measure: how long it has run instead.
+        {"erase by time", Step_Of(Step::Erase, "Auto", 0, 0, 12.9),
+         "Program SPI Flash \u2014 Auto: Erase running, 12 s"},
+        {"erase just begun", Step_Of(Step::Erase, "", 0, 0, 0),
+         "Program SPI Flash \u2014 Erase running, 0 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Running_Hint("Program SPI Flash", c.step), c.hint);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, RunningHintTest,
-    testing::Values(HintCase{"program_alone", Step_Of(Step::Program, "", 42, 100),
-                             "Program SPI Flash \u2014 Program running, 42 %"},
-                    // Named by its own step, a hold of one step is no sequence.
-                    HintCase{"hold_named_as_the_step", Step_Of(Step::Verify, "Verify", 0, 4096),
-                             "Program SPI Flash \u2014 Verify running, 0 %"},
-                    HintCase{"within_auto", Step_Of(Step::Program, "Auto", 3, 4),
-                             "Program SPI Flash \u2014 Auto: Program running, 75 %"},
-                    // An erase has no measure: how long it has run instead.
-                    HintCase{"erase_by_time", Step_Of(Step::Erase, "Auto", 0, 0, 12.9),
-                             "Program SPI Flash \u2014 Auto: Erase running, 12 s"},
-                    HintCase{"erase_just_begun", Step_Of(Step::Erase, "", 0, 0, 0),
-                             "Program SPI Flash \u2014 Erase running, 0 s"}),
-    [](const testing::TestParamInfo<HintCase>& row) { return row.param.name; });
 
 TEST(PercentDoneTest, RoundsDownSoOnlyTheWholeIsAHundred) {
     EXPECT_EQ(Percent_Done(Step_Of(Step::Program, "", 0, 256)), 0);
