@@ -18,11 +18,16 @@ Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
-        if (options_ended) {
-            p.pictures.push_back(a);
-        } else if (a == "--") {
+        if (!options_ended && a == "--") {
             options_ended = true;
-        } else if (Take_Option(args, i, "--depth", value)) {
+            continue;
+        }
+        // After "--", and for "-" or any word not starting with '-': a picture.
+        if (options_ended || a.size() < 2 || a[0] != '-') {
+            p.pictures.push_back(a);
+            continue;
+        }
+        if (Take_Option(args, i, "--depth", value)) {
             if (std::string e = given.Once("--depth", value); !e.empty()) return refuse(e);
             if (value != "8" && value != "16" && value != "24")
                 return refuse("--depth: '" + value + "' is not 8, 16 or 24");
@@ -59,10 +64,8 @@ Result<PackArgs> Parse_Pack_Args(const std::vector<std::string>& args) {
             if (std::string e = given.Once("--map", value); !e.empty()) return refuse(e);
             if (value.empty()) return refuse("--map needs a file name");
             p.map = value;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return refuse("unknown option '" + a + "'");
         } else {
-            p.pictures.push_back(a);
+            return refuse("unknown option '" + a + "'");
         }
     }
     if (!have_depth) return refuse("--depth is needed (8, 16 or 24)");
