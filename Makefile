@@ -61,7 +61,7 @@ fuzz: setup build-fuzz/build.ninja
 check-format: setup
 	@bash scripts/check_format.sh
 
-# clang-tidy (.clang-tidy) over the product and the tests without windows,
+# clang-tidy (.clang-tidy) over the product and the tests built without Qt,
 # from the normal tree's compile commands.
 check-tidy: setup build/build.ninja
 	@bash scripts/check_tidy.sh build $(JOBS)

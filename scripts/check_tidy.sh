@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over the C++ files of a configured build tree:
 # every file of the product (the core libraries, the headless commands, the
-# windows, the tool, the developer programs) and the tests without windows
-# (the core tests, the fuzz and bench programs when built). The window
-# tests are left out: the checks walk every declaration of the Qt headers a
-# file includes, about 13 s of CPU per window file, and the 70-odd window
-# tests would add ten minutes to `make test`. Generated files (moc) are
-# never checked.
+# windows, the tool, the developer programs) and the tests compiled without
+# Qt. The tests built with Qt (the window tests, and the core tests, which
+# link QtGui) are left out for time: the checks walk every declaration of
+# the Qt headers a file includes, about 13 s of CPU per window file, and the
+# 120-odd such tests would add over ten minutes to `make test`. Generated
+# files (moc) are never checked.
 # The tree's compile commands name gcc's precompiled Qt header, which clang
 # cannot read: the checks run on a copy of them without it (a clang one
 # saves nothing, the walk over the declarations costs the same).
@@ -32,7 +32,7 @@ for e in entries:
     command = e.get("command") or shlex.join(e.get("arguments", []))
     if not path.startswith(root) or path.startswith(build):
         continue
-    if path.startswith(tests) and "qtwidgets" in command.lower():
+    if path.startswith(tests) and "qt6" in command.lower():
         continue
     # gcc's precompiled header out, the headers it stands for read as text.
     command = re.sub(r" -Winvalid-pch| -include \S*/cmake_pch\.hxx", "", command)
