@@ -44,10 +44,12 @@ PY
 [ ${#files[@]} -gt 0 ] || { echo "check_tidy: no C++ files in $build" >&2; exit 1; }
 
 # One clang-tidy per file, JOBS at a time; each prints only its findings.
+# gcc's own warning options (-Wno-maybe-uninitialized on one file) are
+# unknown to clang and are not findings.
 # xargs exits non-zero when any of them did.
 status=0
 printf '%s\n' "${files[@]}" | sort -u |
-  xargs -P "$jobs" -n 1 "$tidy" -p "$commands" --quiet 2> >(grep -v ' warnings\? generated\.$' >&2) ||
+  xargs -P "$jobs" -n 1 "$tidy" -p "$commands" --quiet --extra-arg=-Wno-unknown-warning-option 2> >(grep -v ' warnings\? generated\.$' >&2) ||
   status=$?
 if [ "$status" -ne 0 ]; then
   echo "check_tidy: findings above (.clang-tidy lists the checks)" >&2

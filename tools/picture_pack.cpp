@@ -42,6 +42,7 @@ Planned Plan(const std::vector<PictureSize>& pictures, const Options& o) {
     if (pictures.empty()) return {std::nullopt, "no pictures to pack"};
 
     std::vector<std::string> files;
+    files.reserve(pictures.size());
     for (const PictureSize& p : pictures) files.push_back(p.file);
     const std::vector<std::string> names = C_Names(files);
 
