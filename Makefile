@@ -61,8 +61,8 @@ fuzz: setup build-fuzz/build.ninja
 check-format: setup
 	@bash scripts/check_format.sh
 
-# clang-tidy (.clang-tidy) over the files built without Qt, from the normal
-# tree's compile commands.
+# clang-tidy (.clang-tidy) over the product and the tests built without Qt,
+# from the normal tree's compile commands.
 check-tidy: setup build/build.ninja
 	@bash scripts/check_tidy.sh build $(JOBS)
 

@@ -86,7 +86,7 @@ void FlashSession::Say(const std::string& what) {
 }
 
 std::string FlashSession::Board_Problem() {
-    const std::string text = link_.Connect_Problem_Text();
+    std::string text = link_.Connect_Problem_Text();
     if (!text.empty()) return text;
     if (link_.bridge_connected) return {};
     std::string wanted;

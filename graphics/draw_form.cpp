@@ -361,7 +361,7 @@ void TDrawForm1::Run(Figure figure) {
     draw::DrawValues v;
     int32_t* window[] = {&v.window_x, &v.window_y, &v.window_width, &v.window_height};
     for (int i = 0; i < 4; ++i) {
-        const auto value = Read_Field(edits_[size_t(i + 1)]);
+        const auto value = Read_Field(edits_[size_t(i) + 1]);
         if (!value) return;
         *window[i] = *value;
     }

@@ -14,7 +14,11 @@ std::span<const int> Zoom_Steps() {
 }
 
 QSize Zoomed_Size(QSize picture, int percent) {
-    if (percent >= 100) return picture * (percent / 100);
+    // Whole multiples above 100 %: every pixel the same number of times.
+    if (percent >= 100) {
+        const int times = percent / 100;
+        return {picture.width() * times, picture.height() * times};
+    }
     const int factor = 100 / percent;
     // A part-covered block at the right or bottom edge still shows.
     return {(picture.width() + factor - 1) / factor, (picture.height() + factor - 1) / factor};

@@ -76,8 +76,10 @@ const Row kBtePage[] = {
     {"Alpha Level:", "Label64"},
 };
 
+// The page's value labels go into LABELS by object name, for Show_Values.
 template <size_t N>
-QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N]) {
+QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N],
+                   std::map<std::string, QLabel*>& labels) {
     auto* page = new QWidget(parent);
     page->setObjectName(name);
     auto* grid = new QGridLayout(page);
@@ -91,6 +93,7 @@ QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N]) {
         caption->setObjectName(QString("Label%1").arg(number));
         auto* value = new QLabel("_", page);
         value->setObjectName(row.value_label);
+        labels[row.value_label] = value;
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         Set_Text_Colour(value, QColor(0x00307f));
         grid->addWidget(caption, r, 0, Qt::AlignRight);
@@ -127,9 +130,12 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    PageControl1->addTab(Make_Page(PageControl1, "TabSheet1", kWindowPage), "Window Info.");
-    PageControl1->addTab(Make_Page(PageControl1, "TabSheet2", kFontPage), "Font Info.");
-    PageControl1->addTab(Make_Page(PageControl1, "TabSheet3", kBtePage), "BTE Info. ");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet1", kWindowPage, value_labels_),
+                         "Window Info.");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet2", kFontPage, value_labels_),
+                         "Font Info.");
+    PageControl1->addTab(Make_Page(PageControl1, "TabSheet3", kBtePage, value_labels_),
+                         "BTE Info. ");
     layout->addWidget(PageControl1);
 
     // Said plainly while the last refresh could not read everything: the
@@ -177,8 +183,8 @@ void TStatusForm1::Show_Values() {
     const ControllerSnapshot& s = snapshot();
     for (const StatusValue& v : Status_Values(s)) {
         // A field of a reply that never came whole keeps its "_".
-        if (auto* label = findChild<QLabel*>(v.label))
-            label->setText(QString::fromStdString(v.text));
+        if (auto it = value_labels_.find(v.label); it != value_labels_.end())
+            it->second->setText(QString::fromStdString(v.text));
     }
     incomplete_line_->setText(s.Nothing_Read() ? kNothingReadNote : kLastReadNote);
     incomplete_line_->setVisible(!s.last_refresh_complete);

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <map>
+#include <string>
+
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -41,6 +44,9 @@ private:
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QLabel* incomplete_line_ = nullptr;
+    // The value labels of the three pages by object name ("Label66"), as
+    // the status table names them.
+    std::map<std::string, QLabel*> value_labels_;
 };
 
 }  // namespace zq

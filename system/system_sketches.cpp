@@ -112,11 +112,12 @@ void PclkEdgeSketch::paintEvent(QPaintEvent*) {
     p.setPen(ink);
     for (int i = first_sample - 1, n = 0; i + 2 <= 8; i += 2, ++n) {
         const int x0 = left + i * half, x1 = x0 + 2 * half;
+        const int middle = (data_top + data_bottom) / 2;  // on a whole pixel
         QPainterPath cell;
-        cell.moveTo(x0, (data_top + data_bottom) / 2);
+        cell.moveTo(x0, middle);
         cell.lineTo(x0 + 3, data_top);
         cell.lineTo(x1 - 3, data_top);
-        cell.lineTo(x1, (data_top + data_bottom) / 2);
+        cell.lineTo(x1, middle);
         cell.lineTo(x1 - 3, data_bottom);
         cell.lineTo(x0 + 3, data_bottom);
         cell.closeSubpath();

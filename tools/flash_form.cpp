@@ -118,16 +118,16 @@ TFlashForm1::TFlashForm1(QWidget* parent)
 
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    Make_Label(this, "Erase", {8, 186, 60, 18}, "EraseTitle");
+    erase_title_ = Make_Label(this, "Erase", {8, 186, 60, 18}, "EraseTitle");
     erase_status_ = Make_Label(this, "_", {72, 186, 56, 18}, "Label7");
     erase_detail_ = Make_Label(this, "", {128, 186, 210, 18}, "EraseDetail");
 
-    Make_Label(this, "Program", {8, 212, 60, 18}, "ProgramTitle");
+    program_title_ = Make_Label(this, "Program", {8, 212, 60, 18}, "ProgramTitle");
     program_gauge_ = Make_Gauge(this, "CGauge1", {72, 210, 260, 20});
     program_status_ = Make_Label(this, "", {72, 232, 56, 18}, "Label4");
     program_detail_ = Make_Label(this, "", {128, 232, 210, 18}, "ProgramDetail");
 
-    Make_Label(this, "Verify", {8, 258, 60, 18}, "VerifyTitle");
+    verify_title_ = Make_Label(this, "Verify", {8, 258, 60, 18}, "VerifyTitle");
     verify_gauge_ = Make_Gauge(this, "CGauge2", {72, 256, 260, 20});
     verify_status_ = Make_Label(this, "", {72, 278, 56, 18}, "Label5");
     verify_detail_ = Make_Label(this, "", {128, 278, 210, 18}, "VerifyDetail");
@@ -214,16 +214,13 @@ void TFlashForm1::Lay_Out_Steps() {
         detail->setGeometry(x, y, width, height);
         return y + height;
     };
-    const auto title = [this](const char* name) {
-        return findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
-    };
     int y = 186;
-    if (QLabel* t = title("EraseTitle")) t->move(8, y);
+    erase_title_->move(8, y);
     y = place_line(erase_status_, erase_detail_, y) + 6;
-    if (QLabel* t = title("ProgramTitle")) t->move(8, y + 2);
+    program_title_->move(8, y + 2);
     program_gauge_->move(72, y);
     y = place_line(program_status_, program_detail_, y + 22) + 6;
-    if (QLabel* t = title("VerifyTitle")) t->move(8, y + 2);
+    verify_title_->move(8, y + 2);
     verify_gauge_->move(72, y);
     y = place_line(verify_status_, verify_detail_, y + 22) + 6;
     verify_box_->move(8, y);

@@ -92,9 +92,13 @@ private:
     QLabel* image_size_ = nullptr;                          // Label11
     QPushButton* load_ = nullptr;                           // Button3
     QPushButton* build_ = nullptr;                          // "Build From Pictures..."
-    QLabel* erase_status_ = nullptr;                        // Label7
-    QLabel* program_status_ = nullptr;                      // Label4
-    QLabel* verify_status_ = nullptr;                       // Label5
+    // The step titles, moved with their lines as the details wrap.
+    QLabel* erase_title_ = nullptr;     // EraseTitle
+    QLabel* program_title_ = nullptr;   // ProgramTitle
+    QLabel* verify_title_ = nullptr;    // VerifyTitle
+    QLabel* erase_status_ = nullptr;    // Label7
+    QLabel* program_status_ = nullptr;  // Label4
+    QLabel* verify_status_ = nullptr;   // Label5
     // Time, throughput and failure places, beside the three status lines.
     QLabel* erase_detail_ = nullptr;
     QLabel* program_detail_ = nullptr;

@@ -223,13 +223,6 @@ private slots:
     void initTestCase() {
         default_handler = qInstallMessageHandler(Quiet_Platform);
         QVERIFY(dir_.isValid());
-        // The connection pictures beside this test's executable: it has a
-        // folder of its own, so no other test takes them away mid-run.
-        const QString exe_dir = QCoreApplication::applicationDirPath();
-        for (const char* name : {"usb_on.ico", "usb_off.ico"}) {
-            QFile::remove(exe_dir + "/" + name);
-            QVERIFY(QFile::copy(QString(ZQ_SOURCE_DIR "/app/icons/") + name, exe_dir + "/" + name));
-        }
         // Pictures and flash images to open, and places to save to.
         QImage picture(24, 16, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -278,6 +271,8 @@ private slots:
         link_ = std::make_unique<BridgeLink>(*usb_, trace_.get());
         context() = Context{};
         context().link = link_.get();
+        // It connects: the connection pictures come from the source tree.
+        context().connection_pictures = ZQ_SOURCE_DIR "/app/icons";
 
         WindowSet set = Create_Windows(QString("Simulated board: ZQ%1 (no USB hardware in use)")
                                            .arg(sim::Model_Digits(options.model)));

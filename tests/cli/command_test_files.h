@@ -26,13 +26,13 @@ protected:
 
     // A name in the temporary folder, with no file there yet.
     std::string Path(const std::string& name) {
-        const std::string path = ::testing::TempDir() + prefix_ + name;
+        std::string path = ::testing::TempDir() + prefix_ + name;
         std::remove(path.c_str());
         written_.push_back(path);
         return path;
     }
     std::string Write_File(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = Path(name);
+        std::string path = Path(name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
