@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<uint8_t> Block(uint8_t code, std::vector<int> points) {
+std::vector<uint8_t> Block(uint8_t code, const std::vector<int>& points) {
     std::vector<uint8_t> block = {code, 0, 0, 0, 0, 0x04, 0x00, 0x03, 0x00, 0x00, 0xF8, 0x00};
     for (int p : points) {
         block.push_back(uint8_t(p >> 8));

@@ -33,6 +33,7 @@ void BM_PackDecoded(benchmark::State& state) {
         sizes.push_back({"picture" + std::to_string(i) + ".png", kSide, kSide});
     }
     std::vector<const zq::pixels::PixelBuffer*> views;
+    views.reserve(pictures.size());
     for (const auto& p : pictures) views.push_back(&p);
     uint64_t out = 0;
     for (auto _ : state) {
