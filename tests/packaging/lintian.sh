@@ -33,5 +33,8 @@ fi
 for f in usr/share/doc/zqtool/copyright usr/share/doc/zqtool/changelog.gz usr/share/man/man1/zqtool.1.gz; do
   [ -f "$tmp/root/$f" ] || { echo "missing $f"; fail=1; }
 done
-dpkg-deb -f "$deb" Recommends Depends | grep -qw unifont || { echo "the package does not name unifont"; fail=1; }
+# Read whole first: grep -q stops at the first match, and with pipefail a
+# dpkg-deb still writing the next field would fail the pipe on SIGPIPE.
+relations=$(dpkg-deb -f "$deb" Recommends Depends)
+grep -qw unifont <<< "$relations" || { echo "the package does not name unifont"; fail=1; }
 exit $fail
