@@ -1,42 +1,11 @@
 #include "cli/read_command.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
 #include "cli/flash_session.h"
+#include "files/replace_file.h"
 
 namespace zq::cli {
-
-namespace {
-
-// Writes the bytes beside the output file and renames it into place, so the
-// file is either whole or not there (an older file of that name stays).
-std::string Write_Whole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + partial + ": " + std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            const std::string why = std::strerror(errno);
-            std::remove(partial.c_str());
-            return "cannot write " + partial + ": " + why;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        std::remove(partial.c_str());
-        return "cannot write " + path + ": " + ec.message();
-    }
-    return {};
-}
-
-}  // namespace
 
 int Run_Read(const std::vector<std::string>& args, Console& console) {
     const auto parsed = Parse_Read_Args(args);
@@ -70,8 +39,10 @@ int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
                                            bytes);
     });
     if (const int code = session.Exit_Code(result, true); code != kExitOk) return code;
-    if (const std::string problem = Write_Whole(r.out_path, bytes); !problem.empty()) {
-        session.Complain(problem);
+    // Whole or not at all: a failed write keeps an older file of that name.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const ReplaceOutcome written = Replace_File(r.out_path, text); !written.ok) {
+        session.Complain("cannot write " + r.out_path + ": " + written.reason);
         return kExitFailed;
     }
     return kExitOk;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,11 +124,27 @@ TEST_F(ReadCommand, AFailedReadLeavesNoFileAndKeepsAnOlderOne) {
     test::CapturedConsole c;
     EXPECT_EQ(Read_On(Read(out, 0, 64 * 1024), *usb, nullptr, c.console), kExitFailed);
     EXPECT_EQ(File_Bytes(out), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_FALSE(std::ifstream(out + ".partial").good());
     const std::string err = c.Err();
     EXPECT_NE(err.find("zqtool read: read stopped: reading 64 bytes at 0x"), std::string::npos)
         << err;
     EXPECT_EQ(err.find("Fail!!"), std::string::npos) << err;
+}
+
+// The flash was read, but its bytes have nowhere to go: the run fails naming
+// the file, and what stands at that name is left as it was.
+TEST_F(ReadCommand, AnOutputThatCannotBeWrittenFailsTheRunAndNamesIt) {
+    const std::string folder = Path("folder_target");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string missing_folder = Path("no_such_folder") + "/out.bin";
+    for (const std::string& out : {folder, missing_folder}) {
+        SCOPED_TRACE(out);
+        auto usb = Bus("");
+        test::CapturedConsole c;
+        EXPECT_EQ(Read_On(Read(out, 0, 4096), *usb, nullptr, c.console), kExitFailed);
+        EXPECT_NE(c.Err().find("zqtool read: cannot write " + out + ": "), std::string::npos)
+            << c.Err();
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
 }
 
 TEST_F(ReadCommand, VerifyOnlyComparesWithoutErasingOrWriting) {
