@@ -1,5 +1,6 @@
 #include "cli/flash_command.h"
 
+#include "base/result.h"
 #include "cli/flash_session.h"
 #include "files/input_file.h"
 #include "tools/flash_engine.h"
@@ -9,26 +10,25 @@ namespace zq::cli {
 
 namespace {
 
-// Why the image cannot be written at all, before the bus is touched; empty
-// when it can.
-std::string Image_Problem(const FlashArgs& f, const flash::LoadedImage& image) {
+// Whether the image can be written at all, judged before the bus is touched.
+Result<> Image_Fits(const FlashArgs& f, const flash::LoadedImage& image) {
     const flash::SizeInfo& size = flash::kSizes[f.size_index];
     const std::string name = "the image '" + Shown_Name(f.image_path) + "'";
     switch (image.status) {
         case flash::LoadedImage::Status::CannotOpen:
-            return "cannot open " + name + ": " + image.error;
+            return Failure{"cannot open " + name + ": " + image.error};
         case flash::LoadedImage::Status::ReadFailed:
-            return "cannot read " + name + " to its end: " + image.error;
+            return Failure{"cannot read " + name + " to its end: " + image.error};
         case flash::LoadedImage::Status::TooLarge:
         case flash::LoadedImage::Status::Loaded:
             break;
     }
-    if (image.size == 0) return name + " is empty";
+    if (image.size == 0) return Failure{name + " is empty"};
     const uint64_t end = uint64_t(f.start) + image.file_size;
     if (end > size.rom_size) {
-        return name + " (" + std::to_string(image.file_size) + " bytes) from start address " +
-               Hex32(f.start) + " does not fit the " + size.caption + " flash (" +
-               std::to_string(size.rom_size) + " bytes)";
+        return Failure{name + " (" + std::to_string(image.file_size) +
+                       " bytes) from start address " + Hex32(f.start) + " does not fit the " +
+                       size.caption + " flash (" + std::to_string(size.rom_size) + " bytes)"};
     }
     return {};
 }
@@ -36,16 +36,16 @@ std::string Image_Problem(const FlashArgs& f, const flash::LoadedImage& image) {
 }  // namespace
 
 int Run_Flash(const std::vector<std::string>& args, Console& console) {
-    const auto parsed = Parse_Flash_Args(args);
-    return Run_On_Bus(
-        "flash", parsed ? &*parsed : nullptr, parsed.reason(), console,
-        [&](UsbApi& usb, Trace* trace) { return Flash_On(*parsed, usb, trace, console); });
+    return Run_On_Bus("flash", Parse_Flash_Args(args), console,
+                      [&](const FlashArgs& parsed, UsbApi& usb, Trace* trace) {
+                          return Flash_On(parsed, usb, trace, console);
+                      });
 }
 
 int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {
     flash::LoadedImage image = flash::Read_Image(f.image_path);
-    if (const std::string why = Image_Problem(f, image); !why.empty()) {
-        std::fprintf(console.err, "zqtool flash: %s\n", why.c_str());
+    if (const Result<> fits = Image_Fits(f, image); !fits) {
+        std::fprintf(console.err, "zqtool flash: %s\n", fits.reason().c_str());
         return kExitUsage;
     }
 

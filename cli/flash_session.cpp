@@ -51,16 +51,17 @@ void FlashSession::Complain(const std::string& why) {
     std::fprintf(console_.err, "zqtool %s: %s\n", command_, why.c_str());
 }
 
-int Run_On_Bus(const char* command, const BoardArgs* args, const std::string& error,
-               Console& console, const std::function<int(UsbApi& usb, Trace* trace)>& run) {
-    if (!args) {
-        std::fprintf(console.err, "zqtool %s: %s\n%s", command, error.c_str(),
-                     Usage_Lines(*Find_Subcommand(command)).c_str());
-        return kExitUsage;
-    }
-    console.quiet = args->quiet;
+int Refuse_Arguments(const char* command, const std::string& why, Console& console) {
+    std::fprintf(console.err, "zqtool %s: %s\n%s", command, why.c_str(),
+                 Usage_Lines(*Find_Subcommand(command)).c_str());
+    return kExitUsage;
+}
+
+int Run_On_Bus(const char* command, const BoardArgs& args, Console& console,
+               const std::function<int(UsbApi& usb, Trace* trace)>& run) {
+    console.quiet = args.quiet;
     BusSetup bus;
-    if (const Result<> opened = Open_Bus(bus, args->simulate, args->trace_path); !opened) {
+    if (const Result<> opened = Open_Bus(bus, args.simulate, args.trace_path); !opened) {
         std::fprintf(console.err, "zqtool %s: %s\n", command, opened.reason().c_str());
         return kExitUsage;
     }

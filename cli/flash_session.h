@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
 #include "cli/flash_args.h"
 #include "cli/progress.h"
 #include "cli/subcommands.h"
@@ -57,11 +58,23 @@ private:
     ProgressPrinter printer_;
 };
 
-// The command's arguments (null when refused, with why in error) run on the
-// bus they name, with its trace; the exit code, 1 when the trace could not
-// be written to its end.
-int Run_On_Bus(const char* command, const BoardArgs* args, const std::string& error,
-               Console& console, const std::function<int(UsbApi& usb, Trace* trace)>& run);
+// Arguments that were refused: why, then the command's usage; the exit code.
+int Refuse_Arguments(const char* command, const std::string& why, Console& console);
+
+// The command's arguments run on the bus they name, with its trace; the exit
+// code, 1 when the trace could not be written to its end.
+int Run_On_Bus(const char* command, const BoardArgs& args, Console& console,
+               const std::function<int(UsbApi& usb, Trace* trace)>& run);
+
+// The same from the parser's result: refused arguments go no further than
+// their reason. run(const Args&, UsbApi&, Trace*) gives the exit code.
+template <class Args, class Runner>
+int Run_On_Bus(const char* command, const Result<Args>& parsed, Console& console,
+               const Runner& run) {
+    if (!parsed) return Refuse_Arguments(command, parsed.reason(), console);
+    return Run_On_Bus(command, *parsed, console,
+                      [&](UsbApi& usb, Trace* trace) { return run(*parsed, usb, trace); });
+}
 
 // "0x00001000".
 std::string Hex32(uint64_t value);

@@ -8,10 +8,10 @@
 namespace zq::cli {
 
 int Run_Read(const std::vector<std::string>& args, Console& console) {
-    const auto parsed = Parse_Read_Args(args);
-    return Run_On_Bus(
-        "read", parsed ? &*parsed : nullptr, parsed.reason(), console,
-        [&](UsbApi& usb, Trace* trace) { return Read_On(*parsed, usb, trace, console); });
+    return Run_On_Bus("read", Parse_Read_Args(args), console,
+                      [&](const ReadArgs& parsed, UsbApi& usb, Trace* trace) {
+                          return Read_On(parsed, usb, trace, console);
+                      });
 }
 
 int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
