@@ -244,29 +244,38 @@ private slots:
         const auto placed = [&] {
             const QRect main = Frame_Of_Title(kMainCaption, env);
             const QRect w = Frame_Of_Title(title, env);
-            fault = QString("main window's frame at %1,%2 size %3x%4, %5's at %6,%7")
+            fault = QString("main window's frame at %1,%2 size %3x%4, %5's at %6,%7 size %8x%9")
                         .arg(main.x())
                         .arg(main.y())
                         .arg(main.width())
                         .arg(main.height())
                         .arg(window)
                         .arg(w.x())
-                        .arg(w.y());
+                        .arg(w.y())
+                        .arg(w.width())
+                        .arg(w.height());
             return !main.isEmpty() && !w.isEmpty() && screen.contains(main) && screen.contains(w) &&
                    main.topLeft() == screen.topLeft() &&
                    w.topLeft() == QPoint(0, main.bottom() + 1);
         };
-        QTRY_IMPL(placed(), kFrameWaitMs);
+        QTRY_IMPL(placed() || tool.state() == QProcess::NotRunning, kFrameWaitMs);
         const bool ok = placed();
         const bool main_seen = !Frame_Of_Title(kMainCaption, env).isEmpty();
+        const bool tool_ran = tool.state() == QProcess::Running;
+        // What the X server holds, for a run where a frame was not found.
+        const QString windows = ok ? QString() : Output_Of("xwininfo", {"-root", "-tree"}, env);
         tool.terminate();
         if (!tool.waitForFinished(3000)) tool.kill();
         tool.waitForFinished(1000);
+        const QString said = QString::fromLocal8Bit(tool.readAll());
+        QVERIFY2(tool_ran, qPrintable("the tool ended early, exit " +
+                                      QString::number(tool.exitCode()) + ": " + said));
         // On a loaded machine the main window's frame is at times not read
         // back by its title in time; that says nothing about the placement.
         if (!ok && !main_seen)
-            QSKIP(qPrintable("the main window's frame could not be read: " + fault));
-        QVERIFY2(ok, qPrintable(fault));
+            QSKIP(qPrintable("the main window's frame could not be read: " + fault +
+                             "\nthe tool said: " + said + "\nwindows:\n" + windows));
+        QVERIFY2(ok, qPrintable(fault + "\nwindows:\n" + windows));
     }
 
     void windowsPlacedByTheirFrames() {
