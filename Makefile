@@ -42,8 +42,7 @@ test-asan: setup build-asan/build.ninja
 # The plain-logic tests once more under valgrind: a second opinion on memory
 # use that needs no special build, and leak reports for the tool's own code.
 test-valgrind: test-build
-	valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --show-possibly-lost=no \
-	  --suppressions=tests/valgrind.supp -q build/tests/zq_core_tests --gtest_brief=1
+	@bash scripts/valgrind_tests.sh build/tests/zq_core_tests $(JOBS)
 
 # Each fuzz target for a few seconds from its committed seeds; one line per
 # target. `make fuzz FUZZ_SECONDS=600` runs them longer.
