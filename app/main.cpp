@@ -212,7 +212,7 @@ void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::Pan
     };
     zq::TMainForm1* main = windows.main;
     hooks.open_form = [main](const QString& cls) { return main->Open_Window(cls); };
-    hooks.open_refusal = [main](const QString& cls) { return main->Open_Refusal(cls); };
+    hooks.can_open = [main](const QString& cls) { return main->Can_Open(cls); };
     if (simulated) {
         hooks.sim_command = [simulated, panel](const zq::SimCommand& command) {
             return zq::Run_Sim_Command(*simulated, *panel, command);

@@ -227,7 +227,7 @@ std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
 }
 
 bool TMainForm1::Open_Window(const QString& class_name) {
-    if (!Open_Refusal(class_name).isEmpty()) return false;
+    if (!Can_Open(class_name)) return false;
     if (windows_.record && Class_Name(windows_.record) == class_name) {
         OpenRecordForm();
         return true;
@@ -241,17 +241,19 @@ bool TMainForm1::Open_Window(const QString& class_name) {
     return false;
 }
 
-QString TMainForm1::Open_Refusal(const QString& class_name) const {
+Result<> TMainForm1::Can_Open(const QString& class_name) const {
     if (windows_.record && Class_Name(windows_.record) == class_name && !RecordButton->isEnabled())
-        return QString("%1 cannot be opened: its tool button \"Record\" is disabled")
-            .arg(class_name);
+        return Failure{QString("%1 cannot be opened: its tool button \"Record\" is disabled")
+                           .arg(class_name)
+                           .toStdString()};
     const auto windows = Switched_Windows();
     const auto buttons = Switched_Buttons();
     for (size_t i = 0; i < windows.size(); ++i)
         if (windows[i] && Class_Name(windows[i]) == class_name && buttons[i] &&
             !buttons[i]->isEnabled())
-            return QString("%1 cannot be opened: its tool button \"%2\" is disabled")
-                .arg(class_name, buttons[i]->toolTip());
+            return Failure{QString("%1 cannot be opened: its tool button \"%2\" is disabled")
+                               .arg(class_name, buttons[i]->toolTip())
+                               .toStdString()};
     return {};
 }
 

@@ -3,6 +3,7 @@
 // enable the tool buttons by connection and chip model.
 #pragma once
 
+#include "base/result.h"
 #include "link/bridge_link.h"
 
 #include <QLabel>
@@ -51,9 +52,9 @@ public:
     // Shows a switched window by its class name ("TDrawForm1"), as its open
     // action does; false when no open action shows that window.
     bool Open_Window(const QString& class_name);
-    // Why pressing the window's tool button would not open it (the button
-    // is disabled while there is no board), or empty.
-    QString Open_Refusal(const QString& class_name) const;
+    // Whether pressing the window's tool button would open it, or why not
+    // (the button is disabled while there is no board).
+    Result<> Can_Open(const QString& class_name) const;
 
 public slots:
     // Connect; false when a connection picture could not be loaded, which

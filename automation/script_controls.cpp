@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "automation/script_result.h"
 #include "ui/bridge_busy.h"
 #include "fields/value_rules.h"
 
@@ -109,10 +110,11 @@ void Send_Key(QWidget* target, const KeyStroke& stroke) {
 }
 
 // During a flash step the refusal says what runs.
-QString Disabled(QWidget* control) {
-    return QString("%1 is disabled")
-               .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName()) +
-           While_Held_Text();
+Failure Disabled(QWidget* control) {
+    return Refused(
+        QString("%1 is disabled")
+            .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName()) +
+        While_Held_Text());
 }
 
 std::optional<int32_t> Number(const QString& text) {
@@ -139,7 +141,7 @@ protected:
 
 }  // namespace
 
-QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error) {
+Result<QWidget*> Find_Control(QWidget* form, const ScriptStep& step) {
     const QString where =
         QString("%1.%2").arg(step.form, step.by_caption ? '"' + step.control + '"' : step.control);
     std::vector<QWidget*> found;
@@ -170,12 +172,11 @@ QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error) {
         }
     }
     if (found.size() == 1) return found.front();
-    *error = found.empty() ? QString("there is no control %1").arg(where)
-                           : QString("%1 names %2 controls").arg(where).arg(found.size());
-    return nullptr;
+    return Refused(found.empty() ? QString("there is no control %1").arg(where)
+                                 : QString("%1 names %2 controls").arg(where).arg(found.size()));
 }
 
-QString Set_Value(QWidget* control, const QString& text) {
+Result<> Set_Value(QWidget* control, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         // insert() rather than setText(): it edits as a paste does, so the
         // field reports the change as the user's.
@@ -185,20 +186,23 @@ QString Set_Value(QWidget* control, const QString& text) {
     }
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         const auto value = Number(text);
-        if (!value) return QString("'%1' is not a number for %2").arg(text, Class_Of(control));
+        if (!value)
+            return Refused(QString("'%1' is not a number for %2").arg(text, Class_Of(control)));
         spin->setValue(*value);
         return {};
     }
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         bool ok = false;
         const double value = text.toDouble(&ok);
-        if (!ok) return QString("'%1' is not a number for %2").arg(text, Class_Of(control));
+        if (!ok)
+            return Refused(QString("'%1' is not a number for %2").arg(text, Class_Of(control)));
         spin->setValue(value);
         return {};
     }
     if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
         const auto value = Number(text);
-        if (!value) return QString("'%1' is not a position for %2").arg(text, Class_Of(control));
+        if (!value)
+            return Refused(QString("'%1' is not a position for %2").arg(text, Class_Of(control)));
         slider->setValue(*value);
         return {};
     }
@@ -211,35 +215,35 @@ QString Set_Value(QWidget* control, const QString& text) {
         return {};
     }
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (!combo->isEditable()) return "the list cannot be typed into; use choose";
+        if (!combo->isEditable()) return Refused("the list cannot be typed into; use choose");
         combo->setCurrentText(text);
         return {};
     }
-    return QString("cannot set a %1").arg(Class_Of(control));
+    return Refused(QString("cannot set a %1").arg(Class_Of(control)));
 }
 
-QString Type_Text(QWidget* control, const QString& text) {
+Result<> Type_Text(QWidget* control, const QString& text) {
     if (!control->isEnabled()) return Disabled(control);
     Give_Focus(control);
     QWidget* target = Focus_Target(control);
     Cursor_To_End(target);
     QPointer<QWidget> alive(target);
     for (const QChar ch : text) {
-        if (!alive) return "the control went away while typing";
+        if (!alive) return Refused("the control went away while typing");
         Send_Key(target, Character_Stroke(ch));
         QCoreApplication::processEvents();  // as between a person's key strokes
     }
     return {};
 }
 
-QString Press_Key(QWidget* control, const KeyStroke& stroke) {
+Result<> Press_Key(QWidget* control, const KeyStroke& stroke) {
     if (!control->isEnabled()) return Disabled(control);
     Give_Focus(control);
     Send_Key(Focus_Target(control), stroke);
     return {};
 }
 
-QString Leave(QWidget* control) {
+Result<> Leave(QWidget* control) {
     QPointer<QWidget> target(Focus_Target(control));
     FocusOutCounter counter;
     target->installEventFilter(&counter);
@@ -254,7 +258,7 @@ QString Leave(QWidget* control) {
     return {};
 }
 
-QString Choose(QWidget* control, const QString& choice) {
+Result<> Choose(QWidget* control, const QString& choice) {
     if (!control->isEnabled()) return Disabled(control);
     auto pick = [&](int count, auto text_at) -> std::optional<int> {
         for (int i = 0; i < count; ++i)
@@ -264,8 +268,9 @@ QString Choose(QWidget* control, const QString& choice) {
         return std::nullopt;
     };
     auto missing = [&](int count) {
-        return Choice_Index(choice) ? QString("there is no item %1 among %2").arg(choice).arg(count)
-                                    : QString("there is no item '%1'").arg(choice);
+        return Refused(Choice_Index(choice)
+                           ? QString("there is no item %1 among %2").arg(choice).arg(count)
+                           : QString("there is no item '%1'").arg(choice));
     };
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         const auto i = pick(combo->count(), [combo](int k) { return combo->itemText(k); });
@@ -290,19 +295,20 @@ QString Choose(QWidget* control, const QString& choice) {
         tabs->setCurrentIndex(*i);
         return {};
     }
-    return QString("cannot choose in a %1").arg(Class_Of(control));
+    return Refused(QString("cannot choose in a %1").arg(Class_Of(control)));
 }
 
-QString Check(QWidget* control, bool on) {
+Result<> Check(QWidget* control, bool on) {
     auto* button = qobject_cast<QAbstractButton*>(control);
-    if (!button) return QString("cannot check a %1").arg(Class_Of(control));
+    if (!button) return Refused(QString("cannot check a %1").arg(Class_Of(control)));
     if (!button->isEnabled()) return Disabled(control);
     if (qobject_cast<QRadioButton*>(button)) {
-        if (!on) return "a radio button is cleared by checking another of its group";
+        if (!on) return Refused("a radio button is cleared by checking another of its group");
         button->click();
         return {};
     }
-    if (!button->isCheckable()) return QString("%1 cannot be checked").arg(control->objectName());
+    if (!button->isCheckable())
+        return Refused(QString("%1 cannot be checked").arg(control->objectName()));
     // Clicking runs the handlers a person's click runs; a box with three
     // states may need a second step past "partially checked".
     if (button->isChecked() != on) button->click();
@@ -310,15 +316,15 @@ QString Check(QWidget* control, bool on) {
     return {};
 }
 
-QString Click(QWidget* control) {
+Result<> Click(QWidget* control) {
     auto* button = qobject_cast<QAbstractButton*>(control);
-    if (!button) return QString("cannot click a %1; use mouse").arg(Class_Of(control));
+    if (!button) return Refused(QString("cannot click a %1; use mouse").arg(Class_Of(control)));
     if (!button->isEnabled()) return Disabled(control);
     button->click();
     return {};
 }
 
-QString Show_Page(QWidget* control) {
+Result<> Show_Page(QWidget* control) {
     // Outer tab widgets first, so an inner page is shown (and its show
     // handler runs) once its own tab widget is on screen.
     std::vector<std::pair<QTabWidget*, QWidget*>> pages;
@@ -327,13 +333,13 @@ QString Show_Page(QWidget* control) {
         pages.emplace_back(qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()), w);
     }
     if (pages.empty() || pages.front().second != control)
-        return QString("%1 is not a tab page").arg(control->objectName());
+        return Refused(QString("%1 is not a tab page").arg(control->objectName()));
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
         it->first->setCurrentWidget(it->second);
     return {};
 }
 
-QString Mouse(QWidget* control, const MouseStep& mouse) {
+Result<> Mouse(QWidget* control, const MouseStep& mouse) {
     if (!control->isEnabled()) return Disabled(control);
     const QPointF local(mouse.x, mouse.y);
     const QPointF global = control->mapToGlobal(local);

@@ -1,7 +1,6 @@
 // What each script action does to one control. The runner finds the form and
-// sequences the steps; these functions only drive widgets, and return an
-// error text (empty when the action worked) so the runner can report it
-// against the script line.
+// sequences the steps; these functions only drive widgets, and return done or
+// why not, so the runner can report it against the script line.
 #pragma once
 
 #include <QString>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "automation/script_parser.h"
+#include "base/result.h"
 
 class QWidget;
 
@@ -17,23 +17,23 @@ namespace zq::script {
 // Form.Name: the one widget of that object name anywhere inside the form.
 // Form."Caption": the one button (push, tool, check or radio), else label,
 // else group box, else tab page (by its tab's text) with that caption, an
-// accelerator "&" ignored; for "page" tab pages are looked at first. nullptr
-// and an error text when there is none, or when the first kind that has the
-// caption has it more than once (the text says how many).
-QWidget* Find_Control(QWidget* form, const ScriptStep& step, QString* error);
+// accelerator "&" ignored; for "page" tab pages are looked at first. Why not
+// when there is none, or when the first kind that has the caption has it more
+// than once (the reason says how many).
+Result<QWidget*> Find_Control(QWidget* form, const ScriptStep& step);
 
 // As a paste would: a field's text is replaced without its key filter.
-QString Set_Value(QWidget* control, const QString& text);
+Result<> Set_Value(QWidget* control, const QString& text);
 // Through the normal key event path, so key filters see every character.
-QString Type_Text(QWidget* control, const QString& text);
-QString Press_Key(QWidget* control, const KeyStroke& stroke);
+Result<> Type_Text(QWidget* control, const QString& text);
+Result<> Press_Key(QWidget* control, const KeyStroke& stroke);
 // Delivers exactly one focus-out, so exit rules run once.
-QString Leave(QWidget* control);
-QString Choose(QWidget* control, const QString& choice);
-QString Check(QWidget* control, bool on);
-QString Click(QWidget* control);
-QString Show_Page(QWidget* control);
-QString Mouse(QWidget* control, const MouseStep& mouse);
+Result<> Leave(QWidget* control);
+Result<> Choose(QWidget* control, const QString& choice);
+Result<> Check(QWidget* control, bool on);
+Result<> Click(QWidget* control);
+Result<> Show_Page(QWidget* control);
+Result<> Mouse(QWidget* control, const MouseStep& mouse);
 
 // What "expect" compares; nothing for a control that shows no text.
 std::optional<QString> Text_Of(QWidget* control);

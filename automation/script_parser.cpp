@@ -1,5 +1,6 @@
 #include "automation/script_parser.h"
 
+#include "automation/script_result.h"
 #include "automation/sim_syntax.h"
 
 #include <QRegularExpression>
@@ -59,46 +60,50 @@ QString Read_Name(const QString& line, qsizetype& pos) {
     return line.mid(start, pos - start);
 }
 
-// Reads Form, Form.Name or Form."Caption" at pos into the step; an error
-// text when the target is malformed.
-QString Read_Target(const QString& line, qsizetype& pos, Target target, const QString& word,
-                    ScriptStep& step) {
+// Reads Form, Form.Name or Form."Caption" at pos into the step; why not when
+// the target is malformed.
+Result<> Read_Target(const QString& line, qsizetype& pos, Target target, const QString& word,
+                     ScriptStep& step) {
     step.form = Read_Name(line, pos);
     if (step.form.isEmpty()) {
-        return target == Target::Form
-                   ? QString("'%1' needs a window class").arg(word)
-                   : QString("'%1' needs a control: Form.Name or Form.\"Caption\"").arg(word);
+        return Refused(
+            target == Target::Form
+                ? QString("'%1' needs a window class").arg(word)
+                : QString("'%1' needs a control: Form.Name or Form.\"Caption\"").arg(word));
     }
     if (pos < line.size() && line[pos] == u'.') {
-        if (target == Target::Form) return QString("'%1' names a window, not a control").arg(word);
+        if (target == Target::Form)
+            return Refused(QString("'%1' names a window, not a control").arg(word));
         ++pos;
         if (pos < line.size() && line[pos] == u'"') {
             const qsizetype close = line.indexOf(u'"', pos + 1);
-            if (close < 0) return "the caption has no closing quote";
+            if (close < 0) return Refused("the caption has no closing quote");
             step.control = line.mid(pos + 1, close - pos - 1);
             step.by_caption = true;
             pos = close + 1;
-            if (step.control.isEmpty()) return "the caption is empty";
+            if (step.control.isEmpty()) return Refused("the caption is empty");
         } else {
             step.control = Read_Name(line, pos);
-            if (step.control.isEmpty()) return "a control name must follow the dot";
+            if (step.control.isEmpty()) return Refused("a control name must follow the dot");
         }
     } else if (target == Target::Control) {
-        return QString("'%1' needs a control: Form.Name or Form.\"Caption\"").arg(word);
+        return Refused(QString("'%1' needs a control: Form.Name or Form.\"Caption\"").arg(word));
     }
     if (pos < line.size() && !Is_Blank(line[pos]))
-        return QString("unexpected '%1' after %2").arg(line[pos]).arg(line.left(pos).trimmed());
+        return Refused(
+            QString("unexpected '%1' after %2").arg(line[pos]).arg(line.left(pos).trimmed()));
     return {};
 }
 
-// Checks (and for the word-like kinds, trims) the argument; an error text if
-// it does not fit the action.
-QString Check_Argument(Argument kind, const QString& word, const ScriptStep& step,
-                       QString& argument) {
+// Checks (and for the word-like kinds, trims) the argument; why not if it
+// does not fit the action.
+Result<> Check_Argument(Argument kind, const QString& word, const ScriptStep& step,
+                        QString& argument) {
     switch (kind) {
         case Argument::None:
             if (!argument.trimmed().isEmpty())
-                return QString("'%1' takes no argument, found '%2'").arg(word, argument.trimmed());
+                return Refused(
+                    QString("'%1' takes no argument, found '%2'").arg(word, argument.trimmed()));
             argument.clear();
             return {};
         case Argument::Text:
@@ -106,50 +111,54 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
             return {};
         case Argument::Key:
             // Not trimmed: "key Form.Edit1  " presses the space bar.
-            if (!Key_Stroke(argument)) return QString("unknown key '%1'").arg(argument);
+            if (!Key_Stroke(argument)) return Refused(QString("unknown key '%1'").arg(argument));
             return {};
         case Argument::Bit:
             argument = argument.trimmed();
             if (argument != "0" && argument != "1")
-                return QString("'check' takes 1 or 0, found '%1'").arg(argument);
+                return Refused(QString("'check' takes 1 or 0, found '%1'").arg(argument));
             return {};
         case Argument::Mouse:
             argument = argument.trimmed();
             if (!Mouse_Step(argument))
-                return QString("'mouse' takes move X Y or click X Y, found '%1'").arg(argument);
+                return Refused(
+                    QString("'mouse' takes move X Y or click X Y, found '%1'").arg(argument));
             return {};
         case Argument::Answer:
             argument = argument.trimmed();
             if (!Answer_Word(argument))
-                return QString("'answer' takes ok, cancel, yes or no, found '%1'").arg(argument);
+                return Refused(
+                    QString("'answer' takes ok, cancel, yes or no, found '%1'").arg(argument));
             return {};
         case Argument::File:
             // Not trimmed: a path may start or end with blanks.
             if (argument.contains(QChar(u'\0')))
-                return "'file': a file name cannot hold a NUL character";
+                return Refused("'file': a file name cannot hold a NUL character");
             if (!File_Answer(argument))
-                return QString("'file' takes a path and an optional filter index, or cancel");
+                return Refused(
+                    QString("'file' takes a path and an optional filter index, or cancel"));
             return {};
         case Argument::Colour:
             argument = argument.trimmed();
             if (!Colour_Answer(argument))
-                return QString("'colour' takes #rrggbb or cancel, found '%1'").arg(argument);
+                return Refused(
+                    QString("'colour' takes #rrggbb or cancel, found '%1'").arg(argument));
             return {};
         case Argument::State: {
             argument = argument.trimmed();
             const auto state = State_Word(argument);
             if (!state) {
-                return QString(
-                           "unknown state '%1' (visible, hidden, enabled, disabled, checked, "
-                           "unchecked, running, stopped)")
-                    .arg(argument);
+                return Refused(QString("unknown state '%1' (visible, hidden, enabled, disabled, "
+                                       "checked, unchecked, running, stopped)")
+                                   .arg(argument));
             }
             if ((*state == ScriptState::Checked || *state == ScriptState::Unchecked) &&
                 step.control.isEmpty())
-                return QString("a window is neither checked nor unchecked; name a control");
+                return Refused(
+                    QString("a window is neither checked nor unchecked; name a control"));
             if ((*state == ScriptState::Running || *state == ScriptState::Stopped) &&
                 step.control.isEmpty())
-                return QString("a window is neither running nor stopped; name its timer");
+                return Refused(QString("a window is neither running nor stopped; name its timer"));
             return {};
         }
         case Argument::Wait: {
@@ -157,14 +166,13 @@ QString Check_Argument(Argument kind, const QString& word, const ScriptStep& ste
             bool ok = false;
             const int ms = argument.toInt(&ok, 10);
             if (!ok || ms < 0)
-                return QString("'%1' takes milliseconds, found '%2'").arg(word, argument);
+                return Refused(QString("'%1' takes milliseconds, found '%2'").arg(word, argument));
             return {};
         }
-        case Argument::Sim: {
-            QString error;
-            if (!Parse_Sim_Command(argument, &error)) return error;
+        case Argument::Sim:
+            if (const auto command = Parse_Sim_Command(argument); !command)
+                return Failure{command.reason()};
             return {};
-        }
     }
     return {};
 }
@@ -199,20 +207,20 @@ ParsedScript Parse_Script(const QString& text) {
         ScriptStep step;
         step.line = number;
         step.action = info->action;
-        QString error;
+        Result<> read;
         if (info->target != Target::None) {
             while (pos < line.size() && Is_Blank(line[pos])) ++pos;
-            error = Read_Target(line, pos, info->target, word, step);
+            read = Read_Target(line, pos, info->target, word, step);
         }
-        if (error.isEmpty()) {
+        if (read) {
             // One blank separates what comes before from the argument.
             QString argument = pos < line.size() ? line.mid(pos + 1) : QString();
-            error = Check_Argument(info->argument, word, step, argument);
+            read = Check_Argument(info->argument, word, step, argument);
             step.argument = argument;
         }
-        if (!error.isEmpty()) {
+        if (!read) {
             result.error_line = number;
-            result.error = error;
+            result.error = Reason_Text(read);
             return result;
         }
         result.steps.push_back(std::move(step));

@@ -16,6 +16,7 @@
 #include "automation/name_bytes.h"
 #include "automation/script_controls.h"
 #include "automation/script_parser.h"
+#include "automation/script_result.h"
 #include "automation/sim_syntax.h"
 #include "link/trace.h"
 #include "files/file_identity.h"
@@ -89,14 +90,12 @@ Prompts::Answer To_Prompt(ScriptAnswer a) {
 // "sim after-transfers N": the line after it runs from inside an operation.
 bool Arms_Next_Line(const ScriptStep& step) {
     if (step.action != ScriptAction::Sim) return false;
-    QString error;
-    const auto command = Parse_Sim_Command(step.argument, &error);
+    const auto command = Parse_Sim_Command(step.argument);
     return command && command->kind == SimCommand::Kind::AfterTransfers;
 }
 
 std::optional<uint32_t> Count_Of(const ScriptStep& step) {
-    QString error;
-    const auto command = Parse_Sim_Command(step.argument, &error);
+    const auto command = Parse_Sim_Command(step.argument);
     if (!command) return std::nullopt;
     return command->number;
 }
@@ -117,9 +116,9 @@ void ScriptRunner::Report(int line, const QString& what) const {
     std::fflush(stderr);
 }
 
-QWidget* ScriptRunner::Form(const QString& cls, QString* error) const {
+Result<QWidget*> ScriptRunner::Form(const QString& cls) const {
     QWidget* form = hooks_.find_form ? hooks_.find_form(cls) : nullptr;
-    if (!form) *error = QString("there is no window %1").arg(cls);
+    if (!form) return Refused(QString("there is no window %1").arg(cls));
     return form;
 }
 
@@ -174,28 +173,29 @@ int ScriptRunner::Run() {
 
     for (size_t i = 0; i < script.steps.size(); ++i) {
         const ScriptStep& step = script.steps[i];
-        QString error = Run_Patiently(step);
-        if (error.isEmpty() && Arms_Next_Line(step)) {
+        Result<> done = Run_Patiently(step);
+        if (done && Arms_Next_Line(step)) {
             if (!hooks_.after_transfers) {
-                error = "'sim after-transfers' needs the simulated board's transfer count";
+                done = Refused("'sim after-transfers' needs the simulated board's transfer count");
             } else if (armed_) {
-                error = QString("line %1 has not run yet: one 'sim after-transfers' at a time")
-                            .arg(armed_line_);
+                done =
+                    Refused(QString("line %1 has not run yet: one 'sim after-transfers' at a time")
+                                .arg(armed_line_));
             } else {
                 ++i;
                 armed_ = &script.steps[i];
                 armed_line_ = armed_->line;
-                armed_error_.clear();
+                armed_result_ = {};
                 hooks_.after_transfers(int(*Count_Of(step)), [this] { Run_Armed(); });
             }
         }
-        if (!error.isEmpty()) {
-            Report(step.line, error);
+        if (!done) {
+            Report(step.line, Reason_Text(done));
             return 1;
         }
         Settle();
-        if (!armed_ && !armed_error_.isEmpty()) {
-            Report(armed_line_, armed_error_ + " (run from inside the operation)");
+        if (!armed_ && !armed_result_) {
+            Report(armed_line_, Reason_Text(armed_result_) + " (run from inside the operation)");
             return 1;
         }
         if (Quit_Requested()) {
@@ -216,38 +216,41 @@ void ScriptRunner::Run_Armed() {
     const ScriptStep* step = armed_;
     if (!step) return;
     armed_ = nullptr;
-    armed_error_ = Run_Step(*step);
+    armed_result_ = Run_Step(*step);
 }
 
-QString ScriptRunner::Run_Patiently(const ScriptStep& step) {
-    QString error = Run_Step(step);
+Result<> ScriptRunner::Run_Patiently(const ScriptStep& step) {
+    Result<> held = Run_Step(step);
     const bool expectation = step.action == ScriptAction::Expect ||
                              step.action == ScriptAction::ExpectState ||
                              step.action == ScriptAction::ExpectMessage;
-    if (error.isEmpty() || !expectation || patience_ms_ == 0) return error;
+    if (held || !expectation || patience_ms_ == 0) return held;
     QElapsedTimer waited;
     waited.start();
-    while (!error.isEmpty() && waited.elapsed() < patience_ms_) {
+    while (!held && waited.elapsed() < patience_ms_) {
         Run_Event_Loop_For(10);
         Settle();
-        error = Run_Step(step);
+        held = Run_Step(step);
     }
-    if (!error.isEmpty()) error += QString(" (still after %1 ms)").arg(patience_ms_);
-    return error;
+    if (!held)
+        return Refused(Reason_Text(held) + QString(" (still after %1 ms)").arg(patience_ms_));
+    return held;
 }
 
-QString ScriptRunner::Run_Step(const ScriptStep& step) {
-    QString error;
+Result<> ScriptRunner::Run_Step(const ScriptStep& step) {
     switch (step.action) {
         case ScriptAction::Open:
-            if (hooks_.open_refusal)
-                if (QString why = hooks_.open_refusal(step.form); !why.isEmpty()) return why;
+            if (hooks_.can_open)
+                if (Result<> can = hooks_.can_open(step.form); !can) return can;
             if (!hooks_.open_form || !hooks_.open_form(step.form))
-                return QString("the main window has no open action for %1").arg(step.form);
+                return Refused(QString("the main window has no open action for %1").arg(step.form));
             return {};
-        case ScriptAction::Close:
-            if (QWidget* form = Form(step.form, &error)) form->close();
-            return error;
+        case ScriptAction::Close: {
+            const Result<QWidget*> form = Form(step.form);
+            if (!form) return Failure{form.reason()};
+            (*form)->close();
+            return {};
+        }
         case ScriptAction::Answer:
             prompts().Queue_Answer(To_Prompt(*Answer_Word(step.argument)));
             return {};
@@ -268,9 +271,10 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
             return {};
         }
         case ScriptAction::ExpectMessage: {
-            if (prompts().message_count() == 0) return "no message box has been shown";
+            if (prompts().message_count() == 0) return Refused("no message box has been shown");
             const QString actual = prompts().last_caption() + ' ' + prompts().last_text();
-            if (actual != step.argument) return Mismatch("the last message", actual, step.argument);
+            if (actual != step.argument)
+                return Refused(Mismatch("the last message", actual, step.argument));
             return {};
         }
         case ScriptAction::Wait:
@@ -280,10 +284,10 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
             patience_ms_ = step.argument.toInt();
             return {};
         case ScriptAction::Sim: {
-            const SimCommand command = *Parse_Sim_Command(step.argument, &error);
+            const SimCommand command = *Parse_Sim_Command(step.argument);
             if (command.kind == SimCommand::Kind::SavePanel &&
                 Same_File(Name_Bytes(command.path), path_.toStdString()))
-                return QString(
+                return Refused(
                     "'sim save-panel' names the script itself; the picture would "
                     "replace the script");
             return hooks_.sim_command(command);
@@ -293,22 +297,24 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
     }
 
     // Every other action works on a control, or for expect-state the form.
-    QWidget* form = Form(step.form, &error);
-    if (!form) return error;
+    const Result<QWidget*> found_form = Form(step.form);
+    if (!found_form) return Failure{found_form.reason()};
+    QWidget* form = *found_form;
     if (step.action == ScriptAction::ExpectState) {
         const ScriptState state = *State_Word(step.argument);
         if (state == ScriptState::Running || state == ScriptState::Stopped) {
             const auto* timer = form->findChild<QTimer*>(step.control);
-            if (!timer) return QString("%1 has no timer %2").arg(step.form, step.control);
+            if (!timer) return Refused(QString("%1 has no timer %2").arg(step.form, step.control));
             if (timer->isActive() != (state == ScriptState::Running))
-                return QString("%1 is not %2").arg(Target_Name(step), step.argument);
+                return Refused(QString("%1 is not %2").arg(Target_Name(step), step.argument));
             return {};
         }
     }
     QWidget* control = form;
     if (!step.control.isEmpty()) {
-        control = script::Find_Control(form, step, &error);
-        if (!control) return error;
+        const Result<QWidget*> found = script::Find_Control(form, step);
+        if (!found) return Failure{found.reason()};
+        control = *found;
     }
 
     switch (step.action) {
@@ -332,14 +338,17 @@ QString ScriptRunner::Run_Step(const ScriptStep& step) {
             return script::Mouse(control, *Mouse_Step(step.argument));
         case ScriptAction::Expect: {
             const auto text = script::Text_Of(control);
-            if (!text) return QString("%1 shows no text").arg(Target_Name(step));
-            if (*text != step.argument) return Mismatch(Target_Name(step), *text, step.argument);
+            if (!text) return Refused(QString("%1 shows no text").arg(Target_Name(step)));
+            if (*text != step.argument)
+                return Refused(Mismatch(Target_Name(step), *text, step.argument));
             return {};
         }
         case ScriptAction::ExpectState: {
             const auto held = script::In_State(control, form, *State_Word(step.argument));
-            if (!held) return QString("%1 cannot be %2").arg(Target_Name(step), step.argument);
-            if (!*held) return QString("%1 is not %2").arg(Target_Name(step), step.argument);
+            if (!held)
+                return Refused(QString("%1 cannot be %2").arg(Target_Name(step), step.argument));
+            if (!*held)
+                return Refused(QString("%1 is not %2").arg(Target_Name(step), step.argument));
             return {};
         }
         default:

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "base/result.h"
+
 class QWidget;
 
 namespace zq {
@@ -20,13 +22,12 @@ struct ScriptHooks {
     // The main window's open action for that window ("open TDrawForm1");
     // false if there is none.
     std::function<bool(const QString& cls)> open_form;
-    // Why that open action would do nothing now (its tool button is
-    // disabled), or empty; unset when it always works.
-    std::function<QString(const QString& cls)> open_refusal;
-    // "sim ..." lines; an error text, empty on success. Unset when there is
-    // no simulated board: a script with a sim line is then refused before
-    // its first step.
-    std::function<QString(const SimCommand& command)> sim_command;
+    // Whether that open action would work now, or why it would do nothing
+    // (its tool button is disabled); unset when it always works.
+    std::function<Result<>(const QString& cls)> can_open;
+    // "sim ..." lines: done, or why not. Unset when there is no simulated
+    // board: a script with a sim line is then refused before its first step.
+    std::function<Result<>(const SimCommand& command)> sim_command;
     // "sim after-transfers N": act runs from inside the transfer that ends
     // the next N; act empty disarms. Unset without a simulated board.
     std::function<void(int transfers, std::function<void()> act)> after_transfers;
@@ -45,11 +46,11 @@ public:
     int Run();
 
 private:
-    QString Run_Step(const ScriptStep& step);
+    Result<> Run_Step(const ScriptStep& step);
     // Runs the step; an expectation that does not hold yet is tried again,
     // the event loop running in between, until patience_ms_ has passed.
-    QString Run_Patiently(const ScriptStep& step);
-    QWidget* Form(const QString& cls, QString* error) const;
+    Result<> Run_Patiently(const ScriptStep& step);
+    Result<QWidget*> Form(const QString& cls) const;
     void Report(int line, const QString& what) const;
 
     // Runs the line armed by "sim after-transfers" from inside a transfer.
@@ -60,8 +61,8 @@ private:
     // The line that runs from inside an operation, until it has run.
     const ScriptStep* armed_ = nullptr;
     int armed_line_ = 0;
-    QString armed_error_;  // what the armed line failed with, once it ran
-    int patience_ms_ = 0;  // set by "patience MS"; 0 judges expectations at once
+    Result<> armed_result_;  // what the armed line ended with, once it ran
+    int patience_ms_ = 0;    // set by "patience MS"; 0 judges expectations at once
 };
 
 }  // namespace zq

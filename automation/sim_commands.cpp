@@ -2,12 +2,13 @@
 
 #include "panel/panel_window.h"
 #include "automation/name_bytes.h"
+#include "automation/script_result.h"
 #include "automation/sim_syntax.h"
 #include "sim/usb_sim.h"
 
 namespace zq {
 
-QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCommand& command) {
+Result<> Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCommand& command) {
     sim::SimulatedBoard* board = usb.board();
     switch (command.kind) {
         case SimCommand::Kind::Unplug:
@@ -53,7 +54,7 @@ QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCom
             // The script runner arms the line it runs; nothing else to do.
             return {};
         case SimCommand::Kind::SavePanel:
-            if (!panel.Save_Png_Bytes(Name_Bytes(command.path))) return panel.why();
+            if (!panel.Save_Png_Bytes(Name_Bytes(command.path))) return Refused(panel.why());
             return {};
     }
     return {};

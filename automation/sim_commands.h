@@ -2,7 +2,7 @@
 // the panel, while the tool runs.
 #pragma once
 
-#include <QString>
+#include "base/result.h"
 
 namespace zq::sim {
 class SimulatedUsb;
@@ -13,7 +13,7 @@ namespace zq {
 class PanelWindow;
 struct SimCommand;
 
-// Returns an error text, empty on success.
-QString Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCommand& command);
+// Done, or why not.
+Result<> Run_Sim_Command(sim::SimulatedUsb& usb, PanelWindow& panel, const SimCommand& command);
 
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include "automation/sim_syntax.h"
 
+#include "automation/script_result.h"
 #include "base/number_text.h"
 #include "sim/board.h"
 #include "sim/options.h"
@@ -40,28 +41,23 @@ constexpr CommandName kCommands[] = {
     {"device-change", SimCommand::Kind::DeviceChange, Takes::Nothing},
 };
 
-std::optional<SimCommand> Refuse(QString* error, const QString& why) {
-    *error = why;
-    return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* error) {
+Result<SimCommand> Parse_Sim_Command(const QString& argument) {
     qsizetype pos = 0;
     while (pos < argument.size() && Is_Blank(argument[pos])) ++pos;
     const qsizetype start = pos;
     while (pos < argument.size() && !Is_Blank(argument[pos])) ++pos;
     const QString word = argument.mid(start, pos - start);
     if (word.isEmpty())
-        return Refuse(error,
-                      "'sim' needs a command: unplug, plug, fault, bad-bit, unplug-after, "
-                      "erase-ms, save-panel, after-transfers or device-change");
+        return Refused(
+            "'sim' needs a command: unplug, plug, fault, bad-bit, unplug-after, "
+            "erase-ms, save-panel, after-transfers or device-change");
 
     const CommandName* command = nullptr;
     for (const auto& c : kCommands)
         if (word == QLatin1String(c.name)) command = &c;
-    if (!command) return Refuse(error, QString("unknown sim command '%1'").arg(word));
+    if (!command) return Refused(QString("unknown sim command '%1'").arg(word));
 
     // A path is taken exactly as written after its one blank; the other
     // arguments are single words, so blanks around them mean nothing.
@@ -73,7 +69,7 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
     switch (command->takes) {
         case Takes::Nothing:
             if (!value.isEmpty())
-                return Refuse(error, QString("%1 takes no argument, found '%2'").arg(name, value));
+                return Refused(QString("%1 takes no argument, found '%2'").arg(name, value));
             return out;
         case Takes::Fault:
             for (const auto& f : kFaults) {
@@ -82,35 +78,34 @@ std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* er
                     return out;
                 }
             }
-            return Refuse(error,
-                          QString("%1 takes readback, timeout, erase-hang or none, found '%2'")
-                              .arg(name, value));
+            return Refused(QString("%1 takes readback, timeout, erase-hang or none, found '%2'")
+                               .arg(name, value));
         case Takes::Address:
         case Takes::Count: {
             const auto number = Parse_Number(value.toStdString());
             // Counts end up in the board's int settings.
             if (!number || (command->takes == Takes::Count && *number > 0x7FFFFFFFu)) {
-                return Refuse(error, QString("%1 takes %2, found '%3'")
-                                         .arg(name,
-                                              command->takes == Takes::Address
-                                                  ? "an address (decimal or 0x-hex)"
-                                                  : "a count",
-                                              value));
+                return Refused(QString("%1 takes %2, found '%3'")
+                                   .arg(name,
+                                        command->takes == Takes::Address
+                                            ? "an address (decimal or 0x-hex)"
+                                            : "a count",
+                                        value));
             }
             // The simulated chip is 64 MiB; an address past it would wrap
             // to the start and mark a byte the script did not name.
             if (command->takes == Takes::Address && *number >= sim::SerialFlash::kSize)
-                return Refuse(error, QString("%1: %2 lies past the end of the simulated flash "
-                                             "(addresses 0 to 0x3FFFFFF)")
-                                         .arg(name, value));
+                return Refused(QString("%1: %2 lies past the end of the simulated flash "
+                                       "(addresses 0 to 0x3FFFFFF)")
+                                   .arg(name, value));
             out.number = *number;
             return out;
         }
         case Takes::Path:
-            if (rest.isEmpty()) return Refuse(error, name + " needs a file name");
+            if (rest.isEmpty()) return Refused(name + " needs a file name");
             // The file system would stop at the NUL and write another file.
             if (rest.contains(QChar(u'\0')))
-                return Refuse(error, name + ": a file name cannot hold a NUL character");
+                return Refused(name + ": a file name cannot hold a NUL character");
             out.path = rest;
             return out;
     }

@@ -5,7 +5,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
+
+#include "base/result.h"
 
 namespace zq {
 
@@ -28,8 +29,8 @@ struct SimCommand {
     QString path;         // save-panel: exactly as written after its one blank
 };
 
-// The text after "sim "; nothing, with *error saying why, when it is not one
-// of the commands with its proper argument.
-std::optional<SimCommand> Parse_Sim_Command(const QString& argument, QString* error);
+// The text after "sim "; why not, when it is not one of the commands with
+// its proper argument.
+Result<SimCommand> Parse_Sim_Command(const QString& argument);
 
 }  // namespace zq

@@ -202,9 +202,8 @@ private slots:
     }
     void sim_commands() {
         QFETCH(QString, argument);
-        QString error;
-        const auto command = zq::Parse_Sim_Command(argument, &error);
-        QVERIFY2(command, qPrintable(error));
+        const auto command = zq::Parse_Sim_Command(argument);
+        QVERIFY2(command, command.reason().c_str());
         QTEST(int(command->kind), "kind");
         QTEST(uint(command->number), "number");
         QTEST(command->path, "path");

@@ -25,6 +25,7 @@
 #include "ui/context.h"
 #include "ui/prompts.h"
 #include "automation/name_bytes.h"
+#include "automation/script_result.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"
 #include "fields/value_field.h"
@@ -207,14 +208,16 @@ class ScriptRunnerTest : public QObject {
             return true;
         };
         if (!refusal_.isEmpty())
-            hooks.open_refusal = [this](const QString& cls) {
-                return cls == "TTestForm1" ? refusal_ : QString();
+            hooks.can_open = [this](const QString& cls) -> zq::Result<> {
+                if (cls == "TTestForm1") return zq::Refused(refusal_);
+                return {};
             };
         if (simulated_) {
-            hooks.sim_command = [this](const zq::SimCommand& command) {
+            hooks.sim_command = [this](const zq::SimCommand& command) -> zq::Result<> {
                 sim_command_ = command;
-                return command.path.startsWith("/nonexistent/") ? "cannot write " + command.path
-                                                                : QString();
+                if (command.path.startsWith("/nonexistent/"))
+                    return zq::Refused("cannot write " + command.path);
+                return {};
             };
             // Stands for the board's transfer count: the armed line runs
             // inside the next event processing, as inside an operation.
