@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "base/result.h"
 #include "cli/command_line.h"
 #include "cli/help_text.h"
 #include "cli/subcommands.h"
@@ -73,9 +74,9 @@ bool Can_Open_X_Display(const std::string& name) {
     return opened;
 }
 
-// Why the windows have nowhere to open, said before the toolkit starts;
-// empty when they have.
-std::string Display_Problem(int argc, char** argv) {
+// Whether the windows have somewhere to open, judged before the toolkit
+// starts (which would end the process on its own terms).
+zq::Result<> Display_Reachable(int argc, char** argv) {
     std::string display;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -92,8 +93,10 @@ std::string Display_Problem(int argc, char** argv) {
     if (display.empty()) display = value("DISPLAY");
     const char* hint = "; to run without a screen: xvfb-run -a zqtool ...";
     if (display.empty())
-        return std::string("no display to open the windows on (DISPLAY is not set)") + hint;
-    if (!Can_Open_X_Display(display)) return "cannot open display \"" + display + "\"" + hint;
+        return zq::Failure{std::string("no display to open the windows on (DISPLAY is not set)") +
+                           hint};
+    if (!Can_Open_X_Display(display))
+        return zq::Failure{"cannot open display \"" + display + "\"" + hint};
     return {};
 }
 
@@ -150,8 +153,8 @@ StartLine Read_Command_Line(int argc, char** argv) {
         std::printf("zqtool %s\n", zq::cli::Version());
         return {std::nullopt, 0};
     }
-    if (const std::string problem = Display_Problem(argc, argv); !problem.empty()) {
-        std::fprintf(stderr, "zqtool: %s\n", problem.c_str());
+    if (const zq::Result<> display = Display_Reachable(argc, argv); !display) {
+        std::fprintf(stderr, "zqtool: %s\n", display.reason().c_str());
         return {std::nullopt, 2};
     }
     return {cl, 0};

@@ -207,9 +207,8 @@ void TDMAForm1::Choose_Picture(int index) {
     const pack::Entry& e = map_entries_[size_t(index)];
     // Copied at another depth than it was packed at, the picture comes out
     // as stripes: refuse it and leave the fields as they are.
-    if (const std::string refusal = pack::Depth_Refusal(e, snapshot().canvas_depth_code);
-        !refusal.empty()) {
-        prompts().Message("Warning!!", QString::fromStdString(refusal));
+    if (const Result<> fits = pack::Depth_Fits(e, snapshot().canvas_depth_code); !fits) {
+        prompts().Message("Warning!!", QString::fromStdString(fits.reason()));
         return;
     }
     edits_[3]->setText(QString::number(e.address));

@@ -208,9 +208,9 @@ void FlashEngine::Let_Events_Run() {
     if (callbacks_.let_events_run) link_.Lend_Out(callbacks_.let_events_run);
 }
 
-std::string FlashEngine::Busy_Reason() const {
-    if (busy_) return "Another flash step is running.";
-    if (link_.Held()) return "The bridge is busy: " + link_.holder() + " is running.";
+Result<> FlashEngine::Free_To_Start() const {
+    if (busy_) return Failure{"Another flash step is running."};
+    if (link_.Held()) return Failure{"The bridge is busy: " + link_.holder() + " is running."};
     return {};
 }
 
@@ -232,27 +232,29 @@ StepResult FlashEngine::Finish(StepResult result) {
 }
 
 StepResult FlashEngine::Erase(uint8_t chip_select) {
-    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Erase, why);
+    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Erase, free.reason());
     Running running(*this, "Erase");
     return Run_Erase(chip_select);
 }
 
 StepResult FlashEngine::Program(uint32_t start_address) {
-    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Program, why);
+    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Program, free.reason());
     Running running(*this, "Program");
     return Run_Program(start_address);
 }
 
 StepResult FlashEngine::Verify(uint32_t start_address) {
-    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Verify, why);
+    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Verify, free.reason());
     Running running(*this, "Verify");
     return Run_Verify(start_address);
 }
 
 StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool verify) {
     StepResult last;
-    last.detail = Busy_Reason();
-    if (!last.detail.empty()) return last;
+    if (const Result<> free = Free_To_Start(); !free) {
+        last.detail = free.reason();
+        return last;
+    }
     last.detail = "No step ran: choose a flash size and load an image that fits it.";
     Running running(*this, "Auto");
     if (flash_step_ok != 1) return last;
@@ -465,7 +467,7 @@ StepResult FlashEngine::Read_Pieces(
 StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, uint32_t length,
                                    std::vector<uint8_t>& out) {
     out.clear();
-    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Read, why);
+    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Read, free.reason());
     if (size_index_ < 0) return Refuse(Step::Read, "Choose the flash size before reading.");
     Running running(*this, "Read");
     StepResult r;
@@ -483,7 +485,7 @@ StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, 
 }
 
 StepResult FlashEngine::Verify_Alone(uint8_t chip_select, uint32_t start_address) {
-    if (const std::string why = Busy_Reason(); !why.empty()) return Refuse(Step::Verify, why);
+    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Verify, free.reason());
     if (size_index_ < 0) return Refuse(Step::Verify, "Choose the flash size before verifying.");
     if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
     Running running(*this, "Verify");

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/flash_image.h"
 
 namespace zq {
@@ -169,8 +170,9 @@ private:
     StepResult Refuse(Step step, std::string why);
     StepResult Finish(StepResult result);
     void Let_Events_Run();
-    // Why a step cannot start now; empty when it can.
-    std::string Busy_Reason() const;
+    // Whether a step may start now: not while another runs or something
+    // else holds the bridge.
+    Result<> Free_To_Start() const;
     void Progress(Step step, uint64_t done, uint64_t total);
     bool Cancelled() const { return cancel_.load(); }
 

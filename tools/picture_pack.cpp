@@ -125,11 +125,11 @@ void Place_Picture(const Layout& layout, size_t index, const pixels::PixelBuffer
                        *Depth_Code(e.bits_per_pixel), image.data() + (e.address - layout.start));
 }
 
-std::string Depth_Refusal(const Entry& entry, int canvas_depth_code) {
+Result<> Depth_Fits(const Entry& entry, int canvas_depth_code) {
     const int canvas = 8 * (canvas_depth_code + 1);
     if (entry.bits_per_pixel == canvas) return {};
-    return "This picture is " + std::to_string(entry.bits_per_pixel) + " bpp; the canvas is " +
-           std::to_string(canvas) + " bpp.";
+    return Failure{"This picture is " + std::to_string(entry.bits_per_pixel) +
+                   " bpp; the canvas is " + std::to_string(canvas) + " bpp."};
 }
 
 std::vector<uint8_t> Build_Image(const Layout& layout,

@@ -72,10 +72,10 @@ uint64_t Picture_End(uint64_t next, uint64_t length, uint64_t alignment);
 // in the image; a picture of another size than planned is left out.
 void Place_Picture(const Layout& layout, size_t index, const pixels::PixelBuffer& picture,
                    std::vector<uint8_t>& image);
-// Why a picture of a map cannot be copied onto a canvas of depth_code
-// (0, 1, 2: 8, 16, 24 bpp) as it was packed: "This picture is 24 bpp; the
-// canvas is 16 bpp.". Empty when the depths agree.
-std::string Depth_Refusal(const Entry& entry, int canvas_depth_code);
+// Whether a picture of a map can be copied onto a canvas of depth_code
+// (0, 1, 2: 8, 16, 24 bpp) as it was packed; if not, why: "This picture is
+// 24 bpp; the canvas is 16 bpp.".
+Result<> Depth_Fits(const Entry& entry, int canvas_depth_code);
 
 // The image: the pictures (24-bit, as planned) encoded at the layout's
 // depth; gaps hold 0xFF, as erased flash does, so programming them is a

@@ -129,7 +129,9 @@ TEST(PicturePack, APictureIsRefusedOnACanvasOfAnotherDepth) {
     for (const Case& c : cases) {
         Entry e;
         e.bits_per_pixel = c.picture_bpp;
-        EXPECT_EQ(Depth_Refusal(e, c.canvas_code), c.refusal) << c.picture_bpp;
+        const Result<> fits = Depth_Fits(e, c.canvas_code);
+        EXPECT_EQ(fits.ok(), std::string(c.refusal).empty()) << c.picture_bpp;
+        EXPECT_EQ(fits.reason(), c.refusal) << c.picture_bpp;
     }
 }
 
