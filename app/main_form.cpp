@@ -166,10 +166,10 @@ void TMainForm1::Set_Windows(const Windows& w) {
     connect(w.flash, &TFlashForm1::Steps_Over, indicator, &FlashStepIndicator::Clear);
 }
 
-std::array<QWidget*, 10> TMainForm1::Switched_Windows() const {
-    return {windows_.flash,      windows_.mpu_write, windows_.text, windows_.ram_view,
-            windows_.system_set, windows_.dma,       windows_.draw, windows_.bte,
-            windows_.pip,        windows_.info};
+std::array<QWidget*, 11> TMainForm1::Switched_Windows() const {
+    return {windows_.flash,      windows_.mpu_write, windows_.text,  windows_.ram_view,
+            windows_.system_set, windows_.dma,       windows_.draw,  windows_.bte,
+            windows_.pip,        windows_.info,      windows_.record};
 }
 
 void TMainForm1::Show_Switched(QWidget* window) {
@@ -213,25 +213,17 @@ void TMainForm1::OpenPIPForm() {
 void TMainForm1::OpenInfoForm() {
     Show_Switched(windows_.info);
 }
-// The record window stays beside the others, as the status window does.
 void TMainForm1::OpenRecordForm() {
-    if (!windows_.record) return;
-    windows_.record->show();
-    windows_.record->raise();
-    windows_.record->activateWindow();
+    Show_Switched(windows_.record);
 }
 
-std::array<QToolButton*, 10> TMainForm1::Switched_Buttons() const {
-    return {FlashButton1, MPUButton1,  TextButton1, RAMViewButton1, SystemButton1,
-            DMAButton1,   DrawButton1, BTEButton1,  PIPButton1,     InfolButton1};
+std::array<QToolButton*, 11> TMainForm1::Switched_Buttons() const {
+    return {FlashButton1, MPUButton1, TextButton1, RAMViewButton1, SystemButton1, DMAButton1,
+            DrawButton1,  BTEButton1, PIPButton1,  InfolButton1,   RecordButton};
 }
 
 bool TMainForm1::Open_Window(const QString& class_name) {
     if (!Can_Open(class_name)) return false;
-    if (windows_.record && Class_Name(windows_.record) == class_name) {
-        OpenRecordForm();
-        return true;
-    }
     for (QWidget* w : Switched_Windows()) {
         if (w && Class_Name(w) == class_name) {
             Show_Switched(w);
@@ -242,10 +234,6 @@ bool TMainForm1::Open_Window(const QString& class_name) {
 }
 
 Result<> TMainForm1::Can_Open(const QString& class_name) const {
-    if (windows_.record && Class_Name(windows_.record) == class_name && !RecordButton->isEnabled())
-        return Failure{QString("%1 cannot be opened: its tool button \"Record\" is disabled")
-                           .arg(class_name)
-                           .toStdString()};
     const auto windows = Switched_Windows();
     const auto buttons = Switched_Buttons();
     for (size_t i = 0; i < windows.size(); ++i)

@@ -93,9 +93,9 @@ private:
     // that is on the bus cannot be used (permissions, another program).
     void Tell_Connect_Problem();
     void Show_Switched(QWidget* window);
-    std::array<QWidget*, 10> Switched_Windows() const;
+    std::array<QWidget*, 11> Switched_Windows() const;
     // The tool button that opens each of Switched_Windows(), in its order.
-    std::array<QToolButton*, 10> Switched_Buttons() const;
+    std::array<QToolButton*, 11> Switched_Buttons() const;
 
     Windows windows_;
     QLabel* Image1 = nullptr;

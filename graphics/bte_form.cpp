@@ -398,7 +398,12 @@ void TBTEForm2::SpeedButton16Click() {
     replay.push_back(Click_Line(this, run_));
     const OperationResult result = bte::Run(Operation_Bus(), edits_[15]->text().toStdString(),
                                             edits_[18]->text().toStdString());
-    Record_Operation(this, std::move(replay), result);
+    std::string what;
+    for (size_t n = 1; n < operations_.size(); ++n)
+        if (operations_[n]->isChecked()) what = operations_[n]->text().toStdString();
+    what += " " + std::to_string(s.bte_width) + "x" + std::to_string(s.bte_height) + " to " +
+            std::to_string(s.dest_x) + "," + std::to_string(s.dest_y);
+    Record_Operation(this, std::move(replay), result, {.what = what});
     Redraw_Status();
 
     memo_->clear();

@@ -1,5 +1,7 @@
 #include "graphics/draw_block.h"
 
+#include <string_view>
+
 #include "fields/value_rules.h"
 #include "link/block_bytes.h"
 
@@ -151,6 +153,25 @@ std::array<std::string, 3> Listing(Figure figure, bool fill, const DrawValues& v
     return {"Active_Window_XY(" + Unsigned(v.window_x) + "," + Unsigned(v.window_y) + ");",
             "Active_Window_WH(" + Unsigned(v.window_width) + "," + Unsigned(v.window_height) + ");",
             shape};
+}
+
+std::string Describe(Figure figure, bool fill, const DrawValues& v) {
+    const FigureInfo& info = Info(figure);
+    std::string text = info.caption;
+    if (fill && info.fill_code != info.outline_code) text += ", filled";
+    text += ":";
+    const auto fields = info.shape_fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string value = std::to_string(v.points[i]);
+        // An X and the Y after it under one label read as one point.
+        if (i > 0 && std::string_view(fields[i].axis) == "Y" &&
+            std::string_view(fields[i - 1].label) == fields[i].label) {
+            text += "," + value;
+            continue;
+        }
+        text += std::string(" ") + fields[i].label + " " + value;
+    }
+    return text;
 }
 
 bool Corners_Fit(const DrawValues& v) {

@@ -83,6 +83,10 @@ int Lay_Block(Figure figure, bool fill, const DrawValues& values, uint8_t* out);
 std::array<std::string, 3> Listing(Figure figure, bool fill, const DrawValues& values,
                                    const std::string& colour_text);
 
+// What a run draws, for the record's list: "Circle Square, filled: Start
+// 100,100 End 250,200 Circle X Radius 25 Circle Y Radius 25".
+std::string Describe(Figure figure, bool fill, const DrawValues& values);
+
 // The rounded rectangle's corners must leave a straight piece on every side:
 // false when 2 x radius + 1 reaches the rectangle's width or height.
 bool Corners_Fit(const DrawValues& values);

@@ -388,7 +388,7 @@ void TDrawForm1::Run(Figure figure) {
         replay.push_back(Click_Line(this, button));
     const OperationResult result =
         draw::Run(Operation_Bus(), figure, fill, v, edits_[9]->text().toStdString());
-    Record_Operation(this, std::move(replay), result);
+    Record_Operation(this, std::move(replay), result, {.what = draw::Describe(figure, fill, v)});
     Redraw_Status();
 
     memo_->clear();

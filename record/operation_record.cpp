@@ -27,13 +27,19 @@ void OperationRecord::Clear() {
 }
 
 std::string Entry_Summary(const RecordEntry& entry) {
-    std::string text = entry.window;
-    const std::string first = !entry.listing.empty() ? entry.listing.front()
-                              : !entry.note.empty()  ? entry.note
-                                                     : std::string("(no listing)");
-    text += "  " + first;
+    std::string text = entry.title;
+    if (text.empty()) {
+        text = entry.window + "  " +
+               (!entry.listing.empty() ? entry.listing.front()
+                : !entry.note.empty()  ? entry.note
+                                       : std::string("(no listing)"));
+    }
     if (entry.failed) text += "  [failed]";
     return text;
+}
+
+const std::vector<std::string>& C_Lines(const RecordEntry& entry) {
+    return entry.code.empty() ? entry.listing : entry.code;
 }
 
 namespace {
@@ -84,37 +90,42 @@ public:
         std::string base = e.data == RecordData::Text
                                ? "text_" + std::to_string(++texts_)
                                : Identifier_From(e.data_name.empty() ? "picture" : e.data_name);
+        // A text ends with one zero code unit, as a string routine expects.
+        const size_t terminator = e.data == RecordData::Text ? size_t(std::max(e.text_unit, 1)) : 0;
         for (const Array& a : arrays_)
-            if (a.bytes == &e.bytes || (a.base == base && *a.bytes == e.bytes)) return a.name;
+            if (a.bytes == &e.bytes ||
+                (a.base == base && *a.bytes == e.bytes && a.terminator == terminator))
+                return a.name;
         std::string name = base;
         for (int n = 2; Used(name); ++n) name = base + "_" + std::to_string(n);
-        arrays_.push_back({base, name, &e.bytes});
+        arrays_.push_back({base, name, &e.bytes, terminator});
         return arrays_.back().name;
     }
 
     void Write(std::string& out) const {
         static constexpr char kHex[] = "0123456789ABCDEF";
         for (const Array& a : arrays_) {
+            const size_t count = a.bytes->size() + a.terminator;
             out += "static const unsigned char " + a.name + "[" +
-                   std::to_string(std::max<size_t>(a.bytes->size(), 1)) + "] = {";
-            if (a.bytes->empty()) out += "0";
+                   std::to_string(std::max<size_t>(count, 1)) + "] = {";
+            if (count == 0) out += "0";
             // Written by hand: a megabyte picture goes out in a few ms.
             const size_t start = out.size();
-            out.resize(start + a.bytes->size() * 6 + a.bytes->size() / 16 * 5 + 8);
+            out.resize(start + count * 6 + count / 16 * 5 + 8);
             char* p = out.data() + start;
-            for (size_t i = 0; i < a.bytes->size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 if (i % 16 == 0) {
                     *p++ = '\n';
                     for (int k = 0; k < 4; ++k) *p++ = ' ';
                 } else {
                     *p++ = ' ';
                 }
-                const uint8_t b = (*a.bytes)[i];
+                const uint8_t b = i < a.bytes->size() ? (*a.bytes)[i] : 0;
                 *p++ = '0';
                 *p++ = 'x';
                 *p++ = kHex[b >> 4];
                 *p++ = kHex[b & 15];
-                if (i + 1 < a.bytes->size()) *p++ = ',';
+                if (i + 1 < count) *p++ = ',';
             }
             out.resize(size_t(p - out.data()));
             out += "\n};\n\n";
@@ -126,6 +137,7 @@ private:
         std::string base;
         std::string name;
         const std::vector<uint8_t>* bytes;
+        size_t terminator;  // zero bytes after the bytes sent
     };
     bool Used(const std::string& name) const {
         return std::any_of(arrays_.begin(), arrays_.end(),
@@ -142,7 +154,7 @@ std::string_view Placeholder(RecordData data) {
 
 bool Uses_Placeholder(const RecordEntry& e) {
     if (e.data == RecordData::None) return false;
-    for (const std::string& line : e.listing) {
+    for (const std::string& line : C_Lines(e)) {
         const auto code = Code_And_Comment(line).first;
         const size_t at = code.find(Placeholder(e.data));
         if (at != std::string_view::npos) {
@@ -151,6 +163,15 @@ bool Uses_Placeholder(const RecordEntry& e) {
         }
     }
     return false;
+}
+
+// A text inside a C comment: no "*/" that would end it early, one line.
+std::string Comment_Text(std::string text) {
+    for (size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at))
+        text.replace(at, 2, "* /");
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
 }
 
 // Line breaks as the C file has them: the settings code comes with CR LF.
@@ -218,10 +239,16 @@ std::string Record_As_C(const std::vector<RecordEntry>& entries, const CFileHead
     ArrayTable arrays;
     std::string body;
     for (const RecordEntry& e : entries) {
-        if (!e.Kept() || e.listing.empty()) continue;
+        if (!e.Kept()) continue;
+        const std::string title = Comment_Text(e.title.empty() ? e.window : e.title);
+        if (C_Lines(e).empty()) {
+            if (!e.no_code.empty())
+                body += "    /* " + title + ": " + Comment_Text(e.no_code) + " */\n";
+            continue;
+        }
         const std::string name = Uses_Placeholder(e) ? arrays.Name_For(e) : std::string();
-        body += "    /* " + e.window + " */\n";
-        for (const std::string& line : e.listing) {
+        body += "    /* " + title + " */\n";
+        for (const std::string& line : C_Lines(e)) {
             std::string c = C_Numbers(line);
             if (!name.empty()) {
                 const auto [code, comment] = Code_And_Comment(c);
@@ -240,6 +267,12 @@ std::string Record_As_C(const std::vector<RecordEntry>& entries, const CFileHead
     out += body;
     out += "}\n";
     return out;
+}
+
+size_t Operations_As_Comments(const std::vector<RecordEntry>& entries) {
+    return size_t(std::count_if(entries.begin(), entries.end(), [](const RecordEntry& e) {
+        return e.Kept() && C_Lines(e).empty() && !e.no_code.empty();
+    }));
 }
 
 std::string Record_As_Script(const std::vector<RecordEntry>& entries, const std::string& model) {

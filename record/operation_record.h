@@ -17,13 +17,24 @@ enum class RecordData { None, Picture, Text };
 
 struct RecordEntry {
     std::string window;  // the window's class name, "TDrawForm1"
+    // What the list shows: the window's caption and what the operation
+    // did, "Draw Function: Circle Square 300,300 r 100".
+    std::string title;
     // Script lines that put the window's values back and press the same
     // button; empty for what a script cannot repeat.
     std::vector<std::string> replay;
     // The code listing exactly as the window showed it.
     std::vector<std::string> listing;
+    // The C lines when firmware does it other than the listing says (a
+    // 1-bit picture, which the window lists nothing for); empty: the listing.
+    std::vector<std::string> code;
+    // Why an operation that changed the controller has no code: the C file
+    // says so in a comment at its place. Empty with no code: it changed
+    // nothing (a Refresh) and the C file leaves it out.
+    std::string no_code;
     RecordData data = RecordData::None;
     std::vector<uint8_t> bytes;  // the picture or text bytes sent
+    int text_unit = 1;           // bytes of a text's code unit: 2 for the UTF-16 sets
     std::string data_name;       // the picture's file name
     std::string note;            // what the list shows when there is no listing
     bool failed = false;         // a transfer failed or came short
@@ -55,9 +66,11 @@ private:
     std::vector<RecordEntry> whole_run_;
 };
 
-// What the list shows for an entry: its window, its listing's first line
-// and the failed mark.
+// What the list shows for an entry: its title and the failed mark.
 std::string Entry_Summary(const RecordEntry& entry);
+
+// The C lines of an entry: its own code, else its listing.
+const std::vector<std::string>& C_Lines(const RecordEntry& entry);
 
 struct CFileHeading {
     std::string model;         // "5194"
@@ -66,9 +79,15 @@ struct CFileHeading {
 };
 
 // One C99 file: a comment naming model and date, the initialisation code
-// when there is one, the arrays of the bytes sent, then zq_record() with
-// every kept listing in order. Failed and flash entries are left out.
+// when there is one, the arrays of the bytes sent (a text's with one zero
+// code unit after it, as a string routine reads it), then zq_record() with
+// every kept operation that changed the controller in order: its code, or
+// a comment saying what it did and why it has no code. Failed and flash
+// entries are left out.
 std::string Record_As_C(const std::vector<RecordEntry>& entries, const CFileHeading& heading);
+
+// How many operations Record_As_C writes as comments only.
+size_t Operations_As_Comments(const std::vector<RecordEntry>& entries);
 
 // The script that, run with --script on the same model, replays every kept
 // entry.

@@ -29,6 +29,16 @@ std::string Name(const QWidget* form, const QWidget* control) {
     return Class_Name(form).toStdString() + "." + control->objectName().toStdString();
 }
 
+// "Caption: what"; without a what, the listing's last line that is code:
+// the call the operation is about comes after the window set-up.
+std::string Title(const QWidget* form, const std::string& what,
+                  const std::vector<std::string>& listing) {
+    std::string text = what;
+    for (auto line = listing.rbegin(); text.empty() && line != listing.rend(); ++line)
+        if (line->rfind("//", 0) != 0) text = *line;
+    return form->windowTitle().toStdString() + ": " + (text.empty() ? "(no listing)" : text);
+}
+
 }  // namespace
 
 std::vector<std::string> Control_Lines(const QWidget* form,
@@ -73,8 +83,7 @@ std::string Click_Line(const QWidget* form, const QWidget* button) {
 }
 
 void Record_Operation(const QWidget* form, std::vector<std::string> replay,
-                      const OperationResult& result, RecordData data, std::vector<uint8_t> bytes,
-                      std::string data_name) {
+                      const OperationResult& result, RecordDetails details) {
     // A line break inside a line (a file name may hold one) would make a
     // line of its own when the script is read, one the user never wrote:
     // such an operation is listed and saved as C, but not replayed.
@@ -84,11 +93,15 @@ void Record_Operation(const QWidget* form, std::vector<std::string> replay,
     if (splits) replay.clear();
     RecordEntry entry;
     entry.window = Class_Name(form).toStdString();
+    entry.title = Title(form, details.what, result.listing);
     entry.replay = std::move(replay);
     entry.listing = result.listing;
-    entry.data = data;
-    entry.bytes = std::move(bytes);
-    entry.data_name = std::move(data_name);
+    entry.code = std::move(details.code);
+    entry.no_code = std::move(details.no_code);
+    entry.data = details.data;
+    entry.bytes = std::move(details.bytes);
+    entry.data_name = std::move(details.data_name);
+    entry.text_unit = details.text_unit;
     entry.failed = !result.transfers_ok;
     context().record.Add(std::move(entry));
 }
@@ -96,6 +109,7 @@ void Record_Operation(const QWidget* form, std::vector<std::string> replay,
 void Record_Listed_Only(const QWidget* form, std::string note, bool failed) {
     RecordEntry entry;
     entry.window = Class_Name(form).toStdString();
+    entry.title = Title(form, note, {});
     entry.note = std::move(note);
     entry.failed = failed;
     entry.saved = false;

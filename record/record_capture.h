@@ -25,12 +25,22 @@ std::vector<std::string> Control_Lines(const QWidget* form,
 // "click Form.Button".
 std::string Click_Line(const QWidget* form, const QWidget* button);
 
+// What an operation did, beside its listing: for the record's list and C file.
+struct RecordDetails {
+    std::string what = {};  // "Circle Square: ...": the list shows "Caption: what"
+    RecordData data = RecordData::None;
+    std::vector<uint8_t> bytes = {};     // the picture or text bytes sent
+    std::string data_name = {};          // the picture's file name
+    int text_unit = 1;                   // 2 for a text sent as UTF-16
+    std::vector<std::string> code = {};  // C lines other than the listing
+    std::string no_code = {};            // why a change of the controller has no C lines
+};
+
 // Adds the operation the form has just run to the process's record. A replay
 // with a line break inside a line is dropped: it could not be read back as
 // the same lines.
 void Record_Operation(const QWidget* form, std::vector<std::string> replay,
-                      const OperationResult& result, RecordData data = RecordData::None,
-                      std::vector<uint8_t> bytes = {}, std::string data_name = {});
+                      const OperationResult& result, RecordDetails details = {});
 
 // Adds a step that is listed but never saved, such as a flash step, which
 // has no listing and is no part of a screen's firmware.

@@ -70,9 +70,14 @@ TRecordForm1::TRecordForm1(OperationRecord& record, QWidget* parent)
     for (QPushButton* b : {save_c, save_script, clear}) buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
+    saved_ = new QLabel(this);
+    saved_->setObjectName("Label2");
+    saved_->setWordWrap(true);
+    layout->addWidget(saved_);
 
     record_.changed = [this] { Show_Entries(); };
     Show_Entries();
+    Place_Below_Main(this);  // where every function window opens
 }
 
 void TRecordForm1::Show_Entries() {
@@ -90,16 +95,36 @@ void TRecordForm1::Show_Entries() {
 
 void TRecordForm1::Button1Click() {
     const auto choice = prompts().Save_File(this, "Save As C", "C File (*.c)", "c");
-    if (choice) Save(choice->path, Record_C_Text(record_));
+    if (!choice || !Save(choice->path, Record_C_Text(record_))) return;
+    // What has no code of its own is only a comment in the file: the user
+    // must know the file alone does not rebuild that part of the screen.
+    const size_t comments = Operations_As_Comments(record_.entries());
+    QString text = QString("Saved as \"%1\".").arg(choice->path);
+    if (comments > 0)
+        text += QString(" %1 operation%2 without code of %3 own %4 written as comments there.")
+                    .arg(comments)
+                    .arg(comments == 1 ? "" : "s", comments == 1 ? "its" : "their",
+                         comments == 1 ? "is" : "are");
+    saved_->setText(text);
 }
 
 void TRecordForm1::Button2Click() {
     const auto choice = prompts().Save_File(this, "Save As Script", "zqtool Script (*.zqs)", "zqs");
-    if (choice) Save(choice->path, Record_Script_Text(record_));
+    if (choice && Save(choice->path, Record_Script_Text(record_)))
+        saved_->setText(QString("Saved as \"%1\".").arg(choice->path));
 }
 
 void TRecordForm1::Button3Click() {
+    const size_t count = record_.entries().size();
+    if (count == 0) return;
+    // One click would lose the sitting's whole record: asked first.
+    const QString question =
+        QString("Remove all %1 recorded operation%2? They cannot be brought back.")
+            .arg(count)
+            .arg(count == 1 ? "" : "s");
+    if (prompts().Ask("Warning!!", question) != Prompts::Answer::Yes) return;
     record_.Clear();
+    saved_->clear();
 }
 
 void TRecordForm1::Delete_Chosen() {
@@ -116,13 +141,14 @@ bool TRecordForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TRecordForm1::Save(const QString& path, const std::string& text) {
+bool TRecordForm1::Save(const QString& path, const std::string& text) {
     const ReplaceOutcome outcome = Replace_File(QFile::encodeName(path).toStdString(), text);
-    if (outcome.ok) return;
+    if (outcome.ok) return true;
     QString message = QString("The record could not be saved as \"%1\": %2.")
                           .arg(path, QString::fromLocal8Bit(outcome.reason.c_str()));
     if (outcome.target_existed) message += " The existing file was left unchanged.";
     prompts().Message(kSaveCaption, message);
+    return false;
 }
 
 }  // namespace zq

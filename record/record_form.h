@@ -7,6 +7,7 @@
 
 #include <string>
 
+class QLabel;
 class QListWidget;
 
 namespace zq {
@@ -31,10 +32,11 @@ protected:
 
 private:
     // Writes the text whole or not at all; a failure is said in a message.
-    void Save(const QString& path, const std::string& text);
+    bool Save(const QString& path, const std::string& text);
 
     OperationRecord& record_;
     QListWidget* list_ = nullptr;  // ListBox1
+    QLabel* saved_ = nullptr;      // Label2: what the last save wrote
 };
 
 // The model and the date for the C file's heading, the settings window's

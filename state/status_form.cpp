@@ -175,7 +175,7 @@ void TStatusForm1::Refresh() {
     // Only the user's own Refresh is recorded: the re-reads other windows
     // ask for come again when their operations are replayed.
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
-        Record_Operation(this, {Click_Line(this, button)}, result);
+        Record_Operation(this, {Click_Line(this, button)}, result, {.what = "Refresh"});
     Show_Values();
 }
 
@@ -210,7 +210,10 @@ void TStatusForm1::Update_Layer_Group() {
 
 void TStatusForm1::Button2Click() {
     const OperationResult result = status::Clear_Display_Window(Operation_Bus());
-    Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result);
+    Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result,
+                     {.what = "Clear Display Window",
+                      .no_code = "the bridge's own request 0x90; the tool has no controller "
+                                 "library call to give for it"});
     Show_Values();
 }
 
@@ -218,7 +221,13 @@ void TStatusForm1::RadioButtonClick() {
     const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
     const OperationResult result =
         status::Select_Layer(Operation_Bus(), Model_Text().toStdString(), layer);
-    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result);
+    const std::string what = "Layer " + std::to_string(layer);
+    Record_Operation(
+        this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result,
+        {.what = what,
+         .no_code = "canvas and main image start address set to layer " + std::to_string(layer) +
+                    "'s through the bridge's request 0x46; the tool has no controller library "
+                    "call to give for it"});
     Show_Values();
 }
 

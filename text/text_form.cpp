@@ -38,6 +38,14 @@ namespace zq {
 
 namespace {
 
+// "Send \"Hello\"": the text's start, on one line, for the record's list.
+std::string Text_Title(QString text) {
+    constexpr int kShown = 24;
+    text.replace(u'\n', u' ');
+    if (text.size() > kShown) text = text.left(kShown) + QString::fromUtf8("\u2026");
+    return "Send \"" + text.toStdString() + "\"";
+}
+
 constexpr int kFieldWidth = 60;
 
 // A spin field whose typed text is only judged when the field is left: a
@@ -371,7 +379,11 @@ void TTextForm1::Send(Source source) {
         replay.push_back(Click_Line(this, button));
     const text::SendResult sent =
         text::Send(Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
-    Record_Operation(this, std::move(replay), sent.operation, RecordData::Text, sent.bytes);
+    Record_Operation(this, std::move(replay), sent.operation,
+                     {.what = Text_Title(p.text->toPlainText()),
+                      .data = RecordData::Text,
+                      .bytes = sent.bytes,
+                      .text_unit = sent.unit_bytes});
     Redraw_Status();
     if (sent.not_encoded) {
         // The separator and an empty list name no set; a set the platform

@@ -41,6 +41,10 @@ SendResult Send(OperationBus bus, const SendInput& in) {
     seq.Refresh();
     result.text_sent = true;
     result.bytes = *bytes;
+    const int item = in.choice.charset_item;
+    if (!in.internal && item >= 0 && item < kCharsetItems &&
+        Charsets()[size_t(item)].form == Form::Utf16BigEndian)
+        result.unit_bytes = 2;
     result.operation = seq.Result(
         in.internal ? Internal_Listing(in.values, in.part)
                     : Font_Rom_Listing(in.values, in.choice, bus.snapshot.canvas_depth_code));

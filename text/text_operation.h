@@ -27,6 +27,7 @@ struct SendResult {
     bool not_encoded = false;
     bool text_sent = false;
     std::vector<uint8_t> bytes;  // the text as it went out
+    int unit_bytes = 1;          // 2 for a set sent as UTF-16
 };
 
 SendResult Send(OperationBus bus, const SendInput& input);

@@ -230,13 +230,24 @@ void TMPUWriteForm1::Button2Click() {
     std::vector<std::string> replay = picture_steps_;
     for (std::string& line : Control_Lines(this, {x_, y_})) replay.push_back(std::move(line));
     replay.push_back(Click_Line(this, findChild<QWidget*>("Button2")));
-    // The write releases the pixel data; a listed picture keeps its copy
-    // for the record's C file.
-    std::vector<uint8_t> sent = plan.listing ? plan.data : std::vector<uint8_t>();
+    // The write releases the pixel data; the record keeps a copy for its C
+    // file. A 1-bit picture has no listing of its own, but the same window
+    // and bytes written as a memory write leave the same screen.
+    RecordDetails details{.data = RecordData::Picture, .data_name = picture_name_};
+    details.bytes = plan.data;
+    details.what = "Write " + picture_name_ + " (" + std::to_string(picture_.width) + "x" +
+                   std::to_string(picture_.height) + ", " + std::to_string(picture_.depth) +
+                   "-bit) at " + std::to_string(*x) + "," + std::to_string(*y);
+    if (!plan.listing) {
+        details.code = mpu::Listing(depth_code, *x, *y, plan.window_width, plan.window_height);
+        if (!details.code.empty())
+            details.code.insert(details.code.begin(),
+                                "// a 1-bit picture, " + std::to_string(picture_.width) +
+                                    " pixels wide, packed as the bridge writes it");
+    }
     const OperationResult result =
         mpu::Write(Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
-    Record_Operation(this, std::move(replay), result, RecordData::Picture, std::move(sent),
-                     picture_name_);
+    Record_Operation(this, std::move(replay), result, std::move(details));
     Redraw_Status();
 
     memo_->clear();

@@ -27,6 +27,16 @@ namespace zq {
 
 namespace {
 
+// A move of the view, for the record: it changes the controller, and the
+// window prints no code for it.
+RecordDetails Move_Details(const char* what, int x, int y) {
+    const std::string at = std::to_string(x) + "," + std::to_string(y);
+    return {.what = std::string(what) + " to " + at,
+            .no_code = "main window position set to " + at +
+                       " through the bridge's request 0x45; the tool has no controller library "
+                       "call to give for it"};
+}
+
 // The window's image list: picture 0 starts the scroll, picture 1 stops it.
 QIcon Scroll_Icon(bool start) {
     QPixmap pixmap(16, 16);
@@ -219,7 +229,8 @@ void TRAMViewForm1::TrackBar1Change() {
     Show_Position();
     const OperationResult result =
         ramview::Move(Operation_Bus(), x_slider_->value(), y_slider_->value());
-    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result);
+    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result,
+                     Move_Details("Move", x_slider_->value(), y_slider_->value()));
     Redraw_Status();
 }
 
@@ -325,7 +336,9 @@ void TRAMViewForm1::Timer1Timer() {
         return;
     }
     // A timer's step is listed; a script cannot time it the same.
-    Record_Operation(this, {}, tick.operation);
+    Record_Operation(
+        this, {}, tick.operation,
+        Move_Details("Scroll step", snapshot().main_window_x, snapshot().main_window_y));
     {
         // The tick has sent the move already: the sliders only follow it.
         const QSignalBlocker x_quiet(x_slider_);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "link/trace.h"
 #include "tests/graphics/page_defaults.h"
@@ -198,6 +200,27 @@ TEST(DrawBlock, NumbersGoInAsLow16BitsAndPrintAsConverted) {
     EXPECT_EQ(listing[0], "Active_Window_XY(4294967295,0);");
     EXPECT_EQ(listing[1], "Active_Window_WH(1024,65536);");
     EXPECT_EQ(listing[2], "Draw_Line(0x1FFFFFF,70000,-1,250,250);");
+}
+
+TEST(DrawBlock, DescriptionNamesTheFigureAndItsPoints) {
+    const struct {
+        Figure figure;
+        bool fill;
+        std::vector<int32_t> points;
+        const char* text;
+    } cases[] = {
+        {Figure::Line, true, {100, 100, 250, 250}, "Line: Line Start 100,100 Line End 250,250"},
+        {Figure::Circle, true, {175, 175, 165}, "Circle, filled: Center 175,175 Radius 165"},
+        {Figure::CircleSquare,
+         false,
+         {100, 100, 250, 200, 25, 30},
+         "Circle Square: Start 100,100 End 250,200 Circle X Radius 25 Circle Y Radius 30"},
+    };
+    for (const auto& c : cases) {
+        DrawValues v;
+        std::copy(c.points.begin(), c.points.end(), v.points.begin());
+        EXPECT_EQ(Describe(c.figure, c.fill, v), c.text);
+    }
 }
 
 TEST(DrawBlock, ColourPrintsAsTypedNotAsConverted) {

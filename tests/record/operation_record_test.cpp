@@ -91,6 +91,11 @@ TEST(RecordList, SummaryShowsWindowFirstLineAndFailure) {
     RecordEntry flash = Entry("TFlashForm1", {});
     flash.note = "Erase Complete";
     EXPECT_EQ(Entry_Summary(flash), "TFlashForm1  Erase Complete");
+    // A title says the window and what the operation did.
+    RecordEntry circle = Entry("TDrawForm1", {"Active_Window_XY(0,0);", "Draw_Circle(1,2,3,4);"});
+    circle.title = "Draw Function: Circle: Center 2,3 Radius 4";
+    circle.failed = true;
+    EXPECT_EQ(Entry_Summary(circle), "Draw Function: Circle: Center 2,3 Radius 4  [failed]");
 }
 
 class RecordCFile : public ::testing::Test {
@@ -136,11 +141,71 @@ TEST_F(RecordCFile, PicturesAndTextsBecomeArrays) {
     EXPECT_NE(c.find("    W(1,2,rgb_bmp);\n"), std::string::npos);
     EXPECT_NE(c.find("    W(3,4,rgb_bmp);\n"), std::string::npos);
     EXPECT_NE(c.find("    W(5,6,rgb_bmp_2);\n"), std::string::npos);
-    EXPECT_NE(c.find("static const unsigned char text_1[2] = {\n    0x41, 0x42\n};"),
+    EXPECT_NE(c.find("static const unsigned char text_1[3] = {\n    0x41, 0x42, 0x00\n};"),
               std::string::npos);
     EXPECT_NE(c.find("    Show_String(text_1);\n    //*str : font code\n"), std::string::npos);
     EXPECT_EQ(c.find("mono"), std::string::npos);
     EXPECT_EQ(c.find("static const unsigned char rgb_bmp_3"), std::string::npos);
+}
+
+TEST_F(RecordCFile, TextsEndWithOneZeroCodeUnitCountedInTheirSize) {
+    const struct {
+        int unit;
+        std::vector<uint8_t> bytes;
+        const char* array;
+    } cases[] = {
+        {1, {'A', 'B'}, "text_1[3] = {\n    0x41, 0x42, 0x00\n};"},
+        {2, {0x00, 'A'}, "text_1[4] = {\n    0x00, 0x41, 0x00, 0x00\n};"},
+        {1, {}, "text_1[1] = {\n    0x00\n};"},
+    };
+    for (const auto& c : cases) {
+        RecordEntry text = Entry("TTextForm1", {"Show_String(*str);"});
+        text.data = RecordData::Text;
+        text.bytes = c.bytes;
+        text.text_unit = c.unit;
+        const std::string file = C({text});
+        EXPECT_NE(file.find(std::string("static const unsigned char ") + c.array),
+                  std::string::npos)
+            << file;
+    }
+}
+
+TEST_F(RecordCFile, OperationsWithoutCodeAreCommentsAtTheirPlace) {
+    RecordEntry clear = Entry("TStatusForm1", {});
+    clear.title = "Status: Clear Display Window";
+    clear.no_code = "no call for it";
+    RecordEntry refresh = Entry("TStatusForm1", {});  // changes nothing: left out
+    refresh.title = "Status: Refresh";
+    RecordEntry failed_move = Entry("TRAMViewForm1", {});
+    failed_move.no_code = "moved";
+    failed_move.failed = true;
+    RecordEntry odd = Entry("TRAMViewForm1", {});
+    odd.title = "View: a */ b\nc";  // must not end the comment or the line
+    odd.no_code = "why */";
+    RecordEntry line = Entry("TDrawForm1", {"Draw_Line(0,1,2,3,4);"});
+    line.title = "Draw Function: Line";
+    const std::vector<RecordEntry> entries = {line, clear, refresh, failed_move, odd};
+    const std::string c = C(entries);
+    EXPECT_EQ(c.substr(c.find("void zq_record(void)")),
+              "void zq_record(void)\n{\n"
+              "    /* Draw Function: Line */\n    Draw_Line(0,1,2,3,4);\n"
+              "    /* Status: Clear Display Window: no call for it */\n"
+              "    /* View: a * / b c: why * / */\n}\n");
+    EXPECT_EQ(Operations_As_Comments(entries), 2u);
+}
+
+TEST_F(RecordCFile, OwnCodeTakesThePlaceOfTheListing) {
+    // A 1-bit write lists nothing in its window; its code is the memory
+    // write of the packed bytes.
+    RecordEntry one_bit = Picture("mono.bmp", {0x0F, 0xF0}, "");
+    one_bit.listing.clear();
+    one_bit.code = {"// packed", "MPU8_8bpp_Memory_Write(0,0,2,1,*data);"};
+    const std::string c = C({one_bit});
+    EXPECT_NE(c.find("static const unsigned char mono_bmp[2] = {\n    0x0F, 0xF0\n};"),
+              std::string::npos);
+    EXPECT_NE(c.find("    // packed\n    MPU8_8bpp_Memory_Write(0,0,2,1,mono_bmp);\n"),
+              std::string::npos);
+    EXPECT_EQ(Operations_As_Comments({one_bit}), 0u);
 }
 
 TEST_F(RecordCFile, LongArraysBreakEverySixteenBytes) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,10 +105,33 @@ private slots:
         QCOMPARE(list()->count(), 2);
         QCOMPARE(list()->item(1)->text(), third);
         QCOMPARE(list()->currentRow(), 1);
+        prompts().Queue_Answer(Prompts::Answer::Yes);
         click(form_.get(), "Button3");
+        QCOMPARE(prompts().last_caption(), QString("Warning!!"));
         QCOMPARE(list()->count(), 0);
         QVERIFY(context().record.entries().empty());
         QTest::keyClick(list(), Qt::Key_Delete);  // nothing chosen: nothing happens
+    }
+
+    // The whole record would go at one click: Clear asks, and No keeps it.
+    void clearAsksAndNoKeepsTheEntries() {
+        for (const char* button : {"Button2", "Button5"}) click(draw_.get(), button);
+        prompts().Queue_Answer(Prompts::Answer::No);
+        click(form_.get(), "Button3");
+        QCOMPARE(prompts().last_caption(), QString("Warning!!"));
+        QCOMPARE(prompts().last_text(),
+                 QString("Remove all 2 recorded operations? They cannot be brought back."));
+        QCOMPARE(list()->count(), 2);
+        QCOMPARE(context().record.entries().size(), size_t(2));
+    }
+
+    // Each entry names its window by caption and what the run drew.
+    void entriesTellTheirOperationsApart() {
+        for (const char* button : {"Button2", "Button5"}) click(draw_.get(), button);
+        QCOMPARE(list()->item(0)->text(),
+                 QString("Draw Function: Line: Line Start 100,100 Line End 250,250"));
+        QVERIFY2(list()->item(1)->text().startsWith("Draw Function: Circle"),
+                 qPrintable(list()->item(1)->text()));
     }
 
     void savesAsCAndAsScript() {
@@ -116,9 +140,10 @@ private slots:
         const QString script = dir_.filePath("sitting.zqs");
         prompts().Queue_File(Prompts::FileChoice{c, 1});
         click(form_.get(), "Button1");
+        QCOMPARE(form_->findChild<QLabel*>("Label2")->text(), QString("Saved as \"%1\".").arg(c));
         prompts().Queue_File(Prompts::FileChoice{script, 1});
         click(form_.get(), "Button2");
-        QVERIFY(read(c).contains("void zq_record(void)\n{\n    /* TDrawForm1 */\n"));
+        QVERIFY(read(c).contains("void zq_record(void)\n{\n    /* Draw Function: Line: "));
         QVERIFY(read(c).contains("Draw_Line("));
         QVERIFY(read(script).contains("open TDrawForm1\n"));
         QVERIFY(read(script).contains("click TDrawForm1.Button2\n"));

@@ -34,17 +34,23 @@ compiles() {
   grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\(' "$1" | tr -d '(' | sort -u |
     grep -vxE 'zq_record|ZQ5198_Initial|if|for|while|switch|return|sizeof' |
     sed 's/.*/void &();/' > "$work/stub.h"
-  cc -std=c99 -Wall -Werror -c -include "$work/stub.h" "$1" -o "$work/c.o" ||
+  cc -std=c99 -Wall -Wextra -pedantic -Werror -c -include "$work/stub.h" "$1" -o "$work/c.o" ||
     fail "$1 does not compile"
 }
 compiles "$work/record.c"
 # No settings were applied: no initialisation function.
 if grep -q 'ZQ5198_Initial' "$work/record.c"; then fail "settings that were never applied are in the C file"; fi
 
-# zq_record holds the listings in order, numbers in C form, arrays named.
+# zq_record holds every operation that changed the controller in order:
+# the listings with numbers in C form and arrays named, the 1-bit picture
+# as the memory write that leaves the same screen, and what has no code as
+# a comment at its place.
 body=$(sed -n '/^void zq_record(void)/,/^}/p' "$work/record.c")
-order=(Draw_Line Draw_Circle_Fill BTE_Solid_Fill "MPU8_16bpp_Memory_Write(200,100,50,100,rgb_100x50_bmp)"
-       "Print_Internal_Font_String(" "Show_String(text_2)" "PIP(")
+order=(Draw_Line Draw_Circle_Fill BTE_Solid_Fill "MPU8_16bpp_Memory_Write(0,0,2,4,mono_32x4_bmp)"
+       "MPU8_16bpp_Memory_Write(200,100,50,100,rgb_100x50_bmp)"
+       "Print_Internal_Font_String(" "Show_String(text_2)" "PIP("
+       "/* Memory View Tool: Move to 0,40: main window position set to 0,40"
+       "/* Status: Clear Display Window: the bridge's own request 0x90")
 last=0
 for want in "${order[@]}"; do
   at=$(grep -nF -- "$want" <<<"$body" | head -n 1 | cut -d: -f1 || true)
@@ -55,16 +61,25 @@ done
 grep -qF 'Draw_Line(0xF800,' <<<"$body" || fail "xF800 is not written 0xF800"
 grep -qF '0x001F' <<<"$body" || fail "\$001F is not written 0x001F"
 grep -qF ',text_1);' <<<"$body" || fail "*str is not the first text's array"
-if grep -q 'mono_32x4' "$work/record.c"; then fail "the 1-bit picture got an array"; fi
+if grep -q 'Refresh' <<<"$body"; then fail "a Refresh, which changes nothing, is in zq_record"; fi
 
-# Each array holds exactly the bytes a bulk transfer sent.
+# Each picture's array holds exactly the bytes a bulk transfer sent; each
+# text's, those bytes and one zero byte after them, declared in its size.
 array_hex() {
   sed -n "/^static const unsigned char $1\[/,/^};/p" "$work/record.c" | sed '1d;$d' |
     grep -oE '0x[0-9A-F]{2}' | sed 's/0x//' | tr -d '\n' | tr 'A-F' 'a-f'
 }
-for name in rgb_100x50_bmp text_1 text_2; do
+for name in mono_32x4_bmp rgb_100x50_bmp text_1 text_2; do
   hex=$(array_hex "$name")
   [ -n "$hex" ] || fail "no array $name"
+  case $name in
+    text_*)
+      [ "${hex: -2}" = 00 ] || fail "$name does not end with a zero byte"
+      hex=${hex%00}
+      size=$(grep -oE "^static const unsigned char $name\[[0-9]+\]" "$work/record.c" | grep -oE '[0-9]+\]$' | tr -d ']')
+      [ "$size" -eq $(( ${#hex} / 2 + 1 )) ] || fail "$name's size does not count its zero byte"
+      ;;
+  esac
   grep -q "bulk-out .* data=$hex\$" "$work/first.log" || fail "$name differs from the bytes sent"
 done
 
