@@ -7,6 +7,7 @@
 // compare with the windows as they are now: a window that changed has
 // pictures to make again. Usage: zq_guide_pictures OUTPUT_FOLDER
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -88,6 +89,21 @@ QString Write_Sample_Picture(const QString& folder) {
     return path;
 }
 
+// A small logo with transparency, for the pack dialog's list.
+QString Write_Logo(const QString& folder) {
+    QImage logo(96, 96, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(200, 30, 40));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(logo.rect().adjusted(4, 4, -4, -4), 18, 18);
+    p.end();
+    QString path = folder + "/logo.png";
+    logo.save(path, "PNG");
+    return path;
+}
+
 // A 1 MiB flash image of counting bytes.
 QString Write_Flash_Image(const QString& folder) {
     QByteArray bytes(1 << 20, '\0');
@@ -106,7 +122,9 @@ struct Picture {
     std::vector<const char*> windows;
 };
 
-// In the guide's order. %1 is the sample picture, %2 the flash image.
+// In the guide's order. %1 is the sample picture, %2 the flash image, %3
+// the logo. "TPackDialog" is the flash window's "Build From Pictures..."
+// dialog.
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = {
         {"main_window.png", "", {"TMainForm1", "TStatusForm1", "Panel"}},
@@ -151,6 +169,16 @@ const std::vector<Picture>& Pictures() {
          "choose TDMAForm1.ComboBox1 Flash On CS0\n"
          "click TDMAForm1.Button3\n",
          {"TDMAForm1"}},
+        {"pack_dialog.png",
+         "open TFlashForm1\n"
+         "click TFlashForm1.RadioButton3\n"
+         "click TFlashForm1.PackButton\n"
+         "file %3 1\n"
+         "click TFlashForm1.AddButton\n"
+         "file %1 1\n"
+         "click TFlashForm1.AddButton\n"
+         "set TFlashForm1.AlignEdit 4096\n",
+         {"TPackDialog"}},
         {"mpu_write_window.png",
          "open TMPUWriteForm1\n"
          "file %1 1\n"
@@ -269,7 +297,10 @@ int main(int argc, char** argv) {
 
     zq::ScriptHooks hooks;
     hooks.find_form = [&](const QString& cls) -> QWidget* {
-        return cls == "Panel" ? &panel : zq::Find_Window(windows, cls);
+        if (cls == "Panel") return &panel;
+        if (cls == "TPackDialog")
+            return zq::Find_Window(windows, "TFlashForm1")->findChild<QDialog*>();
+        return zq::Find_Window(windows, cls);
     };
     hooks.open_form = [&](const QString& cls) { return windows.main->Open_Window(cls); };
     hooks.can_open = [&](const QString& cls) { return windows.main->Can_Open(cls); };
@@ -279,6 +310,7 @@ int main(int argc, char** argv) {
 
     const QString sample = Write_Sample_Picture(scratch.path());
     const QString image = Write_Flash_Image(scratch.path());
+    const QString logo = Write_Logo(scratch.path());
     QTimer::singleShot(0, [&] {
         windows.main->show();
         zq::Place_Panel(panel, windows.main, windows.status);
@@ -286,15 +318,27 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         for (const Picture& picture : Pictures()) {
             const QString path = out + "/" + picture.file;
-            const QString script =
-                QString(picture.script).replace("%1", sample).replace("%2", image);
+            const QString script = QString(picture.script)
+                                       .replace("%1", sample)
+                                       .replace("%2", image)
+                                       .replace("%3", logo);
             if (!Run_Script(script, hooks, scratch.path())) {
                 std::fprintf(stderr, "zq_guide_pictures: the steps of %s failed\n", picture.file);
                 ++failed;
                 continue;
             }
             std::vector<QWidget*> shown;
-            for (const char* cls : picture.windows) shown.push_back(hooks.find_form(cls));
+            for (const char* cls : picture.windows) {
+                QWidget* w = hooks.find_form(cls);
+                if (!w) {
+                    std::fprintf(stderr, "zq_guide_pictures: %s: no window %s\n", picture.file,
+                                 cls);
+                    ++failed;
+                    continue;
+                }
+                shown.push_back(w);
+            }
+            if (shown.size() != picture.windows.size()) continue;
             // The panel beside the window that drew on it, at half size.
             if (shown.size() == 2 && shown[1] == &panel && shown[0] != windows.main) {
                 panel.Set_Zoom(50);
