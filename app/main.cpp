@@ -91,12 +91,25 @@ zq::Result<> Display_Reachable(int argc, char** argv) {
     if (!platform.empty() && platform.rfind("xcb", 0) != 0) return {};
     if (platform.empty() && !value("WAYLAND_DISPLAY").empty()) return {};
     if (display.empty()) display = value("DISPLAY");
-    const char* hint = "; to run without a screen: xvfb-run -a zqtool ...";
+    const char* hint =
+        "; to run without a screen: xvfb-run -a zqtool ..., or a script: zqtool --script FILE";
     if (display.empty())
         return zq::Failure{std::string("no display to open the windows on (DISPLAY is not set)") +
                            hint};
     if (!Can_Open_X_Display(display))
         return zq::Failure{"cannot open display \"" + display + "\"" + hint};
+    return {};
+}
+
+// Where the windows open. A script needs no screen: with none to open, it
+// runs on the off-screen platform and says so once; the windows alone
+// refuse, naming the ways to run without one.
+zq::Result<> Choose_Display(int argc, char** argv, bool scripted) {
+    zq::Result<> display = Display_Reachable(argc, argv);
+    if (display || !scripted) return display;
+    const std::string why = display.reason().substr(0, display.reason().find(';'));
+    std::fprintf(stderr, "zqtool: %s; the script runs on the off-screen platform\n", why.c_str());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return {};
 }
 
@@ -153,7 +166,8 @@ StartLine Read_Command_Line(int argc, char** argv) {
         std::printf("zqtool %s\n", zq::cli::Version());
         return {std::nullopt, 0};
     }
-    if (const zq::Result<> display = Display_Reachable(argc, argv); !display) {
+    if (const zq::Result<> display = Choose_Display(argc, argv, !cl.script_path.empty());
+        !display) {
         std::fprintf(stderr, "zqtool: %s\n", display.reason().c_str());
         return {std::nullopt, 2};
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/markdown_roff.h"
+
 namespace zq::cli {
 
 namespace {
@@ -20,6 +22,25 @@ constexpr ExitCode kExitCodes[] = {
     {"1", "a step failed, or no usable board (also when the trace file cannot be written)"},
     {"2", "bad arguments, input that cannot be used, or no display for the windows"},
     {"130", "stopped by Ctrl+C"},
+};
+
+// What a bench user does most, for the manual's EXAMPLES.
+struct Example {
+    const char* what;
+    const char* command;
+};
+constexpr Example kExamples[] = {
+    {"See which boards are plugged in and whether each may be opened:", "zqtool list"},
+    {"Program a 128 Mb flash on chip select 0 with an image and read it back to compare:",
+     "zqtool flash --size 128Mb --cs 0 --verify image.bin"},
+    {"Pack pictures into a flash image, with a C header and the map the DMA window reads:",
+     "zqtool pack --depth 16 --align 4096 --out image.bin --header pictures.h \\\n"
+     "    --map pictures.csv logo.png splash.bmp"},
+    {"Run an automation script on the simulated board (no screen needed) and keep a trace:",
+     "zqtool --simulate --script check.zqs --trace check.log"},
+    {"Try the windows without a board, on the simulated ZQ5199, and save what was done as a "
+     "script:",
+     "zqtool --simulate=5199 --record sitting.zqs"},
 };
 
 // Words of a usage line; a bracketed group ("[--device BOARD]") is one word
@@ -96,22 +117,6 @@ std::string Option_Lines(std::span<const OptionHelp> options) {
     return out;
 }
 
-// Text for man's markup: a backslash and a minus escaped, and a line that
-// would start with a control character kept as text.
-std::string Roff(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\e";
-        else if (c == '-')
-            out += "\\-";
-        else
-            out += c;
-    }
-    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
-    return out;
-}
-
 }  // namespace
 
 std::string Usage_Lines(const Subcommand& command) {
@@ -169,27 +174,48 @@ std::string Man_Page() {
     out += ".SH EXIT STATUS\n";
     for (const ExitCode& e : kExitCodes)
         out += ".TP\n.B " + Roff(e.code) + "\n" + Roff(e.meaning) + "\n";
+    out += ".SH EXAMPLES\n";
+    for (const Example& e : kExamples)
+        out += ".PP\n" + Roff(e.what) + "\n.PP\n.RS 4\n.EX\n" + Roff(e.command) + "\n.EE\n.RE\n";
     out +=
         ".SH FILES\n"
         ".TP\n.I /usr/lib/udev/rules.d/70\\-zqtool.rules\n"
         "Gives the user logged in at the seat, and the members of the group plugdev, "
-        "read\\-write access to the board's USB bridge (0483:5740). udev also reads "
-        ".I /etc/udev/rules.d\n"
+        "read\\-write access to the board's USB bridge (0483:5740). udev also reads\n"
+        ".IR /etc/udev/rules.d ,\n"
         "where a copy goes after an install under another prefix.\n"
         ".TP\n.I /usr/share/unifont/unifont.hex\n"
         "The font the simulated board draws its text with (Debian package unifont).\n"
         ".SH ENVIRONMENT\n"
         ".TP\n.B DISPLAY\n"
-        "The X display the windows open on; without one, run the tool under "
+        "The X display the windows open on. Without one the windows refuse to start\n"
+        "(exit 2) and a script runs on the off\\-screen platform by itself; to show the\n"
+        "windows on an invisible screen, run the tool under\n"
         ".BR xvfb\\-run (1).\n"
         ".TP\n.B QT_QPA_PLATFORM\n"
         "The toolkit's platform; offscreen runs the windows without showing them.\n"
         ".TP\n.B TERM\n"
         "Progress is redrawn in place only on a terminal that is not \\(lqdumb\\(rq.\n"
         ".SH SEE ALSO\n"
+        ".BR zqtool\\-script (5),\n"
         ".BR udev (7),\n"
         ".BR xvfb\\-run (1)\n";
     return out;
+}
+
+std::string Script_Man_Page(const std::string& guide_section) {
+    return ".TH ZQTOOL\\-SCRIPT 5 \"\" \"zqtool " + std::string(Version()) +
+           "\" \"File Formats\"\n"
+           ".nh\n.ad l\n"
+           ".SH NAME\n"
+           "zqtool\\-script \\- the automation scripts zqtool runs\n"
+           ".SH SYNOPSIS\n"
+           ".B zqtool\n"
+           "[\\-\\-simulate[=MODEL][,OPTION...]] [\\-\\-trace FILE] \\-\\-script FILE\n"
+           ".SH DESCRIPTION\n" +
+           Markdown_To_Roff(guide_section) +
+           ".SH SEE ALSO\n"
+           ".BR zqtool (1)\n";
 }
 
 int Run_Help(const std::vector<std::string>& args, Console& console) {
@@ -197,7 +223,14 @@ int Run_Help(const std::vector<std::string>& args, Console& console) {
         std::fputs(Top_Help().c_str(), console.out);
         return kExitOk;
     }
-    const Subcommand* c = args.size() == 1 ? Find_Subcommand(args[0]) : nullptr;
+    const Subcommand* c = Find_Subcommand(args[0]);
+    if (c && args.size() > 1) {
+        std::fprintf(console.err,
+                     "zqtool help: one command at a time: '%s' after '%s' is one word too many "
+                     "(zqtool help %s)\n",
+                     args[1].c_str(), args[0].c_str(), args[0].c_str());
+        return kExitUsage;
+    }
     if (!c) {
         std::string names;
         for (const Subcommand& s : Subcommands())

@@ -21,6 +21,9 @@ std::string Command_Help(const Subcommand& command);
 std::string Usage_Lines(const Subcommand& command);
 // zqtool(1) in man's own markup.
 std::string Man_Page();
+// zqtool-script(5): the user guide's section on scripts (Markdown) in
+// man's markup, so the page and the guide never differ.
+std::string Script_Man_Page(const std::string& guide_section);
 
 // `zqtool help [NAME]`.
 int Run_Help(const std::vector<std::string>& args, Console& console);

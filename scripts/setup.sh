@@ -15,7 +15,7 @@ packages=(
   openbox x11-apps x11-utils imagemagick
   clang libfuzzer-14-dev valgrind
   clang-format-14 clang-tidy-14
-  lintian man-db file python3
+  lintian man-db file python3 appstream
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The headless commands as a shell user meets them: help for every command,
 # the manual page, list --json, Ctrl+C during flash, an unwritable trace, a
-# display that cannot be opened. Usage: commands.sh ZQTOOL MANPAGE CHECK
+# display that cannot be opened, a script with no display. Usage:
+# commands.sh ZQTOOL MANPAGE CHECK
 set -uo pipefail
 tool=$1 man_page=$2 check=$3
 tmp=$(mktemp -d)
@@ -94,8 +95,30 @@ terminal)
 display)
   DISPLAY=:97 QT_QPA_PLATFORM= WAYLAND_DISPLAY= "$tool" --simulate > "$tmp/out" 2> "$tmp/err"; rc=$?
   [ $rc -eq 2 ] || bad "a display that cannot be opened: exit $rc"
-  [ "$(cat "$tmp/err")" = 'zqtool: cannot open display ":97"; to run without a screen: xvfb-run -a zqtool ...' ] ||
+  [ "$(cat "$tmp/err")" = 'zqtool: cannot open display ":97"; to run without a screen: xvfb-run -a zqtool ..., or a script: zqtool --script FILE' ] ||
     bad "said: $(cat "$tmp/err")"
+  env -u DISPLAY QT_QPA_PLATFORM= WAYLAND_DISPLAY= "$tool" --simulate > "$tmp/out" 2> "$tmp/err"; rc=$?
+  [ $rc -eq 2 ] || bad "no display at all: exit $rc"
+  [ "$(cat "$tmp/err")" = 'zqtool: no display to open the windows on (DISPLAY is not set); to run without a screen: xvfb-run -a zqtool ..., or a script: zqtool --script FILE' ] ||
+    bad "with no display said: $(cat "$tmp/err")"
+  # A script needs no screen: it runs off-screen by itself and says so once.
+  cat > "$tmp/s.zqs" <<'ZQS'
+open TDrawForm1
+set TDrawForm1.Edit9 0x00
+choose TDrawForm1.ComboBox1 Non fill
+click TDrawForm1.Button2
+expect TDrawForm1.Memo1 Active_Window_XY(0,0);\nActive_Window_WH(1024,768);\nDraw_Line(0x00,100,100,250,250);
+ZQS
+  for display in unset :97; do
+    if [ $display = unset ]; then
+      env -u DISPLAY QT_QPA_PLATFORM= WAYLAND_DISPLAY= "$tool" --simulate --script "$tmp/s.zqs" > "$tmp/out" 2> "$tmp/err"; rc=$?
+    else
+      DISPLAY=$display QT_QPA_PLATFORM= WAYLAND_DISPLAY= "$tool" --simulate --script "$tmp/s.zqs" > "$tmp/out" 2> "$tmp/err"; rc=$?
+    fi
+    [ $rc -eq 0 ] || bad "a script with DISPLAY $display: exit $rc: $(cat "$tmp/err")"
+    [ "$(grep -c 'the script runs on the off-screen platform' "$tmp/err")" = 1 ] ||
+      bad "a script with DISPLAY $display said: $(cat "$tmp/err")"
+  done
   ;;
 *) bad "unknown check $check" ;;
 esac

@@ -63,8 +63,8 @@ TEST(CommandTable, EveryCommandIsInEveryHelpAndTheManualPage) {
         EXPECT_NE(top.find(std::string("  ") + o.name), std::string::npos) << o.name;
         EXPECT_NE(man.find(std::string(".B ") + o.name + "\n"), std::string::npos) << o.name;
     }
-    for (const char* section :
-         {".SH EXIT STATUS", ".SH FILES", "70-zqtool.rules", ".SH ENVIRONMENT"})
+    for (const char* section : {".SH EXIT STATUS", ".SH EXAMPLES", ".SH FILES", "70-zqtool.rules",
+                                ".SH ENVIRONMENT", "zqtool-script (5)"})
         EXPECT_NE(man.find(section), std::string::npos) << section;
 }
 
@@ -78,6 +78,17 @@ TEST(CommandTable, HelpOfNoCommandAndOfAnUnknownOne) {
     EXPECT_NE(unknown.Err().find("no command 'frob' (the commands: list, flash, read, pack, help)"),
               std::string::npos)
         << unknown.Err();
+    // A word after a command that exists: the word is the problem, not the command.
+    test::CapturedConsole extra;
+    EXPECT_EQ(Run_Help({"flash", "extra"}, extra.console), kExitUsage);
+    EXPECT_EQ(extra.Out(), "");
+    EXPECT_EQ(extra.Err(),
+              "zqtool help: one command at a time: 'extra' after 'flash' is one word too many "
+              "(zqtool help flash)\n");
+    test::CapturedConsole unknown_extra;
+    EXPECT_EQ(Run_Help({"frob", "extra"}, unknown_extra.console), kExitUsage);
+    EXPECT_NE(unknown_extra.Err().find("no command 'frob'"), std::string::npos)
+        << unknown_extra.Err();
 }
 
 TEST(CommandTable, HelpIsAskedBeforeTheEndOfOptionsOnly) {

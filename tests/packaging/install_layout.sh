@@ -14,7 +14,8 @@ need() {  # need LISTING PATH...
 }
 files=(lib/zqtool/zqtool lib/zqtool/usb_on.ico lib/zqtool/usb_off.ico bin/zqtool
        share/applications/zqtool.desktop share/icons/hicolor/scalable/apps/zqtool.svg
-       lib/udev/rules.d/70-zqtool.rules)
+       lib/udev/rules.d/70-zqtool.rules share/man/man1/zqtool.1.gz share/man/man5/zqtool-script.5.gz
+       share/metainfo/io.github.zqtool_developers.zqtool.metainfo.xml)
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 (cd "$tmp/prefix" && find . \( -type f -o -type l \) | sed 's|^\./||') > "$tmp/installed"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Packs the build tree as a .deb and asks lintian about it as Debian would:
 # no error and no warning (information is allowed), and an Installed-Size
-# that matches the files unpacked.
+# that matches the files unpacked; the description as apt shows it and the
+# AppStream metainfo as a software centre reads it.
+# Usage: tests/packaging/lintian.sh BUILD_DIR
 set -uo pipefail
-build=$1
+build=${1:?usage: tests/packaging/lintian.sh BUILD_DIR}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
@@ -30,9 +32,29 @@ fi
 if file "$tmp/root/usr/lib/zqtool/zqtool" | grep -q 'not stripped'; then
   echo "the packed executable is not stripped"; fail=1
 fi
-for f in usr/share/doc/zqtool/copyright usr/share/doc/zqtool/changelog.gz usr/share/man/man1/zqtool.1.gz; do
+for f in usr/share/doc/zqtool/copyright usr/share/doc/zqtool/changelog.gz usr/share/man/man1/zqtool.1.gz \
+         usr/share/man/man5/zqtool-script.5.gz usr/share/metainfo/io.github.zqtool_developers.zqtool.metainfo.xml; do
   [ -f "$tmp/root/$f" ] || { echo "missing $f"; fail=1; }
 done
+# The long description as `apt show` prints it: the text as written, each
+# line after the summary kept by one leading blank, none starting with a
+# list separator.
+dpkg-deb -f "$deb" Description > "$tmp/description"
+if grep -n '^ *;' "$tmp/description"; then
+  echo "description lines start with \";\" (above)"; fail=1
+fi
+grep -q "^ An engineer's tool for the evaluation board" "$tmp/description" ||
+  { echo "the long description is not the one written:"; cat "$tmp/description"; fail=1; }
+# A software centre lists the tool from its metainfo: no error, no warning.
+metainfo="$tmp/root/usr/share/metainfo/io.github.zqtool_developers.zqtool.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  appstreamcli validate --pedantic --no-net --no-color "$metainfo" > "$tmp/appstream" 2>&1 ||
+    { cat "$tmp/appstream"; echo "appstreamcli refuses the metainfo"; fail=1; }
+  if grep -E '^[EW]: ' "$tmp/appstream"; then echo "appstreamcli warns (above)"; fail=1; fi
+  grep -q '<launchable type="desktop-id">zqtool.desktop</launchable>' "$metainfo" &&
+    [ -f "$tmp/root/usr/share/applications/zqtool.desktop" ] ||
+    { echo "the metainfo does not launch the packed desktop entry"; fail=1; }
+fi
 # Read whole first: grep -q stops at the first match, and with pipefail a
 # dpkg-deb still writing the next field would fail the pipe on SIGPIPE.
 relations=$(dpkg-deb -f "$deb" Recommends Depends)
