@@ -1,8 +1,11 @@
 #include "app/info_form.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "ui/context.h"
@@ -14,16 +17,38 @@ namespace zq {
 
 namespace {
 
-// A label that reads like a link: hand cursor, blue, underlined, clickable.
+// A label that reads like a link: hand cursor, blue, underlined, clickable;
+// Tab reaches it and Enter or Space opens it, with a focus frame drawn
+// around it, as a browser's link.
 class LinkLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
     std::function<void()> on_click;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QLabel::mouseReleaseEvent(event);
         if (on_click) on_click();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            !(event->modifiers() & ~Qt::KeypadModifier)) {
+            if (on_click) on_click();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
     }
 };
 

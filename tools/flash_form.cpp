@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,8 +68,38 @@ QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& te
     return button;
 }
 
+// A gauge whose empty share, frame and figure follow the application's
+// palette (a dark one, or one changed while the tool runs) while the filled
+// share stays blue whatever the style: a style sheet, made again from the
+// palette whenever that changes.
+class Gauge : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+    void Follow_Palette() {
+        // The application's palette, not the widget's: the style sheet
+        // changes the widget's own.
+        const QPalette colours = QApplication::palette(this);
+        const QString sheet =
+            QString(
+                "QProgressBar { border: 1px solid %1; background: %2; color: %3; }"
+                "QProgressBar::chunk { background: #3050e0; }")
+                .arg(colours.color(QPalette::Mid).name(), colours.color(QPalette::Base).name(),
+                     colours.color(QPalette::Text).name());
+        if (sheet != styleSheet()) setStyleSheet(sheet);
+    }
+
+protected:
+    // The window's palette change tells: the style sheet's own palette
+    // keeps the gauge from hearing of the application's.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::PaletteChange) Follow_Palette();
+        return QProgressBar::eventFilter(watched, event);
+    }
+};
+
 QProgressBar* Make_Gauge(QWidget* parent, const QString& name, const QRect& place) {
-    auto* gauge = new QProgressBar(parent);
+    auto* gauge = new Gauge(parent);
     gauge->setObjectName(name);
     gauge->setGeometry(place);
     gauge->setRange(0, 100);
@@ -76,10 +107,8 @@ QProgressBar* Make_Gauge(QWidget* parent, const QString& name, const QRect& plac
     gauge->setTextVisible(true);
     gauge->setFormat("%p%");
     gauge->setAlignment(Qt::AlignCenter);
-    // The filled share in blue whatever the style.
-    gauge->setStyleSheet(
-        "QProgressBar { border: 1px solid gray; background: white; color: black; }"
-        "QProgressBar::chunk { background: #3050e0; }");
+    gauge->Follow_Palette();
+    parent->installEventFilter(gauge);
     return gauge;
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QProgressBar>
 #include <QtTest>
 
 #include "ui/context.h"
@@ -163,6 +164,25 @@ private slots:
         if (w != windows_->set.main) w->hide();
         QVERIFY(walked);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The flash gauges' empty share is the palette's base, not a fixed white.
+    void flashGaugesFollowThePalette() {
+        QWidget* flash = windows_->Find("TFlashForm1");
+        QVERIFY(flash);
+        flash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(flash));
+        for (const char* scheme : {"light", "dark"}) {
+            Use(scheme);
+            auto* gauge = flash->findChild<QProgressBar*>("CGauge1");
+            QVERIFY(gauge);
+            gauge->setValue(0);
+            QCoreApplication::processEvents();
+            const QImage picture = gauge->grab().toImage();
+            QCOMPARE(Background(picture, picture.rect()),
+                     QApplication::palette().color(QPalette::Base));
+        }
+        flash->hide();
     }
 
     // The settings window's drawings: their ink is drawn, and read, on the

@@ -18,6 +18,7 @@
 
 #include "ui/context.h"
 #include "ui/prompts.h"
+#include "app/info_form.h"
 #include "app/window_set.h"
 #include "sim/usb_sim.h"
 
@@ -106,6 +107,9 @@ private slots:
                                           "Edit8",      "Edit11", "Edit12", "Edit6",      "Edit14",
                                           "ComboBox18", "Edit9",  "Edit10", "Button8"}
             << "";
+        QTest::newRow("information: the web link, then OK")
+            << "TInfoForm1"
+            << "" << QStringList{"Label1", "Button1"} << "";
         QTest::newRow("text, character control: each colour field before its palette")
             << "TTextForm1"
             << "" << QStringList{"Edit1", "BitBtn1", "Edit2", "BitBtn2", "ComboBox1", "CheckBox1"}
@@ -159,6 +163,21 @@ private slots:
         for (qsizetype i = order.size() - 1; i > 0; --i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+        w->hide();
+    }
+
+    // The web link is a link for the keyboard too: Enter opens it.
+    void theInformationLinkOpensWithEnter() {
+        QWidget* w = Shown_Window("TInfoForm1");
+        QVERIFY(w);
+        auto* link = w->findChild<QWidget*>("Label1");
+        QVERIFY(link);
+        link->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(link->hasFocus());
+        prompts().Open_Url(QString());
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(prompts().last_url(), QString(kMakerWebAddress));
+        QVERIFY(w->isVisible());  // Enter did not press OK
         w->hide();
     }
 
