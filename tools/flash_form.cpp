@@ -89,6 +89,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     : QWidget(parent, Qt::Window), engine_(std::make_unique<flash::FlashEngine>(bridge())) {
     setObjectName("FlashForm1");
     setWindowTitle("SPI Flash Tool");
+    if (context().flash_read_piece) engine_->Set_Read_Piece(context().flash_read_piece);
 
     auto* size_group = new QGroupBox("Serial Flash Size", this);
     size_group->setGeometry(8, 6, 160, 136);
