@@ -217,6 +217,11 @@ SizeCheck FlashEngine::Check_Size() {
     return SizeCheck::Fits;
 }
 
+bool FlashEngine::Fits_From(uint32_t start_address) const {
+    if (size_index_ < 0 || !image_usable()) return true;
+    return uint64_t(start_address) + image_size <= rom_size;
+}
+
 void FlashEngine::Let_Events_Run() {
     if (callbacks_.let_events_run) link_.Lend_Out(callbacks_.let_events_run);
 }

@@ -145,6 +145,11 @@ public:
     // Sets flash_step_ok: 1 when the image fits, 0 when it does not; no
     // change when there is no image.
     SizeCheck Check_Size();
+    // Whether the image written from start_address ends inside the chosen
+    // size, counted without a 32-bit wrap (a real chip wraps the address and
+    // the last pieces overwrite its start). True with no size chosen or no
+    // usable image: there is nothing to judge.
+    bool Fits_From(uint32_t start_address) const;
 
     // --- steps ------------------------------------------------------------------
     // Each reports its result through finished and returns it; Program and

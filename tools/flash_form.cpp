@@ -353,8 +353,14 @@ void TFlashForm1::Button4Click() {
     Run_Guarded([this] { engine_->Erase(Chip_Select()); });
 }
 
+bool TFlashForm1::Passes_Flash_End() {
+    if (engine_->Fits_From(Start_Address())) return false;
+    prompts().Message("Warning!!", "Data exceeds ROM size!!");
+    return true;
+}
+
 void TFlashForm1::Button5Click() {
-    if (engine_->busy()) return;
+    if (engine_->busy() || Passes_Flash_End()) return;
     Run_Guarded([this] { engine_->Program(Start_Address()); });
 }
 
@@ -365,6 +371,9 @@ void TFlashForm1::Button6Click() {
 
 void TFlashForm1::Button7Click() {
     if (engine_->busy()) return;
+    // The Start Address may have changed since the size check. An Auto that
+    // would run no step is left as it always was.
+    if (engine_->flash_step_ok == 1 && Passes_Flash_End()) return;
     for (QLabel* label : {program_status_, verify_status_, program_detail_, verify_detail_})
         label->clear();
     program_gauge_->setValue(0);

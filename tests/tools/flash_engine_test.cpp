@@ -212,6 +212,23 @@ TEST_F(FlashEngineTest, ProgramsIn256BytePiecesAndReadsWhatIsStillExpected) {
     }
 }
 
+// The image from a start address must end inside the chosen size, counted
+// without a 32-bit wrap.
+TEST_F(FlashEngineTest, FitsFromAStartAddress) {
+    Load(Random_Bytes(512, 6));
+    EXPECT_TRUE(engine->Fits_From(4194048));  // no size chosen: nothing to judge
+    ASSERT_TRUE(engine->Choose_Size(0));
+    const struct {
+        uint32_t start;
+        bool fits;
+    } cases[] = {{0, true},        {4193792, true},      {4193793, false},
+                 {4194048, false}, {4294967040u, false}, {4294967295u, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(engine->Fits_From(c.start), c.fits);
+    }
+}
+
 TEST(FlashReadPiece, SixtyFourTo16KiBInStepsOf64) {
     EXPECT_TRUE(Is_Read_Piece(64));
     EXPECT_TRUE(Is_Read_Piece(16384));
