@@ -48,7 +48,8 @@ double Read_Limit_Us(uint64_t bytes) {
 }
 
 double Program_Limit_Us(uint64_t bytes, int page_us) {
-    return double((bytes + kPageBytes - 1) / kPageBytes) * page_us;
+    const uint64_t pages = (bytes + kPageBytes - 1) / kPageBytes;
+    return double(pages) * page_us;
 }
 
 void BenchTime::Configure(const Options& options) {
