@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
     link.wanted_device = cl.device;
     link.wanted_port = cl.port;
     zq::context().link = &link;
+    zq::context().flash_read_piece = cl.read_piece;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);
 

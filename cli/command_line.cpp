@@ -47,6 +47,7 @@ Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args) {
         File_Option("--trace", line.trace_path),
         File_Option("--script", line.script_path),
         File_Option("--record", line.record_path),
+        Needs_Value(cli::Read_Piece_Option(line.read_piece, false), "a number of bytes"),
         Needs_Value({"--device", Takes::Value, false,
                      [&line](const std::string& value) -> Result<> {
                          if (!cli::Parse_Board_Choice(value, line.device, line.port))

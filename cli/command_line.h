@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "link/bridge_device.h"
 #include "sim/options.h"
+#include "tools/flash_engine.h"
 
 namespace zq {
 
@@ -21,6 +22,8 @@ struct CommandLine {
     // Use this bridge instead of the first one found.
     std::optional<DeviceAddress> device;
     std::string port;  // or the bridge at this port path ("1-1.4")
+    // The flash window's largest read after the leading byte (--read-piece).
+    int read_piece = flash::kReadPiece;
     bool help = false;
     bool version = false;
 };

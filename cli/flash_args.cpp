@@ -61,6 +61,7 @@ Result<> Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b, s
                                 "list` shows them)"};
              return {};
          }},
+        Read_Piece_Option(b.read_piece, true),
         Simulate_Option(b.simulate, true),
         File_Name_Option("--trace", b.trace_path, true),
         Flag_Option("--quiet", b.quiet),
@@ -84,6 +85,17 @@ Result<> Parse_Board_Words(const std::vector<std::string>& args, BoardArgs& b, s
 }
 
 }  // namespace
+
+OptionRule Read_Piece_Option(int& into, bool once) {
+    return {"--read-piece", Takes::Value, once, [&into](const std::string& value) -> Result<> {
+                const auto bytes = Parse_Number(value);
+                if (!bytes || !flash::Is_Read_Piece(*bytes))
+                    return Failure{"--read-piece: '" + value +
+                                   "' is not a read size of 64 to 16384 bytes in steps of 64"};
+                into = static_cast<int>(*bytes);
+                return {};
+            }};
+}
 
 bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& device,
                         std::string& port) {

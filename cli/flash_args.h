@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/option_words.h"
 #include "link/bridge_device.h"
 #include "sim/options.h"
+#include "tools/flash_engine.h"
 
 namespace zq::cli {
 
@@ -23,6 +25,7 @@ struct BoardArgs {
     std::optional<sim::Options> simulate;
     std::string trace_path;
     bool quiet = false;
+    int read_piece = flash::kReadPiece;  // --read-piece: the largest read after the leading byte
 };
 
 struct FlashArgs : BoardArgs {
@@ -39,6 +42,9 @@ struct ReadArgs : BoardArgs {
 // The reason says why the arguments were refused.
 Result<FlashArgs> Parse_Flash_Args(const std::vector<std::string>& args);
 Result<ReadArgs> Parse_Read_Args(const std::vector<std::string>& args);
+
+// --read-piece N, alike for the windows and the flash commands: N into `into`.
+OptionRule Read_Piece_Option(int& into, bool once);
 
 // Sets device or port from a --device value; false when it is neither.
 bool Parse_Board_Choice(const std::string& text, std::optional<DeviceAddress>& device,

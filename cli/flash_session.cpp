@@ -31,7 +31,10 @@ FlashSession::FlashSession(const char* command, const BoardArgs& args, UsbApi& u
       console_(console),
       link_(usb, trace),
       engine_(link_),
-      printer_(console.out, console.terminal) {
+      printer_(console.out, console.terminal, console.modelled_clock) {
+    engine_.Set_Read_Piece(args.read_piece);
+    engine_.set_clock(console.modelled_clock);
+    printer_.set_time_note(console.modelled_note);
     console.quiet = console.quiet || args.quiet;
     if (console.quiet) return;
     flash::Callbacks callbacks;
@@ -65,7 +68,16 @@ int Run_On_Bus(const char* command, const BoardArgs& args, Console& console,
         std::fprintf(console.err, "zqtool %s: %s\n", command, opened.reason().c_str());
         return kExitUsage;
     }
-    return With_Trace_Outcome(run(*bus.usb, bus.trace_or_null()), bus.trace);
+    if (bus.simulated && bus.simulated->bench_time.modelled()) {
+        const sim::BenchTime& bench = bus.simulated->bench_time;
+        console.modelled_clock = [&bench] { return bench.seconds(); };
+        console.modelled_note = std::string("modelled, host=") + sim::Host_Name(bench.host());
+    }
+    const int code = With_Trace_Outcome(run(*bus.usb, bus.trace_or_null()), bus.trace);
+    // The clock goes with the bus.
+    console.modelled_clock = nullptr;
+    console.modelled_note.clear();
+    return code;
 }
 
 std::string Hex32(uint64_t v) {

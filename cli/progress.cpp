@@ -66,9 +66,11 @@ std::string Progress_Text(flash::Step step, uint64_t done, uint64_t total, doubl
     return out + text;
 }
 
-std::string Done_Text(flash::Step step, uint64_t bytes, double seconds) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f s", seconds);
+std::string Done_Text(flash::Step step, uint64_t bytes, double seconds,
+                      const std::string& time_note) {
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2f s", seconds);
+    const std::string time = time_note.empty() ? figure : figure + (" (" + time_note + ")");
     const std::string name = flash::Step_Name(step);
     if (step == flash::Step::Erase) return name + ": done in " + time;
     return name + ": " + Size_Text(bytes) + " in " + time + ", " + Rate_Text(bytes, seconds);
@@ -141,7 +143,8 @@ void ProgressPrinter::Finished(const flash::StepResult& result) {
     // Timed as the last progress was, so the two rates are the same figure.
     const double end = all_done_at_ >= 0 ? all_done_at_ : now_();
     if (result.outcome == flash::Outcome::Complete)
-        std::fprintf(out_, "%s\n", Done_Text(result.step, result.bytes, end - step_start_).c_str());
+        std::fprintf(out_, "%s\n",
+                     Done_Text(result.step, result.bytes, end - step_start_, time_note_).c_str());
     std::fflush(out_);
 }
 

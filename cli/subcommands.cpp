@@ -26,13 +26,20 @@ constexpr OptionHelp kQuietHelp = {"--quiet", "print errors only"};
 constexpr OptionHelp kSizeHelp = {"--size SIZE",
                                   "the flash's size: 32Mb, 64Mb, 128Mb, 256Mb or 512Mb"};
 constexpr OptionHelp kCsHelp = {"--cs N", "the chip select of the flash: 0 or 1"};
+constexpr OptionHelp kReadPieceHelp = {
+    "--read-piece N",
+    "read the flash back in transfers of at most N bytes (64 to 16384, a multiple of 64; "
+    "default 16384); --read-piece 64 reads a packet per transfer, for a bridge that cannot "
+    "send more at once"};
 
 const OptionHelp kWindowOptions[] = {
     {"--simulate[=MODEL][,OPTION...]",
      "run against the simulated board instead of USB; MODEL is 5199, 5198 (default), 5194 "
-     "or 5192; OPTIONs: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
-     "bad-bit=ADDRESS, unplug-after=N, boards=N, no-access, kernel-driver, busy"},
+     "or 5192; OPTIONs: host=xhci, host=ehci, host=frame, latency=usb, page-us=N, "
+     "model-time, erase-ms=N, readback, timeout, erase-hang, bad-bit=ADDRESS, unplug-after=N, "
+     "boards=N, no-access, kernel-driver, busy"},
     kDeviceHelp,
+    kReadPieceHelp,
     {"--trace FILE", "append every transfer, connect step and message to FILE, one line each"},
     {"--script FILE", "run the automation script FILE, then exit 0 if every step held"},
     {"--record FILE", "on exit, write the run's operations as a script that replays them"},
@@ -54,6 +61,7 @@ const OptionHelp kFlashOptions[] = {
     {"--start N", "the flash address to write from (decimal or 0x-hexadecimal; default 0)"},
     {"--verify", "read the flash back after programming and compare"},
     {"--verify-only", "only compare the flash with IMAGE.bin: no erase, nothing written"},
+    kReadPieceHelp,
     kDeviceHelp,
     kSimulateHelp,
     kTraceHelp,
@@ -65,6 +73,7 @@ const OptionHelp kReadOptions[] = {
     kCsHelp,
     {"--start N", "the first flash address to read (default 0)"},
     {"--length N", "how many bytes to read (default: the size less the start)"},
+    kReadPieceHelp,
     kDeviceHelp,
     kSimulateHelp,
     kTraceHelp,
@@ -97,7 +106,8 @@ const Subcommand kSubcommands[] = {
      "one is busy or not accessible.",
      Run_List},
     {"flash", "erase, program and verify a flash chip with an image",
-     "--size SIZE --cs N [--start N] [--verify | --verify-only] [--device BOARD] "
+     "--size SIZE --cs N [--start N] [--verify | --verify-only] [--read-piece N] "
+     "[--device BOARD] "
      "[--simulate[=...]] [--trace FILE] [--quiet] IMAGE.bin",
      kFlashOptions,
      "Runs the SPI flash window's own erase, program and verify with no window. Prints "
@@ -107,7 +117,8 @@ const Subcommand kSubcommands[] = {
      "(before any transfer), 130 when stopped by Ctrl+C.",
      Run_Flash},
     {"read", "read a flash chip into a file",
-     "--size SIZE --cs N [--start N] [--length N] [--device BOARD] [--simulate[=...]] "
+     "--size SIZE --cs N [--start N] [--length N] [--read-piece N] [--device BOARD] "
+     "[--simulate[=...]] "
      "[--trace FILE] [--quiet] OUT.bin",
      kReadOptions,
      "Reads the flash back as the SPI flash window's verify does, without erasing or writing, "

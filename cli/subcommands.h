@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,10 +17,19 @@ namespace zq::cli {
 // place) or to a file, pipe or dumb terminal (plain lines). Quiet: errors
 // only.
 struct Console {
+    explicit Console(std::FILE* out_to = stdout, std::FILE* err_to = stderr,
+                     bool on_terminal = false)
+        : out(out_to), err(err_to), terminal(on_terminal) {}
+
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool terminal = false;
     bool quiet = false;
+    // A simulated bench whose time is only added up: its clock in seconds,
+    // and what the summary lines say of it ("modelled, host=xhci"). Unset,
+    // steps are timed by the wall clock.
+    std::function<double()> modelled_clock;
+    std::string modelled_note;
 };
 
 // An option as the help shows it: "--size SIZE" and what it does.

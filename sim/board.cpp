@@ -441,6 +441,14 @@ int SimulatedBoard::execute(int code) {
                 -32, "request " + Hex2(code) + " with a block of " + std::to_string(n) + " bytes");
     }
     executed.push_back({code, rule->lengths.empty() ? 0 : static_cast<int>(block_.size())});
+    // Pages are counted from the program request; any other request but a
+    // status poll ends the programming.
+    if (code == req::kFlashProgram || code == req::kFlashProgramLarge) {
+        pages.programming = true;
+        pages.into_page = 0;
+    } else if (code != req::kFlashStatus) {
+        pages.programming = false;
+    }
     if (Begins_Sequence(code)) {
         sequence_code_ = code;
         sequence_intruder_ = -1;
@@ -532,12 +540,20 @@ int SimulatedBoard::execute(int code) {
             flash(chip_select).erase();
             erasing = true;
             erase_ends_at = clock_ms + static_cast<uint64_t>(erase_ms);
+            if (On_Bench_Clock()) erase_ends_at_us = bench->now_us() + 1000.0 * erase_ms;
             break;
         case req::kFlashStatus: {
-            // A status request costs a millisecond of real time and moves the
-            // board's clock by one, so an erase of N ms is busy for N polls.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const bool busy = erasing && (erase_hang || clock_ms < erase_ends_at);
+            // Without a host profile a status request costs a millisecond of
+            // real time and moves the board's clock by one, so an erase of
+            // N ms is busy for N polls. Under one the poll's transfers are
+            // charged by the bus and the erase runs on the bench's clock.
+            bool busy = false;
+            if (On_Bench_Clock()) {
+                busy = erasing && (erase_hang || bench->now_us() < erase_ends_at_us);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                busy = erasing && (erase_hang || clock_ms < erase_ends_at);
+            }
             if (!busy) erasing = false;
             ++clock_ms;
             reply_ = {uint8_t(busy ? 1 : 0)};

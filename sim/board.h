@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/bench_time.h"
 #include "sim/display_ram.h"
 #include "sim/options.h"
 #include "sim/registers.h"
@@ -128,15 +129,20 @@ public:
     std::vector<Executed> executed;
 
     // The board's own clock in milliseconds, advanced by status requests.
+    // Under a host profile the bench's clock takes its place: an erase then
+    // lasts erase_ms of that clock from its request.
     uint64_t clock_ms = 0;
     int erase_ms = 1500;
     bool erase_hang = false;
+    const BenchTime* bench = nullptr;  // the bus's clock; null: none
+    PageClock pages;                   // page programming, charged by the bus
 
     // Called after any request that changed display RAM or the view.
     std::function<void()> on_display_changed;
 
 private:
     int fail(int code, std::string why);
+    bool On_Bench_Clock() const { return bench && bench->profiled(); }
     int execute(int code);
     // The sequences that span transfers: an MPU write or text request owes
     // its bulk data, a flash program owes its pieces, an erase its polls.
@@ -164,6 +170,7 @@ public:
     std::function<int(const uint8_t*, int)> bulk_out_sink;
     std::function<int(uint8_t*, int)> bulk_in_source;
     uint64_t erase_ends_at = 0;
+    double erase_ends_at_us = 0;  // under a host profile
     bool erasing = false;
 };
 

@@ -21,6 +21,20 @@ const char* Model_Digits(Model m) {
     return "5198";
 }
 
+const char* Host_Name(Host host) {
+    switch (host) {
+        case Host::Xhci:
+            return "xhci";
+        case Host::Ehci:
+            return "ehci";
+        case Host::Frame:
+            return "frame";
+        case Host::None:
+            break;
+    }
+    return "";
+}
+
 Result<Options> Parse_Options(const std::string& text) {
     Options o;
     std::vector<std::string> items;
@@ -54,7 +68,13 @@ Result<Options> Parse_Options(const std::string& text) {
         const bool has_value = eq != std::string::npos;
         auto number = [&]() { return Parse_Number(value); };
         if (key == "latency" && value == "usb") {
-            o.latency_usb = true;
+            o.host = Host::Frame;
+        } else if (key == "host" && (value == "xhci" || value == "ehci" || value == "frame")) {
+            o.host = value == "xhci" ? Host::Xhci : value == "ehci" ? Host::Ehci : Host::Frame;
+        } else if (key == "page-us" && has_value && number() && *number() <= 1000000) {
+            o.page_us = static_cast<int>(*number());
+        } else if (it == "model-time") {
+            o.model_time = true;
         } else if (key == "erase-ms" && has_value && number() && *number() <= 0x7FFFFFFF) {
             o.erase_ms = static_cast<int>(*number());
         } else if (key == "bad-bit" && has_value && number() && *number() < (64u << 20)) {
@@ -75,16 +95,21 @@ Result<Options> Parse_Options(const std::string& text) {
             o.fault_timeout = true;
         } else if (it == "erase-hang") {
             o.erase_hang = true;
-        } else if (key == "latency" || key == "erase-ms" || key == "bad-bit" ||
-                   key == "unplug-after" || key == "boards") {
+        } else if (key == "latency" || key == "host" || key == "page-us" || key == "erase-ms" ||
+                   key == "bad-bit" || key == "unplug-after" || key == "boards") {
             return Failure{"bad value in simulator option '" + it + "'"};
         } else {
             return Failure{"unknown simulator option '" + it +
-                           "' (known: latency=usb, erase-ms=N, readback, timeout, erase-hang, "
+                           "' (known: host=xhci, host=ehci, host=frame, latency=usb, page-us=N, "
+                           "model-time, erase-ms=N, readback, timeout, erase-hang, "
                            "bad-bit=ADDRESS, unplug-after=N, boards=N (1 to 16), no-access, "
                            "kernel-driver, busy)"};
         }
     }
+    // Without a host there is no cost to add up, and a "modelled" time of
+    // nothing would read as a measurement.
+    if (o.model_time && o.host == Host::None)
+        return Failure{"model-time needs a host profile (host=xhci, host=ehci or host=frame)"};
     return o;
 }
 

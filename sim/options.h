@@ -13,9 +13,18 @@ enum class Model { M5199, M5198, M5194, M5192 };
 
 const char* Model_Digits(Model m);  // "5199", ...
 
+// The host a bench's time is modelled on; None: no waiting at all.
+enum class Host { None, Xhci, Ehci, Frame };
+const char* Host_Name(Host host);  // "xhci", "ehci", "frame"; "" for None
+
+// Passing a page to the flash chip plus its typical page-program time.
+inline constexpr int kDefaultPageUs = 850;
+
 struct Options {
     Model model = Model::M5198;
-    bool latency_usb = false;
+    Host host = Host::None;  // host=..., or latency=usb for Frame
+    int page_us = kDefaultPageUs;
+    bool model_time = false;  // add the costs up instead of waiting them
     int erase_ms = 1500;
     bool fault_readback = false;
     bool fault_timeout = false;

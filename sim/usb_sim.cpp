@@ -1,12 +1,10 @@
 #include "sim/usb_sim.h"
 
 #include <cerrno>
-#include <chrono>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "link/requests.h"
 
@@ -78,13 +76,14 @@ std::unique_ptr<SimulatedUsb> SimulatedUsb::With_Board(const Options& options) {
 }
 
 void SimulatedUsb::apply(const Options& o) {
-    latency_usb = o.latency_usb;
+    bench_time.Configure(o);
     fault_readback = o.fault_readback;
     fault_timeout = o.fault_timeout;
     unplug_after = o.unplug_after ? *o.unplug_after : -1;
     for (auto& board : owned_boards_) {
         board->erase_ms = o.erase_ms;
         board->erase_hang = o.erase_hang;
+        board->bench = &bench_time;
         const int32_t bad =
             o.bad_bit ? static_cast<int32_t>(*o.bad_bit & (SerialFlash::kSize - 1)) : -1;
         board->flash(0).bad_bit_address = bad;
@@ -295,10 +294,9 @@ int SimulatedUsb::begin_transfer(Handle*& handle, usb_dev_handle* h, int timeout
         --unplug_after;
     }
     if (fault_timeout) {
-        if (latency_usb) std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+        bench_time.Timed_Out(timeout);
         return fail(-ETIMEDOUT, "timed out (simulated fault)");
     }
-    if (latency_usb) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 0;
 }
 
@@ -326,6 +324,7 @@ int SimulatedUsb::control_msg_to_board(usb_dev_handle* h, int requesttype, int r
     require_open(h, [&] { return Request_Name(requesttype, request); });
     Handle* handle;
     if (int r = begin_transfer(handle, h, timeout)) return r;
+    bench_time.Control(size);
     if (value != 0 || index != 0) return fail(-EPIPE, "wValue and wIndex must be 0");
     auto* data = reinterpret_cast<uint8_t*>(bytes);
     int result;
@@ -356,9 +355,12 @@ int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* byte
         return fail(-EPIPE, expected_ep == kBulkOutEndpoint
                                 ? "bulk write to an endpoint other than 3"
                                 : "bulk read from an endpoint other than 0x81");
-    if (latency_usb) std::this_thread::sleep_for(std::chrono::microseconds(size));  // 1 MB/s
     const int result = (handle->board->*transfer)(bytes, size);
     if (result < 0) why_ = handle->board->why();
+    if (expected_ep == kBulkOutEndpoint)
+        bench_time.Bulk_Out(std::max(result, 0), handle->board->pages);
+    else
+        bench_time.Bulk_In(std::max(result, 0));
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/usb_api.h"
+#include "sim/bench_time.h"
 #include "sim/board.h"
 #include "sim/options.h"
 
@@ -45,7 +46,8 @@ public:
 
     // Faults and timing, settable while running.
     void apply(const Options& options);
-    bool latency_usb = false;
+    // What every call costs: the host profile's clock, shared by the boards.
+    BenchTime bench_time;
     bool fault_readback = false;
     bool fault_timeout = false;
     int unplug_after = -1;  // transfers left before the board leaves; -1: never

@@ -14,10 +14,9 @@ namespace zq::flash {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds_Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double Steady_Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string Hex(uint64_t v, int digits) {
@@ -49,10 +48,10 @@ std::string Piece_Failed(const char* verb, int n, uint64_t address, int result) 
            " failed (result " + std::to_string(result) + ").";
 }
 
-StepResult Completed(StepResult r, uint64_t bytes, Clock::time_point begun) {
+StepResult Completed(StepResult r, uint64_t bytes, double seconds) {
     r.outcome = Outcome::Complete;
     r.bytes = bytes;
-    r.seconds = Seconds_Since(begun);
+    r.seconds = seconds;
     return r;
 }
 
@@ -163,6 +162,20 @@ private:
 FlashEngine::FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts)
     : link_(link), erase_timeouts_(erase_timeouts) {}
 
+bool Is_Read_Piece(uint64_t bytes) {
+    return bytes >= kMinReadPiece && bytes <= kReadPiece && bytes % kMinReadPiece == 0;
+}
+
+bool FlashEngine::Set_Read_Piece(int bytes) {
+    if (busy_ || bytes < 0 || !Is_Read_Piece(uint64_t(bytes))) return false;
+    read_piece_ = bytes;
+    return true;
+}
+
+double FlashEngine::Now() const {
+    return clock_ ? clock_() : Steady_Seconds();
+}
+
 bool FlashEngine::image_usable() const {
     return image_size != 0 && image_size != kFailedImageSize && image_data.size() == image_size;
 }
@@ -202,6 +215,11 @@ SizeCheck FlashEngine::Check_Size() {
     }
     flash_step_ok = 1;
     return SizeCheck::Fits;
+}
+
+bool FlashEngine::Fits_From(uint32_t start_address) const {
+    if (size_index_ < 0 || !image_usable()) return true;
+    return uint64_t(start_address) + image_size <= rom_size;
 }
 
 void FlashEngine::Let_Events_Run() {
@@ -282,7 +300,7 @@ const char* FlashEngine::Select_Chip(uint8_t chip_select) {
 
 StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
     if (size_index_ < 0) return Refuse(Step::Erase, "Choose the flash size before erasing.");
-    const auto begun = Clock::now();
+    const double begun = Now();
     StepResult r;
     r.step = Step::Erase;
 
@@ -300,10 +318,10 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
     if (link_.last_send_result < 0) return fail_setup("chip erase");
 
     if (callbacks_.started) callbacks_.started(Step::Erase, 0);
-    const auto deadline = begun + std::chrono::milliseconds(erase_timeouts_[size_t(size_index_)]);
+    const double deadline = begun + erase_timeouts_[size_t(size_index_)] / 1000.0;
     uint8_t status = 1;
     bool transfer_failed = false;
-    while (Clock::now() < deadline) {
+    while (Now() < deadline) {
         link_.Send_Request(req::kFlashStatus, timeout::kDefault);
         const int got = link_.Read_Back(1, timeout::kDefault);
         // A failed poll ends the wait at once: its answer is "TimeOut!!"
@@ -319,8 +337,7 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
             flash_step_ok = 0;
             r.outcome = Outcome::Cancelled;
             char after[64];
-            std::snprintf(after, sizeof after, "Erase cancelled after %.1f s. ",
-                          Seconds_Since(begun));
+            std::snprintf(after, sizeof after, "Erase cancelled after %.1f s. ", Now() - begun);
             r.detail = std::string(after) + "The chip may still be erasing.";
             return Finish(r);
         }
@@ -335,7 +352,7 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
         flash_step_ok = 1;
         r.outcome = Outcome::Complete;
     }
-    r.seconds = Seconds_Since(begun);
+    r.seconds = Now() - begun;
     return Finish(r);
 }
 
@@ -361,7 +378,7 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
     if (image_size == 0) return Not_Started(Step::Program);
     if (!image_usable()) return Refuse(Step::Program, No_Image_Reason(image_size));
     const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
-    const auto begun = Clock::now();
+    const double begun = Now();
     StepResult r;
     r.step = Step::Program;
     const uint64_t total = image_size;
@@ -393,7 +410,7 @@ StepResult FlashEngine::Run_Program(uint32_t start_address) {
         }
     }
     flash_step_ok = 1;
-    return Finish(Completed(r, total, begun));
+    return Finish(Completed(r, total, Now() - begun));
 }
 
 StepResult FlashEngine::Run_Verify(uint32_t start_address) {
@@ -425,7 +442,7 @@ StepResult FlashEngine::Read_Pieces(
     StepResult r, uint32_t start_address, uint64_t total,
     const std::function<bool(const uint8_t* piece, int n, uint64_t done)>& take) {
     const bool large = size_index_ >= 0 && kSizes[size_t(size_index_)].large;
-    const auto begun = Clock::now();
+    const double begun = Now();
     if (callbacks_.started) callbacks_.started(r.step, total);
     const auto fail_read = [&](uint64_t offset, std::string why) {
         return Transfer_Failed(r, uint64_t(start_address) + offset, std::move(why));
@@ -437,21 +454,24 @@ StepResult FlashEngine::Read_Pieces(
         link_.Send_Request(large ? req::kFlashReadLarge : req::kFlashRead, timeout::kDefault);
     if (link_.last_send_result < 0) return fail_read(0, "The read request failed.");
 
-    uint8_t piece[kVerifyPiece];
+    std::vector<uint8_t> piece(static_cast<size_t>(read_piece_));
     // The bridge answers a read with one leading byte before the data.
-    link_.Bulk_Read(piece, 1, timeout::kDefault);
+    link_.Bulk_Read(piece.data(), 1, timeout::kDefault);
     if (link_.last_read_result != 1) return fail_read(0, "The flash read did not start.");
 
+    // Each transfer asks for no more than the bytes still expected, so the
+    // only short packet is the image's last and no transfer waits for bytes
+    // the bridge will never send.
     for (uint64_t done = 0; done < total;) {
-        const int n = static_cast<int>(std::min<uint64_t>(kVerifyPiece, total - done));
-        link_.Bulk_Read(piece, n, timeout::kDefault);
+        const int n = static_cast<int>(std::min<uint64_t>(uint64_t(read_piece_), total - done));
+        link_.Bulk_Read(piece.data(), n, timeout::kDefault);
         // Bytes that did not come are never compared: the buffer still
         // holds the previous piece.
         if (link_.last_read_result != n) {
             return fail_read(done, Piece_Failed("Reading", n, uint64_t(start_address) + done,
                                                 link_.last_read_result));
         }
-        if (!take(piece, n, done)) return r;
+        if (!take(piece.data(), n, done)) return r;
         done += uint64_t(n);
         Progress(r.step, done, total);
         Let_Events_Run();
@@ -461,7 +481,7 @@ StepResult FlashEngine::Read_Pieces(
                               r.step == Step::Verify ? "Verifying" : "Reading");
         }
     }
-    return Completed(r, total, begun);
+    return Completed(r, total, Now() - begun);
 }
 
 StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, uint32_t length,

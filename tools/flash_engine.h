@@ -40,8 +40,18 @@ inline constexpr std::array<SizeInfo, kSizeCount> kSizes = {{
 using EraseTimeouts = std::array<int, kSizeCount>;
 inline constexpr EraseTimeouts kEraseTimeouts = {50000, 80000, 200000, 400000, 600000};
 
+// Programming keeps 256-byte pieces: the chip takes a page at a time and
+// the bridge buffers one piece, so larger writes would gain almost nothing
+// and could overrun it.
 inline constexpr int kProgramPiece = 256;
-inline constexpr int kVerifyPiece = 64;
+// Reads after the leading byte ask for the bytes still expected, up to this
+// many at once: the bridge sends the same packets either way, and a
+// transfer per 64-byte packet pays a host round trip each. A bridge that
+// needs smaller reads gets them with --read-piece.
+inline constexpr int kReadPiece = 16384;
+inline constexpr int kMinReadPiece = 64;
+// A read piece the bridge can take: 64 to 16384, a multiple of 64.
+bool Is_Read_Piece(uint64_t bytes);
 
 // Read is the read-back alone (to a file), which the window never runs.
 enum class Step { Erase, Program, Verify, Read };
@@ -107,6 +117,14 @@ class FlashEngine {
 public:
     explicit FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts = kEraseTimeouts);
 
+    // The largest read after the leading byte (Is_Read_Piece); Set_Read_Piece
+    // refuses any other size and keeps the one it has.
+    bool Set_Read_Piece(int bytes);
+    int read_piece() const { return read_piece_; }
+    // Seconds on the clock the steps are timed by, and the erase time-out
+    // runs on: a steady clock unless set (a modelled bench sets its own).
+    void set_clock(std::function<double()> seconds) { clock_ = std::move(seconds); }
+
     void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
 
     // --- tool state ----------------------------------------------------------
@@ -127,6 +145,11 @@ public:
     // Sets flash_step_ok: 1 when the image fits, 0 when it does not; no
     // change when there is no image.
     SizeCheck Check_Size();
+    // Whether the image written from start_address ends inside the chosen
+    // size, counted without a 32-bit wrap (a real chip wraps the address and
+    // the last pieces overwrite its start). True with no size chosen or no
+    // usable image: there is nothing to judge.
+    bool Fits_From(uint32_t start_address) const;
 
     // --- steps ------------------------------------------------------------------
     // Each reports its result through finished and returns it; Program and
@@ -179,7 +202,11 @@ private:
     BridgeLink& link_;
     EraseTimeouts erase_timeouts_;
     Callbacks callbacks_;
+    double Now() const;
+
     int size_index_ = -1;
+    int read_piece_ = kReadPiece;
+    std::function<double()> clock_;
     bool busy_ = false;
     std::atomic<bool> cancel_{false};
 };

@@ -118,6 +118,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     : QWidget(parent, Qt::Window), engine_(std::make_unique<flash::FlashEngine>(bridge())) {
     setObjectName("FlashForm1");
     setWindowTitle("SPI Flash Tool");
+    if (context().flash_read_piece) engine_->Set_Read_Piece(context().flash_read_piece);
 
     auto* size_group = new QGroupBox("Serial Flash Size", this);
     size_group->setGeometry(8, 6, 160, 136);
@@ -381,8 +382,14 @@ void TFlashForm1::Button4Click() {
     Run_Guarded([this] { engine_->Erase(Chip_Select()); });
 }
 
+bool TFlashForm1::Passes_Flash_End() {
+    if (engine_->Fits_From(Start_Address())) return false;
+    prompts().Message("Warning!!", "Data exceeds ROM size!!");
+    return true;
+}
+
 void TFlashForm1::Button5Click() {
-    if (engine_->busy()) return;
+    if (engine_->busy() || Passes_Flash_End()) return;
     Run_Guarded([this] { engine_->Program(Start_Address()); });
 }
 
@@ -393,6 +400,9 @@ void TFlashForm1::Button6Click() {
 
 void TFlashForm1::Button7Click() {
     if (engine_->busy()) return;
+    // The Start Address may have changed since the size check. An Auto that
+    // would run no step is left as it always was.
+    if (engine_->flash_step_ok == 1 && Passes_Flash_End()) return;
     for (QLabel* label : {program_status_, verify_status_, program_detail_, verify_detail_})
         label->clear();
     program_gauge_->setValue(0);

@@ -72,6 +72,9 @@ private:
     void Lay_Out_Steps();
     void Choose_Size(int index);
     void Size_Check();
+    // The image from the Start Address would pass the end of the chosen size:
+    // says so, and the step must send nothing.
+    bool Passes_Flash_End();
     // Runs one engine call with every control that could start another
     // operation disabled, and puts them back as they were afterwards.
     template <typename Step>

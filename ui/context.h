@@ -42,6 +42,9 @@ struct Context {
     // Where the main window loads its connection pictures (usb_on.ico,
     // usb_off.ico) from; empty, the executable's own folder.
     QString connection_pictures;
+    // The flash window's largest read after the leading byte (--read-piece);
+    // 0: its own.
+    int flash_read_piece = 0;
 };
 
 Context& context();

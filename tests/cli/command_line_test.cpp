@@ -42,6 +42,9 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
         // The windows take no file names: "--" may end the line, nothing more.
         {{"--simulate", "--"}, nullptr},
         {{"--", "extra"}, "unexpected argument 'extra'"},
+        {{"--read-piece", "64"}, nullptr},
+        {{"--read-piece", "65"}, "--read-piece: '65' is not a read size"},
+        {{"--read-piece", "--simulate"}, "--read-piece needs a number of bytes"},
     };
     for (const auto& c : cases) {
         const Result<CommandLine> p = Parse_Command_Line(c.args);
@@ -56,6 +59,8 @@ TEST(CommandLine, AcceptsItsOptionsAndRefusesTheRest) {
     EXPECT_EQ(p->simulate->model, sim::Model::M5194);
     EXPECT_EQ(p->simulate->erase_ms, 100);
     EXPECT_EQ(p->trace_path, "t.log");
+    EXPECT_EQ(p->read_piece, 16384);
+    EXPECT_EQ(Parse_Command_Line({"--read-piece=1024"})->read_piece, 1024);
     EXPECT_FALSE(Parse_Command_Line({})->simulate.has_value());
     const auto port = Parse_Command_Line({"--device", "3-2.1"});
     ASSERT_TRUE(port);

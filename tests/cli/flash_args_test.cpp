@@ -132,6 +132,25 @@ TEST(ReadArgs, TakesTheRangeAndTheOutputFile) {
     }
 }
 
+TEST(FlashArgs, ReadPieceFromSixtyFourTo16KiB) {
+    const auto flash = Parse_Flash_Args({"--size", "32Mb", "--cs", "0", "a.bin"});
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(flash->read_piece, 16384);
+    const auto small = Parse_Read_Args({"--size", "32Mb", "--cs", "0", "--read-piece", "64", "o"});
+    ASSERT_TRUE(small) << small.reason();
+    EXPECT_EQ(small->read_piece, 64);
+    const auto hex = Parse_Flash_Args({"--read-piece=0x1000", "--size", "32Mb", "--cs", "0", "a"});
+    ASSERT_TRUE(hex) << hex.reason();
+    EXPECT_EQ(hex->read_piece, 4096);
+    for (const char* bad : {"0", "32", "100", "16448", "x", ""}) {
+        SCOPED_TRACE(bad);
+        const auto p = Parse_Read_Args({"--size", "32Mb", "--cs", "0", "--read-piece", bad, "o"});
+        ASSERT_FALSE(p);
+        EXPECT_EQ(p.reason(), std::string("--read-piece: '") + bad +
+                                  "' is not a read size of 64 to 16384 bytes in steps of 64");
+    }
+}
+
 TEST(FlashArgs, RefusesWithTheReason) {
     struct Case {
         std::vector<std::string> args;
@@ -279,6 +298,14 @@ std::string Printed(bool terminal, const std::vector<uint64_t>& done_at,
     r.seconds = 5;  // the engine's own timing; the printer keeps to its clock
     printer.Finished(r);
     return printed.Out();
+}
+
+TEST(FlashProgress, DoneLinesSayWhenTheirTimeIsModelled) {
+    EXPECT_EQ(Done_Text(flash::Step::Read, 16u << 20, 13.93, "modelled, host=xhci"),
+              "Read: 16.0 MiB in 13.93 s (modelled, host=xhci), 1.1 MiB/s");
+    EXPECT_EQ(Done_Text(flash::Step::Erase, 0, 40.0, "modelled, host=frame"),
+              "Erase: done in 40.00 s (modelled, host=frame)");
+    EXPECT_EQ(Done_Text(flash::Step::Verify, 1000, 0.1), "Verify: 1000 bytes in 0.10 s, 9.8 KiB/s");
 }
 
 TEST(FlashProgress, PlainLinesEveryTenthRedrawsOnATerminal) {

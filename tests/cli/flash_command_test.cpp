@@ -163,8 +163,8 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
          "plugged in again); the boards on the bus:\n  001/001  1-1  ZQ5198  "
          "firmware v1.3\n  001/002  1-2  ZQ5198  firmware v1.3\n"},
         // The board leaves the bus in the middle of the run.
-        {"erase-ms=1,unplug-after=40", nullptr,
-         "zqtool flash: verify stopped: reading 64 bytes at"},
+        {"erase-ms=1,unplug-after=29", nullptr,
+         "zqtool flash: verify stopped: reading 4096 bytes at"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);

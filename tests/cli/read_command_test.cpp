@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/flash_command.h"
@@ -65,6 +66,45 @@ TEST_F(ReadCommand, GivesBackWhatFlashWroteOnTheSameBus) {
     EXPECT_EQ(c.Out(), "");
 }
 
+// The done line's seconds, after "Read: 1.0 MiB in "; and what follows them.
+std::pair<double, std::string> Done_Seconds(const std::string& out) {
+    const std::string head = "Read: 1.0 MiB in ";
+    const auto at = out.find(head);
+    if (at == std::string::npos) return {-1, out};
+    size_t used = 0;
+    const double seconds = std::stod(out.substr(at + head.size()), &used);
+    const auto end = out.find('\n', at);
+    return {seconds, out.substr(at + head.size() + used, end - at - head.size() - used)};
+}
+
+// On a modelled bench the summary gives the modelled time and says so. Reads
+// of the bytes still expected come near the bus's limit (1 MiB: 0.86 s);
+// with --read-piece 64 every packet pays the host's round trip (16,384 x
+// 0.18 ms); the bytes are the same.
+TEST_F(ReadCommand, AModelledBenchReportsItsTimeAndTheReadPieceSetsIt) {
+    const struct {
+        const char* piece;
+        double seconds;
+    } cases[] = {{"16384", 0.87}, {"64", 2.99}};
+    std::vector<std::vector<uint8_t>> read;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        const std::string out = Path(std::string("modelled") + c.piece + ".bin");
+        test::CapturedConsole console;
+        ASSERT_EQ(Run_Read({"--simulate=5198,host=xhci,model-time", "--size", "32Mb", "--cs", "0",
+                            "--length", "1048576", "--read-piece", c.piece, out},
+                           console.console),
+                  kExitOk)
+            << console.Err();
+        const auto [seconds, rest] = Done_Seconds(console.Out());
+        EXPECT_NEAR(seconds, c.seconds, 0.006) << console.Out();
+        EXPECT_EQ(rest.substr(0, 24), " s (modelled, host=xhci)") << console.Out();
+        read.push_back(File_Bytes(out));
+    }
+    EXPECT_EQ(read[0], std::vector<uint8_t>(1u << 20, 0xFF));
+    EXPECT_EQ(read[0], read[1]);
+}
+
 TEST_F(ReadCommand, AFreshFlashReadsErasedToTheEndAndSendsNoEraseNorData) {
     const std::string out = Path("fresh.bin");
     const std::string trace_path = Path("fresh_trace.txt");
@@ -120,12 +160,13 @@ TEST_F(ReadCommand, ARangePastTheEndStopsBeforeAnyTransfer) {
 
 TEST_F(ReadCommand, AFailedReadLeavesNoFileAndKeepsAnOlderOne) {
     const std::string out = Write_File("kept.bin", {1, 2, 3});
-    auto usb = Bus("unplug-after=30");
+    auto usb = Bus("unplug-after=8");
     test::CapturedConsole c;
     EXPECT_EQ(Read_On(Read(out, 0, 64 * 1024), *usb, nullptr, c.console), kExitFailed);
     EXPECT_EQ(File_Bytes(out), (std::vector<uint8_t>{1, 2, 3}));
     const std::string err = c.Err();
-    EXPECT_NE(err.find("zqtool read: read stopped: reading 64 bytes at 0x"), std::string::npos)
+    EXPECT_NE(err.find("zqtool read: read stopped: reading 16384 bytes at 0x00008000"),
+              std::string::npos)
         << err;
     EXPECT_EQ(err.find("Fail!!"), std::string::npos) << err;
 }

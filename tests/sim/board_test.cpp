@@ -32,7 +32,8 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
              EXPECT_EQ(o.erase_ms, 100);
              EXPECT_EQ(o.bad_bit, 0x1234u);
          }},
-        {"latency=usb", true, Model::M5198, [](const Options& o) { EXPECT_TRUE(o.latency_usb); }},
+        {"latency=usb", true, Model::M5198,
+         [](const Options& o) { EXPECT_EQ(o.host, Host::Frame); }},
         {"5198,readback,timeout,erase-hang,unplug-after=7", true, Model::M5198,
          [](const Options& o) {
              EXPECT_TRUE(o.fault_readback);
@@ -40,6 +41,24 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
              EXPECT_TRUE(o.erase_hang);
              EXPECT_EQ(o.unplug_after, 7);
          }},
+        {"5198,host=xhci,page-us=700,model-time", true, Model::M5198,
+         [](const Options& o) {
+             EXPECT_EQ(o.host, Host::Xhci);
+             EXPECT_EQ(o.page_us, 700);
+             EXPECT_TRUE(o.model_time);
+         }},
+        {"host=ehci", true, Model::M5198,
+         [](const Options& o) {
+             EXPECT_EQ(o.host, Host::Ehci);
+             EXPECT_EQ(o.page_us, kDefaultPageUs);
+             EXPECT_FALSE(o.model_time);
+         }},
+        {"host=frame", true, Model::M5198,
+         [](const Options& o) { EXPECT_EQ(o.host, Host::Frame); }},
+        {"host=ohci", false, Model::M5198, nullptr},
+        {"host=xhci,page-us=x", false, Model::M5198, nullptr},
+        // A modelled time needs a host to model.
+        {"model-time", false, Model::M5198, nullptr},
         {"bad-bit=4660", true, Model::M5198, [](const Options& o) { EXPECT_EQ(o.bad_bit, 4660u); }},
         {"5194,boards=3,no-access,kernel-driver,busy", true, Model::M5194,
          [](const Options& o) {

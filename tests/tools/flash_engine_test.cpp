@@ -168,7 +168,7 @@ TEST_F(FlashEngineTest, SizeCheckAcceptsAnImageUpToTheFlashSize) {
     EXPECT_EQ(engine->flash_step_ok, 1);
 }
 
-TEST_F(FlashEngineTest, ProgramsIn256AndVerifiesIn64BytePiecesAfterTheLeadingByte) {
+TEST_F(FlashEngineTest, ProgramsIn256BytePiecesAndReadsWhatIsStillExpected) {
     ASSERT_TRUE(engine->Choose_Size(0));
     Load(Random_Bytes(1000, 1));
     EXPECT_EQ(engine->Program(0).outcome, Outcome::Complete);
@@ -176,17 +176,67 @@ TEST_F(FlashEngineTest, ProgramsIn256AndVerifiesIn64BytePiecesAfterTheLeadingByt
     EXPECT_EQ(progress, (std::vector<uint64_t>{256, 512, 768, 1000}));
     EXPECT_EQ(engine->flash_step_ok, 1);
 
-    Clear_Records();
-    engine->flash_step_ok = 0;
-    EXPECT_EQ(engine->Verify(0).outcome, Outcome::Complete);
-    std::vector<int> expected_reads{1};
-    expected_reads.insert(expected_reads.end(), 15, 64);
-    expected_reads.push_back(40);
-    EXPECT_EQ(usb->reads, expected_reads);
-    EXPECT_EQ(progress.back(), 1000u);
-    EXPECT_EQ(engine->flash_step_ok, 1);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].bytes, 1000u);
+    // After the leading byte each read asks for the bytes still expected,
+    // up to the read piece: the only short packet is the image's last.
+    std::vector<int> in_64(15, 64);
+    in_64.push_back(40);
+    const struct {
+        int piece;
+        size_t image;
+        std::vector<int> reads;
+    } cases[] = {
+        {kReadPiece, 1000, {1000}},
+        {64, 1000, in_64},
+        {kReadPiece, 40000, {16384, 16384, 7232}},
+        {4096, 8192, {4096, 4096}},
+        {kReadPiece, 16384, {16384}},
+    };
+    unsigned seed = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.piece) + " " + std::to_string(c.image));
+        ASSERT_TRUE(engine->Set_Read_Piece(c.piece));
+        Load(Random_Bytes(c.image, seed++));
+        board().flash(board().chip_select).erase();
+        ASSERT_EQ(engine->Program(0).outcome, Outcome::Complete);
+        Clear_Records();
+        engine->flash_step_ok = 0;
+        EXPECT_EQ(engine->Verify(0).outcome, Outcome::Complete);
+        std::vector<int> expected{1};
+        expected.insert(expected.end(), c.reads.begin(), c.reads.end());
+        EXPECT_EQ(usb->reads, expected);
+        EXPECT_EQ(progress.size(), c.reads.size());
+        EXPECT_EQ(progress.back(), c.image);
+        EXPECT_EQ(engine->flash_step_ok, 1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].bytes, c.image);
+    }
+}
+
+// The image from a start address must end inside the chosen size, counted
+// without a 32-bit wrap.
+TEST_F(FlashEngineTest, FitsFromAStartAddress) {
+    Load(Random_Bytes(512, 6));
+    EXPECT_TRUE(engine->Fits_From(4194048));  // no size chosen: nothing to judge
+    ASSERT_TRUE(engine->Choose_Size(0));
+    const struct {
+        uint32_t start;
+        bool fits;
+    } cases[] = {{0, true},        {4193792, true},      {4193793, false},
+                 {4194048, false}, {4294967040u, false}, {4294967295u, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(engine->Fits_From(c.start), c.fits);
+    }
+}
+
+TEST(FlashReadPiece, SixtyFourTo16KiBInStepsOf64) {
+    EXPECT_TRUE(Is_Read_Piece(64));
+    EXPECT_TRUE(Is_Read_Piece(16384));
+    EXPECT_TRUE(Is_Read_Piece(4096));
+    EXPECT_FALSE(Is_Read_Piece(0));
+    EXPECT_FALSE(Is_Read_Piece(32));
+    EXPECT_FALSE(Is_Read_Piece(100));
+    EXPECT_FALSE(Is_Read_Piece(16448));
 }
 
 TEST_F(FlashEngineTest, EachSizeUsesItsRequestCodes) {
@@ -348,11 +398,12 @@ TEST_F(FlashEngineTest, FailedOrShortWriteFailsProgram) {
 
 TEST_F(FlashEngineTest, VerifyNamesTheFirstDifferingByte) {
     ASSERT_TRUE(engine->Choose_Size(0));
-    const auto bytes = Random_Bytes(1000, 5);
+    const auto bytes = Random_Bytes(40000, 5);
     Load(bytes);
     ASSERT_EQ(engine->Program(0x2000).outcome, Outcome::Complete);
-    // The bad bit keeps bit 0 set: pick a byte whose bit 0 is clear.
-    uint32_t offset = 700;
+    // The bad bit keeps bit 0 set: pick a byte whose bit 0 is clear, in
+    // the second read.
+    uint32_t offset = 20000;
     while (bytes[offset] & 1) ++offset;
     board().flash(1).bad_bit_address = int32_t(0x2000 + offset);
     engine->flash_step_ok = 1;
@@ -365,22 +416,26 @@ TEST_F(FlashEngineTest, VerifyNamesTheFirstDifferingByte) {
     EXPECT_NE(Failure_Text(r).find("expected"), std::string::npos);
     // A failed verify leaves the flag as it was.
     EXPECT_EQ(engine->flash_step_ok, 1);
-    EXPECT_EQ(progress.back(), uint64_t(offset / 64 * 64));
+    EXPECT_EQ(progress.back(), uint64_t(kReadPiece));
 }
 
 // Stale bytes from the previous piece are never compared: a read that
 // fails or comes short is a failure even though the old buffer would match.
 TEST_F(FlashEngineTest, FailedOrShortReadFailsVerify) {
     const struct {
+        int piece;
         int bad_read;
         int result;
         uint64_t address;
-    } cases[] = {{1, -110, 0}, {1, 0, 0}, {3, 10, 64}, {17, -5, 960}};
+    } cases[] = {{64, 1, -110, 0},           {64, 1, 0, 0},           {64, 3, 10, 64},
+                 {64, 17, -5, 960},          {kReadPiece, 2, 999, 0}, {kReadPiece, 3, -110, 16384},
+                 {kReadPiece, 4, 100, 32768}};
     ASSERT_TRUE(engine->Choose_Size(0));
     // Identical pieces: stale bytes would pass the comparison.
-    Load(std::vector<uint8_t>(1000, 0xFF));
+    Load(std::vector<uint8_t>(40000, 0xFF));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bad_read);
+        SCOPED_TRACE(std::to_string(c.piece) + " " + std::to_string(c.bad_read));
+        ASSERT_TRUE(engine->Set_Read_Piece(c.piece));
         Clear_Records();
         usb->bad_transfer = c.bad_read;
         usb->bad_result = c.result;
@@ -480,6 +535,7 @@ TEST_F(FlashEngineTest, NothingStartsWhileAStepRuns) {
 // Each step stops at its next piece or poll, says where, and leaves
 // flash_step_ok 0 as a failed step does.
 TEST_F(FlashEngineTest, CancelStopsAtTheNextPieceOrPoll) {
+    const auto image = Random_Bytes(40000, 9);
     struct Case {
         const char* name;
         std::function<StepResult()> step;
@@ -489,13 +545,18 @@ TEST_F(FlashEngineTest, CancelStopsAtTheNextPieceOrPoll) {
     const std::vector<Case> cases = {
         {"program", [&] { return engine->Program(0); }, 1, 0,
          "Programming was cancelled at 0x00000100."},
-        {"verify", [&] { return engine->Verify(0); }, 0, 2,
-         "Verifying was cancelled at 0x00000040."},
+        {"verify",
+         [&] {
+             // The image whole on the chip: only the cancel stops the verify.
+             board().flash(board().chip_select).program(0, image.data(), int(image.size()));
+             return engine->Verify(0);
+         },
+         0, 2, "Verifying was cancelled at 0x00004000."},
         {"erase", [&] { return engine->Erase(1); }, 0, 0, "The chip may still be erasing."},
         {"auto", [&] { return engine->Auto(1, 0, true); }, 0, 0, "The chip may still be erasing."},
     };
     ASSERT_TRUE(engine->Choose_Size(0));
-    Load(Random_Bytes(1000, 9));
+    Load(image);
     board().erase_ms = 1000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

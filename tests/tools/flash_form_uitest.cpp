@@ -1,6 +1,8 @@
 // The flash window against a simulated board: the size check on real
 // files, the controls locked while a step runs, and the status colours.
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "ui/context.h"
 #include "ui/prompts.h"
+#include "link/trace.h"
 #include "state/snapshot.h"
 #include "tests/tools/flash_window_test.h"
 
@@ -24,6 +27,7 @@ class FlashFormTest : public test::FlashWindowTest {
 
 private:
     QTemporaryDir dir_;
+    Trace trace_;  // outlives every link that writes to it
 
     QPushButton* button(int n) { return get<QPushButton>(QString("Button%1").arg(n)); }
     QString File_Of(qint64 size) {
@@ -181,6 +185,54 @@ private slots:
                  QString("at 0x00000000: expected 0x5a, read 0xff"));
         QCOMPARE(get<QProgressBar>("CGauge2")->value(), 0);
         form_->grab().save(QDir::temp().filePath("zq_flash_form_failed.png"));
+    }
+
+    // On a board that takes a current PC's time (host=xhci, waiting), Verify
+    // reads a 1 MiB image in 16 KiB transfers after the leading byte, 64 of
+    // 13.6 ms each, near the bus's 0.86 s; a bad bit still gives "Fail!!"
+    // and its exact address. Last: it leaves the plain board behind it.
+    void verifyReadsAtTheBusSpeedOnACurrentHost() {
+        const QString trace_path = dir_.filePath("xhci_trace.log");
+        QVERIFY(trace_.open(trace_path.toStdString()));
+        sim::Options options;
+        options.host = sim::Host::Xhci;
+        form_.reset();
+        QVERIFY(board_.Connect(options, &trace_));
+        context().refresh = [] {};
+        QVERIFY(Open());
+        get<QRadioButton>("RadioButton1")->click();
+        Load(File_Of(1 << 20));
+        const std::vector<uint8_t> image(1 << 20, 0x5A);
+        sim::SerialFlash& flash = board_.board().flash(board_.board().chip_select);
+        flash.erase();
+        flash.program(0, image.data(), int(image.size()));
+
+        QElapsedTimer clock;
+        clock.start();
+        button(6)->click();
+        QCOMPARE(get<QLabel>("Label5")->text(), QString("Complete"));
+        QVERIFY2(clock.elapsed() >= 860, qPrintable(QString::number(clock.elapsed())));
+        trace_.close();
+        QFile file(trace_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<int> reads;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("bulk-in ep=0x81 len="))
+                reads << line.mid(20, line.indexOf(' ', 20) - 20).toInt();
+        QList<int> expected{1};
+        for (int i = 0; i < 64; ++i) expected << 16384;
+        QCOMPARE(reads, expected);
+
+        flash.bad_bit_address = 0x0ABCDE;
+        button(6)->click();
+        QCOMPARE(get<QLabel>("Label5")->text(), QString("Fail!!"));
+        QCOMPARE(get<QLabel>("VerifyDetail")->text(),
+                 QString("at 0x000abcde: expected 0x5a, read 0x5b"));
+
+        form_.reset();
+        sim::Options plain;
+        plain.erase_ms = 5;
+        QVERIFY(Connect(plain));
     }
 };
 

@@ -153,6 +153,16 @@ trace_comparison)
     [ -n "$(past_connect "$run.log")" ] || fail "the $run trace has nothing past the connect lines"
   done
   ;;
+modelled_time)
+  # The real libusb path is charged as --simulate charges it: a 1 MiB read
+  # at host=xhci is modelled at 0.87 s over either, with the same bytes.
+  vb --time host=xhci,model-time -- "$tool" read --size 32Mb --cs 0 --length 1048576 usb.bin ||
+    fail "read failed"
+  has bridge.log "vbridge: modelled time 0.87 s (host=xhci)"
+  "$tool" read --simulate=5198,host=xhci,model-time --size 32Mb --cs 0 --length 1048576 sim.bin > sim.log
+  has sim.log "Read: 1.0 MiB in 0.87 s (modelled, host=xhci)"
+  cmp usb.bin sim.bin || fail "the two reads differ"
+  ;;
 *)
   echo "unknown case $case_name" >&2; exit 2 ;;
 esac

@@ -3,6 +3,7 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,8 @@ namespace urb_at {
 constexpr size_t kType = 0, kEndpoint = 1, kStatus = 4, kBuffer = 16, kLength = 24, kActual = 28;
 }
 namespace ctrl_at {
-constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kData = 16;
+constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kTimeout = 8,
+                 kData = 16;
 }
 namespace bulk_at {
 constexpr size_t kEndpoint = 0, kLength = 4, kData = 16;
@@ -243,6 +245,10 @@ long UsbfsDevice::Bulk(int endpoint, uint8_t* bytes, int length) {
         result = setup_.board->bulk_in(bytes, length);
     else
         return -ENOENT;  // no such endpoint
+    if (setup_.bench && endpoint == kBulkOutEndpoint)
+        setup_.bench->Bulk_Out(std::max(result, 0), setup_.board->pages);
+    else if (setup_.bench)
+        setup_.bench->Bulk_In(std::max(result, 0));
     return result;
 }
 
@@ -250,7 +256,12 @@ long UsbfsDevice::Control(UMockdevIoctlData* arg) {
     const int type = Get<uint8_t>(arg, ctrl_at::kRequestType);
     const int request = Get<uint8_t>(arg, ctrl_at::kRequest);
     const int length = Get<uint16_t>(arg, ctrl_at::kLength);
-    if (setup_.time_out) return -ETIMEDOUT;
+    if (setup_.time_out) {
+        if (setup_.bench)
+            setup_.bench->Timed_Out(static_cast<int>(Get<uint32_t>(arg, ctrl_at::kTimeout)));
+        return -ETIMEDOUT;
+    }
+    if (setup_.bench) setup_.bench->Control(length);
     // Anything but the bridge's vendor requests with wValue and wIndex 0 is
     // stalled, as the board does.
     if (!setup_.board || (type != kRequestTypeOut && type != kRequestTypeIn) ||

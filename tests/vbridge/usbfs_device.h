@@ -22,8 +22,9 @@
 #include "usb_descriptors.h"
 
 namespace zq::sim {
+class BenchTime;
 class SimulatedBoard;
-}
+}  // namespace zq::sim
 
 namespace zq::vbridge {
 
@@ -39,6 +40,7 @@ struct DeviceSetup {
     bool read_only = false;                // every client opened the node read-only
     bool time_out = false;                 // transfers never complete; control ones time out
     int remove_after = -1;                 // transfers served before the device leaves; -1 never
+    sim::BenchTime* bench = nullptr;       // what each transfer costs; null: nothing
 };
 
 class UsbfsDevice {

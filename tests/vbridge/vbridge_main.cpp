@@ -37,6 +37,8 @@ const char* kUsage =
     "  --boards N          bridges on bus 1, devices 2.. (default 1; 0: none)\n"
     "  --model M           5199, 5198, 5194 or 5192 (default 5198)\n"
     "  --erase-ms N        the boards' chip-erase time (default 1500)\n"
+    "  --time OPTIONS      a real bench's time, as --simulate takes it: host=xhci,\n"
+    "                      host=ehci or host=frame, page-us=N, model-time\n"
     "  --serial-acm        first a device with the bridge's ids but serial-port\n"
     "                      (CDC-ACM) descriptors, bound to the kernel's cdc_acm\n"
     "  --kernel-driver     the kernel's cdc_acm driver holds each bridge's interface\n"
@@ -55,6 +57,7 @@ struct Settings {
     int boards = 1;
     zq::sim::Model model = zq::sim::Model::M5198;
     int erase_ms = 1500;
+    zq::sim::Options time;  // host profile, page time, model-time
     bool serial_acm = false, kernel_driver = false, busy = false, read_only = false;
     bool unreadable = false, as_nobody = false, time_out = false, hotplug = false, cost = false;
     int remove_after = -1;
@@ -82,6 +85,10 @@ bool Parse(int argc, char** argv, Settings& s) {
             const auto p = zq::sim::Parse_Options(argv[++i]);
             if (!p) return false;
             s.model = p->model;
+        } else if (a == "--time" && i + 1 < argc) {
+            const auto p = zq::sim::Parse_Options(argv[++i]);
+            if (!p) return false;
+            s.time = *p;
         } else if (a == "--erase-ms") {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
@@ -135,6 +142,7 @@ pid_t Start(const Settings& s, const std::string& testbed, const std::string& ho
 struct Run {
     Settings settings;
     VirtualBus bus;
+    zq::sim::BenchTime bench;  // charged by every bridge, as the simulated bus charges
     std::vector<std::unique_ptr<zq::sim::SimulatedBoard>> boards;
     UsbfsDevice* first_bridge = nullptr;
     GMainLoop* loop = nullptr;
@@ -198,7 +206,9 @@ void Lay_Out(Run& run) {
     for (int i = 0; i < s.boards; ++i) {
         run.boards.push_back(std::make_unique<zq::sim::SimulatedBoard>(s.model));
         run.boards.back()->erase_ms = s.erase_ms;
+        run.boards.back()->bench = &run.bench;
         DeviceSetup d;
+        d.bench = &run.bench;
         d.devnum = devnum++;
         d.board = run.boards.back().get();
         d.kernel_driver = s.kernel_driver ? "cdc_acm" : "";
@@ -243,6 +253,9 @@ void Report(Run& run) {
         total.transfers += c.transfers;
         total.in_handler += c.in_handler;
     }
+    if (run.bench.modelled())
+        std::fprintf(stderr, "vbridge: modelled time %.2f s (host=%s)\n", run.bench.seconds(),
+                     zq::sim::Host_Name(run.bench.host()));
     if (!run.settings.cost) return;
     const double us = std::chrono::duration<double, std::micro>(total.in_handler).count();
     std::fprintf(
@@ -272,6 +285,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    run->bench.Configure(run->settings.time);
     Lay_Out(*run);
     std::string home;
     if (run->settings.as_nobody && getuid() == 0) {
