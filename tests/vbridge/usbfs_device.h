@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct DeviceSetup {
     bool read_only = false;                // every client opened the node read-only
     bool time_out = false;                 // transfers never complete; control ones time out
     int remove_after = -1;                 // transfers served before the device leaves; -1 never
+    int stall_after = -1;                  // bulk-out transfers before 0x03 stalls; -1 never
 };
 
 class UsbfsDevice {
@@ -90,10 +92,16 @@ private:
     long Ioctl(UMockdevIoctlClient* client, unsigned long request, UMockdevIoctlData* arg);
     long Read(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
     long Control(UMockdevIoctlData* arg);
-    long Submit_Urb(Client& client, UMockdevIoctlData* arg);
+    // A control request with the board; the count or -errno.
+    long Vendor_Request(int type, int request, int value, int index, uint8_t* data, int length);
+    long Submit_Urb(UMockdevIoctlClient* who, Client& client, UMockdevIoctlData* arg);
+    long Submit_Control_Urb(Client& client, UMockdevIoctlData* arg);
+    // 0 when the client may use the interface's endpoints (claiming it as
+    // the kernel does), or -EBUSY.
+    long Transfer_Interface(UMockdevIoctlClient* client);
     long Reap_Urb(Client& client, UMockdevIoctlData* arg);
     long Discard_Urb(Client& client);
-    long Single_Bulk(UMockdevIoctlData* arg);
+    long Single_Bulk(UMockdevIoctlClient* who, UMockdevIoctlData* arg);
     long Claim(UMockdevIoctlClient* client, unsigned interface);
     long Release(UMockdevIoctlClient* client, unsigned interface);
     long Get_Driver(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
@@ -113,6 +121,7 @@ private:
     std::map<UMockdevIoctlClient*, Client> clients_;
     UMockdevIoctlClient* claimed_by_ = nullptr;  // referenced while held
     std::string kernel_driver_;
+    std::set<int> halted_;             // endpoints that stalled and were not cleared yet
     std::vector<std::string> events_;  // for the summary
     Cost cost_;
 };

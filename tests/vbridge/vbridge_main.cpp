@@ -46,6 +46,8 @@ const char* kUsage =
     "  --as-nobody         run the command as user nobody (when run as root)\n"
     "  --timeout           transfers never complete\n"
     "  --remove-after N    the first bridge leaves the bus at its transfer N+1\n"
+    "  --stall-after N     the first bridge's bulk OUT endpoint stalls at its\n"
+    "                      transfer N+1 and stays halted until cleared\n"
     "  --hotplug           the first bridge leaves at a transfer once the command\n"
     "                      listens for uevents, and comes back (as device 9) at\n"
     "                      the second bus scan after that\n"
@@ -58,6 +60,7 @@ struct Settings {
     bool serial_acm = false, kernel_driver = false, busy = false, read_only = false;
     bool unreadable = false, as_nobody = false, time_out = false, hotplug = false, cost = false;
     int remove_after = -1;
+    int stall_after = -1;
     std::vector<char*> command;
 };
 
@@ -86,6 +89,8 @@ bool Parse(int argc, char** argv, Settings& s) {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
             if (!number(s.remove_after)) return false;
+        } else if (a == "--stall-after") {
+            if (!number(s.stall_after)) return false;
         } else if (a == "--serial-acm") {
             s.serial_acm = true;
         } else if (a == "--kernel-driver") {
@@ -206,6 +211,7 @@ void Lay_Out(Run& run) {
         d.read_only = s.read_only;
         d.time_out = s.time_out;
         d.remove_after = i == 0 ? s.remove_after : -1;
+        d.stall_after = i == 0 ? s.stall_after : -1;
         UsbfsDevice& device = run.bus.Plug(d, mode);
         if (i > 0) continue;
         run.first_bridge = &device;
