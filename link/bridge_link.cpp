@@ -185,8 +185,10 @@ private:
 }  // namespace
 
 std::string BridgeLink::Why_Failed(int result) {
-    if (result == -ENODEV) return kBoardLeftTheBus;
     std::string why = usb_->last_error();
+    // The library's words for a lost device do not all say what happened.
+    if (result == -ENODEV && why.find("left the bus") == std::string::npos)
+        return kBoardLeftTheBus;
     return why.empty() ? std::strerror(-result) : why;
 }
 
