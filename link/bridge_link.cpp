@@ -187,8 +187,7 @@ private:
 std::string BridgeLink::Why_Failed(int result) {
     std::string why = usb_->last_error();
     // The library's words for a lost device do not all say what happened.
-    if (result == -ENODEV && why.find("left the bus") == std::string::npos)
-        return kBoardLeftTheBus;
+    if (result == -ENODEV && why.find("left the bus") == std::string::npos) return kBoardLeftTheBus;
     return why.empty() ? std::strerror(-result) : why;
 }
 

@@ -111,22 +111,34 @@ ZQS
   has window.log "result=-19"
   ;;
 permission)
-  # A node the user may only read: libusb opens it read-only and the
-  # kernel refuses the claim with EPERM; the tool names the udev rule.
+  # The udev rule's 0664 for a user outside plugdev: the node may only be
+  # read. libusb opens it to read and write, the kernel refuses (EACCES);
+  # the board is still seen through sysfs and the tool names the udev rule.
   image 65536 small.bin
   vb --read-only "${as_user[@]}" -- "$tool" "${flash_args[@]}" --trace flash.log small.bin \
     && fail "flash passed on a read-only node"
-  has out.log "this user is not allowed to claim it"
+  has out.log "this user is not allowed to open it"
   has out.log "70-zqtool.rules"
-  has flash.log "claim result=-1"
+  has flash.log "connect open-failed device=001/002"
   vb --read-only "${as_user[@]}" -- "$tool" list || true
-  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 was opened, but this user is not allowed to claim it"
-  # The udev rule's 0664 for a user outside plugdev: listed, and told why.
-  vb --read-only "${as_user[@]}" -- "$tool" list --json || true
-  json_has_one no-access "70-zqtool.rules" || fail "list --json on a read-only node"
-  # A node it may not even read is not on the bus at all, as on a machine.
+  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 was found, but this user is not allowed to open it"
+  # A node the user may not even read: libusb reads the descriptors from
+  # sysfs, so the board is listed, and its reason names the rule.
+  vb --unreadable "${as_user[@]}" -- "$tool" list --json || true
+  json_has_one no-access "70-zqtool.rules" || fail "list --json on an unreadable node"
   vb --unreadable "${as_user[@]}" -- "$tool" "${flash_args[@]}" small.bin && fail "flash passed on an unreadable node"
-  has out.log "no bridge board (USB 0483:5740) found"
+  has out.log "this user is not allowed to open it"
+  ;;
+stall)
+  # The board stalls a program piece: the kernel's EPIPE comes back as -32
+  # with its reason, the step fails naming the address, and the halt is
+  # cleared for the next step.
+  image 65536 small.bin
+  vb --erase-ms 0 --stall-after 10 -- "$tool" "${flash_args[@]}" --trace flash.log small.bin \
+    && fail "flash passed with a stalled endpoint"
+  has flash.log "bulk-out ep=0x03 len=256 result=-32"
+  has out.log "zqtool flash: program stopped: writing 256 bytes at 0x00000a00 failed (result -32)"
+  has bridge.log "stalled halt-cleared"
   ;;
 busy)
   # Another program holds the interface: the library reports it as usbfs's
@@ -142,7 +154,12 @@ kernel_driver_detach)
   # The bridge bound to cdc_acm: detached, then claimed.
   vb --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --trace flash.log small.bin || fail "flash after detach failed"
   has flash.log "kernel-driver name=cdc_acm detach=0"
-  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (detached)"
+  # The driver taken for the run is given back at its end.
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (detached) detached=cdc_acm claimed released bound-again=cdc_acm"
+  # list takes nothing: the driver stays bound.
+  vb --kernel-driver -- "$tool" list || true
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
+  lacks bridge.log "detached="
   # Serial-port firmware with the same ids at 001/002: its driver stays.
   vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --device 1/2 small.bin \
     && fail "flash passed on serial-port firmware"

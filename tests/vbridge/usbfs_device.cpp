@@ -140,7 +140,6 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
             std::fprintf(stderr, "vbridge: %s ioctl 0x%lx len=%d first=%08x -> %ld\n",
                          d->name().c_str(), request, arg ? arg->data_len : -1,
                          arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0, result);
-        if (request == USBDEVFS_CONNECTINFO) tell = d->on_connect_info;
         if (!was_removed && d->removed_) tell = d->on_removed_itself;
         ++d->cost_.ioctls;
         d->cost_.in_handler += std::chrono::steady_clock::now() - start;

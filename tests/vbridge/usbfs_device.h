@@ -60,7 +60,6 @@ public:
 
     // Told on umockdev's thread; they must not block.
     std::function<void()> on_transfer;        // a transfer is about to be served
-    std::function<void()> on_connect_info;    // a scan asked for the device number
     std::function<void()> on_removed_itself;  // remove_after ran out
 
     // What happened, for the report at the end.

@@ -132,7 +132,9 @@ void VirtualBus::Unplug(UsbfsDevice& device) {
 void VirtualBus::Open_To_Others() {
     namespace fs = std::filesystem;
     const fs::path top = root();
-    chmod(top.c_str(), 0755);
+    // libusb's udev monitor makes its uevent socket in the testbed's top
+    // folder: the other user must be able to create it there.
+    chmod(top.c_str(), 01777);
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
         if (entry.is_symlink()) continue;
         if (entry.is_directory()) {
