@@ -120,6 +120,14 @@ TMainForm1::TMainForm1(const QString& status_line) {
     row2->addWidget(RecordButton);
     row2->addStretch();
 
+    // Why a board on the bus is not connected, for as long as it is not;
+    // or which board is, when there are several.
+    connection_line_ = new QLabel(this);
+    connection_line_->setObjectName("ConnectionLine");
+    connection_line_->setContentsMargins(4, 2, 4, 2);
+    connection_line_->setWordWrap(true);
+    connection_line_->setVisible(false);
+    rows->addWidget(connection_line_);
     if (!status_line.isEmpty()) {
         auto* line = new QLabel(status_line, this);
         line->setObjectName("SimulationStatusLine");
@@ -275,15 +283,21 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 bool TMainForm1::USB_ON() {
     Move_Frame_To(this, QPoint(0, 0));
     BridgeLink& link = bridge();
+    bool claimed = false;
     if (link.Find_And_Open()) {
         if (!Load_Connection_Picture("usb_on.ico")) return false;
-        link.Claim_Interface();
+        claimed = link.Claim_Interface();
+    }
+    if (claimed) {
         USBONButton1->setEnabled(false);
         USBONButton1->setChecked(true);
         USBOFFButton1->setEnabled(true);
         USBOFFButton1->setChecked(false);
         link.bridge_connected = 1;
     } else {
+        // No board, or one that could not be claimed (another program holds
+        // it): not connected either way, and the next device change tries
+        // again.
         if (!Load_Connection_Picture("usb_off.ico")) return false;
         USBOFFButton1->setEnabled(false);
         USBOFFButton1->setChecked(true);
@@ -291,8 +305,32 @@ bool TMainForm1::USB_ON() {
         USBONButton1->setChecked(false);
         link.bridge_connected = 0;
     }
+    Show_Connection();
     Tell_Connect_Problem();
     return true;
+}
+
+void TMainForm1::Show_Connection() {
+    const BridgeLink& link = bridge();
+    QString line = QString::fromStdString(link.Connect_Problem_Summary());
+    QString hint = "USB Connection Status";
+    if (!line.isEmpty()) {
+        hint += ": not connected. " + line;
+        line += " Not connected; the tool tries again when a USB device is plugged in or out.";
+    } else if (link.bridge_connected == 1 && link.bridges_on_bus > 1) {
+        // With several boards on the bus the person must see which one the
+        // windows talk to.
+        const QString board =
+            QString("the board at port %1 (USB %2)")
+                .arg(QString::fromStdString(link.connect_port.empty() ? "?" : link.connect_port),
+                     QString::fromStdString(link.connect_device_name));
+        line = "Connected to " + board + "; " + QString::number(link.bridges_on_bus) +
+               " bridge boards are on the bus.";
+        hint += ": " + board;
+    }
+    Image1->setToolTip(hint);
+    connection_line_->setText(line);
+    connection_line_->setVisible(!line.isEmpty());
 }
 
 void TMainForm1::Tell_Connect_Problem() {

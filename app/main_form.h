@@ -92,6 +92,10 @@ private:
     // Tells the person at the bench, once per kind of problem, why a bridge
     // that is on the bus cannot be used (permissions, another program).
     void Tell_Connect_Problem();
+    // The same, for as long as it lasts, or the board connected when there
+    // are several: a line under the tool bar and the connection picture's
+    // hint.
+    void Show_Connection();
     void Show_Switched(QWidget* window);
     std::array<QWidget*, 11> Switched_Windows() const;
     // The tool button that opens each of Switched_Windows(), in its order.
@@ -99,6 +103,7 @@ private:
 
     Windows windows_;
     QLabel* Image1 = nullptr;
+    QLabel* connection_line_ = nullptr;
     QToolButton* FlashButton1 = nullptr;
     QToolButton* MPUButton1 = nullptr;
     QToolButton* TextButton1 = nullptr;

@@ -50,7 +50,7 @@ int Flash_On(const FlashArgs& f, UsbApi& usb, Trace* trace, Console& console) {
     }
 
     FlashSession session("flash", f, usb, trace, console);
-    if (!session.Connect()) return kExitFailed;
+    if (const int code = session.Connect(); code != kExitOk) return code;
     flash::FlashEngine& engine = session.engine();
     engine.Take_Image(std::move(image));
     engine.Check_Size();

@@ -5,6 +5,7 @@
 #include "cli/bus_setup.h"
 #include "cli/help_text.h"
 #include "cli/list_command.h"
+#include "link/bus_walk.h"
 #include "link/trace.h"
 
 namespace zq::cli {
@@ -118,17 +119,32 @@ std::string FlashSession::Board_Problem() {
     return problem;
 }
 
-bool FlashSession::Connect() {
+int FlashSession::Connect() {
+    // The wrong board is never erased: with several on the bus the person
+    // chooses one, as nothing tells which is meant.
+    if (!args_.device && args_.port.empty()) {
+        const std::vector<BridgeOnBus> found = Scan_Bridges(usb_);
+        if (Bridge_Count(found) > 1) {
+            std::string why = std::to_string(Bridge_Count(found)) +
+                              " bridge boards are on the bus; choose one with --device "
+                              "BUS/DEVICE or --device PORT-PATH:";
+            for (const BridgeOnBus& b : found)
+                if (b.may_be_bridge)
+                    why += "\n  " + Device_Name(b.address) + "  " + (b.port.empty() ? "-" : b.port);
+            Complain(why);
+            return kExitUsage;
+        }
+    }
     link_.wanted_device = args_.device;
     link_.wanted_port = args_.port;
     link_.Connect();
     if (const std::string problem = Board_Problem(); !problem.empty()) {
         if (link_.bridge_handle) link_.Disconnect();
         Complain(problem);
-        return false;
+        return kExitFailed;
     }
     engine_.Choose_Size(args_.size_index);
-    return true;
+    return kExitOk;
 }
 
 flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& step) {

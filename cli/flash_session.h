@@ -30,9 +30,10 @@ public:
     FlashSession(const FlashSession&) = delete;
     FlashSession& operator=(const FlashSession&) = delete;
 
-    // Connects to the chosen board; false when there is none to use, said
-    // on the error output.
-    bool Connect();
+    // Connects to the chosen board: kExitOk, or the exit code when there is
+    // none to use (said on the error output): kExitUsage when no board was
+    // chosen and several are on the bus.
+    int Connect();
     // A line of the report (none when quiet).
     void Say(const std::string& what);
     // "Board 001/001, chip select 0, 64Mb (8MB) flash".

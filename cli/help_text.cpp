@@ -20,7 +20,9 @@ struct ExitCode {
 constexpr ExitCode kExitCodes[] = {
     {"0", "success"},
     {"1", "a step failed, or no usable board (also when the trace file cannot be written)"},
-    {"2", "bad arguments, input that cannot be used, or no display for the windows"},
+    {"2",
+     "bad arguments, input that cannot be used, several boards and no --device, or no "
+     "display for the windows"},
     {"130", "stopped by Ctrl+C"},
 };
 

@@ -1,27 +1,37 @@
 #include "cli/list_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "cli/bus_setup.h"
 #include "cli/help_text.h"
 #include "link/bridge_device.h"
 #include "link/bridge_link.h"
+#include "link/bus_walk.h"
 #include "state/snapshot.h"
 
 namespace zq::cli {
 
 namespace {
 
-// The "state" of a bridge that could not be asked.
+const char* kNotABridge = "not a bridge (serial-port firmware?)";
+const std::string kLeftTheBus = std::string(kBoardLeftTheBus) + " while being listed";
+
+std::string Result_Words(int result) {
+    return result == -ENODEV ? kBoardLeftTheBus : std::strerror(result < 0 ? -result : result);
+}
+
+// The "state" of a bridge that could not be claimed.
 const char* State_Of(const BridgeLink& link) {
     switch (link.connect_problem) {
         case ConnectProblem::kOpenDenied:
         case ConnectProblem::kClaimDenied:
             return "no-access";
         case ConnectProblem::kClaimBusy:
-            return link.kernel_driver_kept.empty() ? "busy" : "kernel-driver";
-        default:
             return "busy";
+        default:
+            return "not-answering";
     }
 }
 
@@ -47,28 +57,29 @@ std::string Json_String(const std::string& text) {
 std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
     // Addresses first: every connect scans the bus again, which renews the
     // library's device list under a walk still in progress.
-    std::vector<std::pair<DeviceAddress, std::string>> addresses;
-    usb.init();
-    usb.find_busses();
-    usb.find_devices();
-    for (usb_bus* bus = usb.get_busses(); bus; bus = bus->next)
-        for (struct usb_device* dev = bus->devices; dev; dev = dev->next)
-            if (Has_Bridge_Ids(dev))
-                if (const auto a = Address_Of(dev)) addresses.emplace_back(*a, usb.port_path(dev));
-
     std::vector<ListedBridge> listed;
-    for (const auto& [address, port] : addresses) {
-        BridgeLink link(usb, trace);
-        link.wanted_device = address;
-        link.Connect();
+    for (const BridgeOnBus& found : Scan_Bridges(usb)) {
         ListedBridge entry;
-        entry.device = link.connect_device_name;
-        entry.bus = address.bus;
-        entry.device_number = address.device;
-        entry.port = port;
-        if (!link.bridge_handle || link.connect_problem != ConnectProblem::kNone) {
+        entry.device = Device_Name(found.address);
+        entry.bus = found.address.bus;
+        entry.device_number = found.address.device;
+        entry.port = found.port;
+        if (!found.may_be_bridge) {
+            // Nothing is opened: its driver and its program stay undisturbed.
+            entry.problem = kNotABridge;
+            entry.state = "not-a-bridge";
+            listed.push_back(entry);
+            continue;
+        }
+        BridgeLink link(usb, trace);
+        link.wanted_device = found.address;
+        // Listing takes nothing from anyone: no kernel driver is detached,
+        // and a board another program holds gets no request.
+        link.detach_kernel_driver = false;
+        link.Connect();
+        if (link.bridge_connected != 1) {
             entry.problem = link.Connect_Problem_Text();
-            if (entry.problem.empty()) entry.problem = "left the bus while being listed";
+            if (entry.problem.empty()) entry.problem = kLeftTheBus;
             entry.state = State_Of(link);
         } else if (link.Read_Identity()) {
             ControllerSnapshot s;
@@ -76,11 +87,13 @@ std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace) {
             entry.model = s.model_text;
             entry.firmware = s.firmware_version_text;
         } else {
+            const int result = link.last_read_result < 0   ? link.last_read_result
+                               : link.last_send_result < 0 ? link.last_send_result
+                                                           : link.last_read_result;
             entry.problem = "does not answer the identity request (result " +
-                            std::to_string(link.last_read_result) + ")";
-            entry.state = "busy";
+                            std::to_string(result) + ": " + Result_Words(result) + ")";
+            entry.state = "not-answering";
         }
-        if (entry.device.empty()) entry.device = Device_Name(address);
         if (link.bridge_handle) link.Disconnect();
         listed.push_back(entry);
     }
@@ -102,7 +115,8 @@ std::string Listing_Json(const std::vector<ListedBridge>& bridges) {
                ", \"port\": " + Json_String(b.port) +
                ", \"model\": " + Json_String(b.model.empty() ? "" : "ZQ" + b.model) +
                ", \"firmware\": " + Json_String(b.firmware) +
-               ", \"state\": " + Json_String(b.state) + "}";
+               ", \"state\": " + Json_String(b.state) + ", \"reason\": " + Json_String(b.problem) +
+               "}";
     }
     return out + "]";
 }
@@ -133,8 +147,14 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
         return kExitUsage;
     }
     const std::vector<ListedBridge> bridges = List_Bridges(*bus.usb, bus.trace_or_null());
-    bool all_usable = !bridges.empty();
-    for (const ListedBridge& b : bridges) all_usable = all_usable && b.problem.empty();
+    // Serial-port firmware beside a usable board is no failure: it is not a
+    // board the person can have meant.
+    bool any_ready = false, all_usable = true;
+    for (const ListedBridge& b : bridges) {
+        any_ready = any_ready || b.state == "ready";
+        all_usable = all_usable && (b.state == "ready" || b.state == "not-a-bridge");
+    }
+    all_usable = all_usable && any_ready;
     if (json) {
         std::fprintf(console.out, "%s\n", Listing_Json(bridges).c_str());
     } else if (bridges.empty()) {

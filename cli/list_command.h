@@ -20,12 +20,16 @@ struct ListedBridge {
     std::string model;     // "5198"; empty when it could not be asked
     std::string firmware;  // "v1.3"
     std::string problem;   // why it could not be asked, in plain words
-    // "usable", "no-access", "busy" or "kernel-driver" (a kernel driver
-    // holds a device that is not a bridge).
-    std::string state = "usable";
+    // "ready"; "busy" (another program or a kernel driver holds it);
+    // "no-access" (this user may not open it: the udev rule); "not-answering"
+    // (the identity request failed); "not-a-bridge" (the bridge's ids on
+    // something else, serial-port firmware: never opened).
+    std::string state = "ready";
 };
 
-// Opens each bridge on the bus in turn, asks its identity and lets it go.
+// Claims each bridge on the bus in turn, in bus and port order, asks its
+// identity and lets it go. Detaches no kernel driver, and asks nothing of a
+// board it could not claim.
 std::vector<ListedBridge> List_Bridges(UsbApi& usb, Trace* trace);
 // "001/004  1-1.4  ZQ5198  firmware v1.3", or the device and its problem.
 std::string Listing_Line(const ListedBridge& bridge);

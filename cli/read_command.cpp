@@ -31,7 +31,7 @@ int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
     const uint32_t length = r.length.value_or(size.rom_size - r.start);
 
     FlashSession session("read", r, usb, trace, console);
-    if (!session.Connect()) return kExitFailed;
+    if (const int code = session.Connect(); code != kExitOk) return code;
     session.Say(session.Board_Text() + ", " + Size_Text(length) + " from " + Hex32(r.start));
     std::vector<uint8_t> bytes;
     const flash::StepResult result = session.Run([&] {

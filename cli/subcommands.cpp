@@ -18,8 +18,8 @@ constexpr OptionHelp kSimulateHelp = {
 constexpr OptionHelp kDeviceHelp = {
     "--device BOARD",
     "the board at BUS/DEVICE (\"001/004\") or at a port path (\"1-1.4\"), as zqtool list "
-    "shows them, instead of the first one found; the port path stays the same when the board "
-    "is plugged in again at the same socket"};
+    "shows them; needed when more than one board is on the bus (the command refuses to guess); "
+    "the port path stays the same when the board is plugged in again at the same socket"};
 constexpr OptionHelp kTraceHelp = {"--trace FILE",
                                    "append every transfer and connect step to FILE, one line each"};
 constexpr OptionHelp kQuietHelp = {"--quiet", "print errors only"};
@@ -50,7 +50,7 @@ const OptionHelp kWindowOptions[] = {
 const OptionHelp kListOptions[] = {
     {"--json",
      "print a JSON array, one object per board with the keys bus, device, port, model, "
-     "firmware and state (usable, no-access, busy or kernel-driver)"},
+     "firmware, state (ready, busy, no-access, not-answering or not-a-bridge) and reason"},
     kSimulateHelp,
     kTraceHelp,
 };
@@ -101,9 +101,10 @@ const OptionHelp kHelpOptions[] = {
 const Subcommand kSubcommands[] = {
     {"list", "print every bridge board on the bus", "[--json] [--simulate[=...]] [--trace FILE]",
      kListOptions,
-     "Prints each bridge board on the bus: its bus/device, its port path, the controller it "
-     "reports and its firmware, or why it cannot be used. Exit 0, or 1 when none is found or "
-     "one is busy or not accessible.",
+     "Prints each bridge board on the bus, by bus and port path: its bus/device, its port "
+     "path, the controller it reports and its firmware, or why it cannot be used. Takes no "
+     "board from a kernel driver or another program. Exit 0, or 1 when none is found or "
+     "one is busy, not accessible or not answering.",
      Run_List},
     {"flash", "erase, program and verify a flash chip with an image",
      "--size SIZE --cs N [--start N] [--verify | --verify-only] [--read-piece N] "
@@ -113,8 +114,8 @@ const Subcommand kSubcommands[] = {
      "Runs the SPI flash window's own erase, program and verify with no window. Prints "
      "progress and, on a failure, one sentence on the error output naming the step and, for "
      "a difference, the address, the byte expected and the byte found. Exit 0 on success, 1 "
-     "on a failed step or no usable board, 2 on bad arguments or an image that cannot be used "
-     "(before any transfer), 130 when stopped by Ctrl+C.",
+     "on a failed step or no usable board, 2 on bad arguments, an image that cannot be used or "
+     "several boards and no --device (before any transfer), 130 when stopped by Ctrl+C.",
      Run_Flash},
     {"read", "read a flash chip into a file",
      "--size SIZE --cs N [--start N] [--length N] [--read-piece N] [--device BOARD] "
@@ -123,8 +124,9 @@ const Subcommand kSubcommands[] = {
      kReadOptions,
      "Reads the flash back as the SPI flash window's verify does, without erasing or writing, "
      "and writes the bytes to OUT.bin: the whole file or, on any failure, none of it. Exit 0 "
-     "on success, 1 on a failed read or no usable board, 2 on bad arguments or a range past "
-     "the end of the flash (before any transfer), 130 when stopped by Ctrl+C.",
+     "on success, 1 on a failed read or no usable board, 2 on bad arguments, a range past "
+     "the end of the flash or several boards and no --device (before any transfer), 130 when "
+     "stopped by Ctrl+C.",
      Run_Read},
     {"pack", "pack pictures into a flash image",
      "--depth 8|16|24 [--align BYTES] [--start ADDRESS] [--background COLOUR] --out IMAGE.bin "

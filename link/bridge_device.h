@@ -3,7 +3,7 @@
 // the same ids).
 #pragma once
 
-#include <usb.h>
+#include "link/usb_types.h"
 
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/bus_walk.h"
 #include "link/trace.h"
 
 namespace zq {
@@ -34,10 +35,14 @@ bool BridgeLink::Find_And_Open() {
     usb_->find_busses();
     usb_->find_devices();
     bridge_handle = Find_Bridge();
+    board_left_ = false;
     const bool found = bridge_handle != nullptr;
     connect_device_name = bridge_seen_ ? Device_Name(bridge_device_) : "";
+    connect_port = bridge_seen_ ? usb_->port_path(bridge_device_) : "";
+    bridges_on_bus = Bridge_Count(Bridges_On_Bus(*usb_));
     connect_error.clear();
     kernel_driver_kept.clear();
+    kernel_driver_held.clear();
     connect_problem = ConnectProblem::kNone;
     if (!found) {
         const int e = bridge_seen_ ? usb_->open_errno() : 0;
@@ -71,31 +76,40 @@ void BridgeLink::Detach_Kernel_Driver() {
                           " detach=skipped (not a bridge)");
         return;
     }
+    if (!detach_kernel_driver) {
+        kernel_driver_held = name;
+        if (trace_)
+            trace_->write(std::string("kernel-driver name=") + name + " detach=skipped (listing)");
+        return;
+    }
     const int result = usb_->detach_kernel_driver_np(bridge_handle, kBridgeInterface);
     if (trace_)
         trace_->write(std::string("kernel-driver name=") + name +
                       " detach=" + std::to_string(result));
 }
 
-void BridgeLink::Claim_Interface() {
+bool BridgeLink::Claim_Interface() {
     Detach_Kernel_Driver();
     const int result = usb_->claim_interface(bridge_handle, kBridgeInterface);
     if (trace_) trace_->write("claim result=" + std::to_string(result));
-    if (result >= 0) return;
+    if (result >= 0) return true;
     connect_error = usb_->last_error();
     if (connect_error.empty()) connect_error = std::strerror(-result);
     connect_problem = result == -EBUSY                          ? ConnectProblem::kClaimBusy
                       : (result == -EACCES || result == -EPERM) ? ConnectProblem::kClaimDenied
                                                                 : ConnectProblem::kClaimFailed;
+    // The kernel passes vendor requests to a device whatever the state of
+    // its interfaces, so a request sent now would land in the middle of
+    // whatever the holder is doing (a flash being written). The handle goes:
+    // every request is refused before it reaches the bus.
+    const int close = usb_->close(bridge_handle);
+    bridge_handle = nullptr;
+    if (trace_) trace_->write("unclaimed close=" + std::to_string(close));
+    return false;
 }
 
 void BridgeLink::Connect() {
-    if (Find_And_Open()) {
-        Claim_Interface();
-        bridge_connected = 1;
-    } else {
-        bridge_connected = 0;
-    }
+    bridge_connected = Find_And_Open() && Claim_Interface() ? 1 : 0;
 }
 
 void BridgeLink::Disconnect() {
@@ -170,6 +184,13 @@ private:
 };
 }  // namespace
 
+std::string BridgeLink::Why_Failed(int result) {
+    std::string why = usb_->last_error();
+    // The library's words for a lost device do not all say what happened.
+    if (result == -ENODEV && why.find("left the bus") == std::string::npos) return kBoardLeftTheBus;
+    return why.empty() ? std::strerror(-result) : why;
+}
+
 bool BridgeLink::No_Board(const char* what, int code, int len, int32_t& result) {
     if (bridge_handle) return false;
     result = -ENODEV;
@@ -186,11 +207,7 @@ void BridgeLink::trace_line(const char* what, int code, int len, int result, con
                   code, len, result);
     std::string line = head;
     if (data && data_len > 0) line += " data=" + hex_bytes(data, data_len);
-    if (result < 0) {
-        std::string why = why_not_sent ? why_not_sent : usb_->last_error();
-        if (why.empty()) why = std::strerror(-result);
-        line += " error=" + quoted(why);
-    }
+    if (result < 0) line += " error=" + quoted(why_not_sent ? why_not_sent : Why_Failed(result));
     trace_->write(line);
 }
 
@@ -205,6 +222,7 @@ int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int t
                               const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     }
     last_send_result = result;
+    board_left_ = board_left_ || result == -ENODEV;
     trace_line("ctrl-out", request, len, result, data, len);
     return result;
 }
@@ -258,6 +276,7 @@ int BridgeLink::Read_Back(int n, int timeout) {
                                    reinterpret_cast<char*>(reply), n, timeout);
     }
     last_read_result = result;
+    board_left_ = board_left_ || result == -ENODEV;
     if (result > 0)
         std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
     trace_line("ctrl-in", req::kReadBack, n, result, reply, result);
@@ -287,6 +306,7 @@ void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
                              const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     }
     last_send_result = result;
+    board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
 }
 
@@ -300,6 +320,7 @@ void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
                                  timeout);
     }
     last_read_result = result;
+    board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);
 }
 

@@ -22,6 +22,9 @@ namespace zq {
 
 class Trace;
 
+// Said of every failure that came of the board leaving the bus.
+inline constexpr const char* kBoardLeftTheBus = "the board left the bus";
+
 // Why the last connect did not end with a claimed bridge, beyond what the
 // link state says.
 enum class ConnectProblem {
@@ -66,11 +69,20 @@ public:
     std::string wanted_port;
     ConnectProblem connect_problem = ConnectProblem::kNone;
     std::string connect_device_name;  // "001/004" of the bridge found, else empty
+    std::string connect_port;         // its port path ("1-1.4"), else empty
+    int bridges_on_bus = 0;           // bridges the last scan met, the one found among them
     std::string connect_error;        // the library's words for a failed open or claim
     std::string kernel_driver_kept;   // driver left attached: the device is not a bridge
+    std::string kernel_driver_held;   // driver left attached to a bridge (no detaching)
+    // Whether a connect may detach a kernel driver from a bridge to claim
+    // it; a listing takes nothing from anyone.
+    bool detach_kernel_driver = true;
     // The problem in plain words for the person at the bench; empty when
     // there is nothing to tell (connected, or no bridge on the bus).
     std::string Connect_Problem_Text() const;
+    // The same in one short sentence, for a status line ("The board is in
+    // use by another program."); empty when there is nothing to tell.
+    std::string Connect_Problem_Summary() const;
 
     // --- finding and opening ----------------------------------------------
     // Walks the busses in order and each bus's devices in order; opens the
@@ -82,9 +94,12 @@ public:
     // because the main window loads its picture between find and claim.
     bool Find_And_Open();
     // Detaches a kernel driver first when the device is a bridge (never
-    // otherwise), then claims interface 0.
-    void Claim_Interface();
-    // The whole link part of a connect: find, then claim and mark connected.
+    // otherwise), then claims interface 0. A failed claim closes the device
+    // again (bridge_handle null, connect_problem says why): a board another
+    // program holds is never sent a request. True when claimed.
+    bool Claim_Interface();
+    // The whole link part of a connect: find, then claim; connected only
+    // when the claim held.
     void Connect();
     // Release interface 0, then close; last_close_result ends with the close.
     // With no open handle nothing is called and the result is -ENODEV.
@@ -108,6 +123,10 @@ public:
     bool Read_Identity();
     void Bulk_Write(const uint8_t* data, int len, int timeout);
     void Bulk_Read(uint8_t* dest, int len, int timeout);
+
+    // Whether a transfer since the last connect failed because the board
+    // left the bus (the library's ENODEV on an open handle).
+    bool board_left() const { return board_left_; }
 
     // --- one owner at a time -----------------------------------------------
     // A sequence that must not be interleaved (a flash step) holds the bridge
@@ -149,6 +168,9 @@ private:
     std::string holder_;                          // what holds the bridge; empty when nothing does
     int lent_out_ = 0;                            // nesting of Lend_Out
     bool in_transfer_ = false;                    // a library transfer call is under way
+    bool board_left_ = false;                     // a transfer met ENODEV since the connect
+    // Notes a library result; the words for the trace when it failed.
+    std::string Why_Failed(int result);
     std::vector<std::function<void(bool)>> hold_observers_;
 };
 

@@ -31,6 +31,9 @@ std::string BridgeLink::Connect_Problem_Text() const {
         case ConnectProblem::kOpenFailed:
             return board + " was found, but could not be opened: " + connect_error + ".";
         case ConnectProblem::kClaimBusy:
+            if (!kernel_driver_held.empty())
+                return board + " is held by the kernel driver " + kernel_driver_held +
+                       " (zqtool flash, read and the windows detach it for their run).";
             if (!kernel_driver_kept.empty())
                 return board + " is busy: the kernel driver " + kernel_driver_kept +
                        " holds it, and it was left alone because the device is not a zqtool "
@@ -44,6 +47,30 @@ std::string BridgeLink::Connect_Problem_Text() const {
         case ConnectProblem::kClaimFailed:
             return board + " was opened, but its interface could not be claimed: " + connect_error +
                    ".";
+    }
+    return {};
+}
+
+std::string BridgeLink::Connect_Problem_Summary() const {
+    switch (connect_problem) {
+        case ConnectProblem::kNone:
+        case ConnectProblem::kNoBridge:
+            return {};
+        case ConnectProblem::kOpenDenied:
+        case ConnectProblem::kClaimDenied:
+            return "This user may not use the board: the udev rule 70-zqtool.rules does not "
+                   "give it access.";
+        case ConnectProblem::kOpenFailed:
+        case ConnectProblem::kClaimFailed:
+            return "The board could not be opened: " + connect_error + ".";
+        case ConnectProblem::kClaimBusy:
+            if (!kernel_driver_kept.empty())
+                return "The device with the bridge's ids is not a bridge (serial-port "
+                       "firmware?): the kernel driver " +
+                       kernel_driver_kept + " holds it.";
+            if (!kernel_driver_held.empty())
+                return "The board is held by the kernel driver " + kernel_driver_held + ".";
+            return "The board is in use by another program.";
     }
     return {};
 }

@@ -1,9 +1,10 @@
 // The libusb 0.1 calls the link makes, as one small table. The real table
-// forwards to libusb; the simulated board implements the same calls, so the
-// bus walk, the link state and every request run the same code either way.
+// carries them out with the system's libusb 1.0; the simulated board
+// implements the same calls, so the bus walk, the link state and every
+// request run the same code either way.
 #pragma once
 
-#include <usb.h>
+#include "link/usb_types.h"
 
 #include <cerrno>
 
@@ -49,7 +50,8 @@ public:
     virtual std::string last_error() const = 0;
 };
 
-// The table over the system's libusb 0.1 library.
+// The table over the system's libusb 1.0 library. At exit it lets go of every
+// board still open and binds a kernel driver it detached again.
 UsbApi& real_usb();
 
 }  // namespace zq

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
-  libusb-dev libudev-dev
+  libusb-1.0-0-dev libudev-dev
   umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   unifont fonts-dejavu-core

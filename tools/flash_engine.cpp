@@ -245,6 +245,11 @@ StepResult FlashEngine::Refuse(Step step, std::string why) {
 }
 
 StepResult FlashEngine::Finish(StepResult result) {
+    // Whatever the step's words for its failure, a lost board is its cause.
+    const bool failed = result.outcome == Outcome::Failed || result.outcome == Outcome::TimedOut;
+    if (failed && link_.board_left() &&
+        result.detail.find("board left the bus") == std::string::npos)
+        result.detail += " The board left the bus.";
     if (callbacks_.finished) callbacks_.finished(result);
     return result;
 }

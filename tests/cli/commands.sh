@@ -40,9 +40,9 @@ import json, sys
 boards = json.load(open(sys.argv[1]))
 assert [b["port"] for b in boards] == ["1-1", "1-2", "1-3"], boards
 for b in boards:
-    assert set(b) == {"bus", "device", "port", "model", "firmware", "state"}, b
+    assert set(b) == {"bus", "device", "port", "model", "firmware", "state", "reason"}, b
     assert isinstance(b["bus"], int) and isinstance(b["device"], int), b
-    assert b["state"] == "usable" and b["model"] == "ZQ5198", b
+    assert b["state"] == "ready" and b["model"] == "ZQ5198" and b["reason"] == "", b
 PY
   [ "$("$tool" list --json --simulate=no-access | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["state"])')" = no-access ] ||
     bad "no-access state"

@@ -165,6 +165,10 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
         // The board leaves the bus in the middle of the run.
         {"erase-ms=1,unplug-after=29", nullptr,
          "zqtool flash: verify stopped: reading 4096 bytes at"},
+        // The cause is named, whatever step met it.
+        {"erase-ms=1,unplug-after=29", nullptr, "The board left the bus."},
+        {"erase-ms=50,unplug-after=10", nullptr,
+         "erase stopped: the flash status could not be read. The board left the bus."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);
@@ -181,6 +185,30 @@ TEST_F(FlashCommand, NoUsableBoardEndsWithOne) {
     test::CapturedConsole c;
     EXPECT_EQ(Flash_On(Args(image), *empty, nullptr, c.console), kExitFailed);
     EXPECT_NE(c.Err().find("no bridge board (USB 0483:5740) found"), std::string::npos);
+}
+
+// With several boards and none chosen nothing tells which one the person
+// means: the command refuses before a byte is sent and names them all.
+TEST_F(FlashCommand, SeveralBoardsAndNoneChosenAreRefused) {
+    const std::string image = Write_File("which.bin", Random_Bytes(4096, 8));
+    for (const char* options : {"boards=2", "boards=3,busy"}) {
+        SCOPED_TRACE(options);
+        auto usb = Bus(options);
+        test::CapturedConsole c;
+        EXPECT_EQ(Flash_On(Args(image), *usb, nullptr, c.console), kExitUsage);
+        const std::string err = c.Err();
+        EXPECT_NE(err.find("bridge boards are on the bus; choose one with --device"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("\n  001/001  1-1\n  001/002  1-2"), std::string::npos) << err;
+        EXPECT_EQ(usb->transfers, 0);
+    }
+    // Serial-port firmware beside one bridge is no second board to choose.
+    sim::SimulatedBoard board(sim::Model::M5198);
+    SimulatedUsb usb;
+    usb.set_layout({{{0x0483, 0x5740, nullptr}, {0x0483, 0x5740, &board}}});
+    test::CapturedConsole c;
+    EXPECT_NE(Flash_On(Args(image), usb, nullptr, c.console), kExitUsage) << c.Err();
 }
 
 TEST_F(FlashCommand, SendsWhatTheEngineSendsForTheWindow) {
@@ -246,7 +274,13 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
         {"busy",
          {"001/001  1-1  The bridge board on USB bus/device 001/001 is busy: another program is "
           "using it. Close that program and try again."}},
-        {"kernel-driver", {"001/001  1-1  ZQ5198  firmware v1.3"}},
+        // Listing detaches no driver.
+        {"kernel-driver",
+         {"001/001  1-1  The bridge board on USB bus/device 001/001 is held by the kernel driver "
+          "cdc_acm (zqtool flash, read and the windows detach it for their run)."}},
+        {"timeout",
+         {"001/001  1-1  does not answer the identity request (result -110: Connection timed "
+          "out)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -255,6 +289,20 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
         for (const auto& b : List_Bridges(*usb, nullptr)) lines.push_back(Listing_Line(b));
         EXPECT_EQ(lines, c.lines);
     }
+    // Bus order, then port order as numbers; serial-port firmware is not
+    // opened, and beside a ready board it fails nothing.
+    sim::SimulatedBoard a(sim::Model::M5192), b(sim::Model::M5194);
+    SimulatedUsb mixed;
+    mixed.set_layout({{{0x0483, 0x5740, &a, false, false, false, 10},
+                       {0x0483, 0x5740, nullptr, false, true},
+                       {0x0483, 0x5740, &b, false, false, true, 3}}});
+    std::vector<std::string> states, lines;
+    for (const auto& e : List_Bridges(mixed, nullptr)) {
+        states.push_back(e.state);
+        lines.push_back(Listing_Line(e));
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"ready", "not-a-bridge", "busy"}));
+    EXPECT_EQ(lines[1], "001/002  1-2  not a bridge (serial-port firmware?)");
     // No board: an empty array, which a script can still parse.
     EXPECT_EQ(Listing_Json({}), "[]");
     ListedBridge odd;
@@ -266,7 +314,7 @@ TEST(ListCommand, NamesEveryBridgeAndItsProblem) {
     odd.firmware = "v\"1\\\n";
     EXPECT_EQ(Listing_Json({odd}),
               "[{\"bus\": 1, \"device\": 2, \"port\": \"1-2\", \"model\": \"\", "
-              "\"firmware\": \"v\\\"1\\\\\\u000a\", \"state\": \"busy\"}]");
+              "\"firmware\": \"v\\\"1\\\\\\u000a\", \"state\": \"busy\", \"reason\": \"x\"}]");
     // Exit codes of the whole command.
     struct Run {
         std::vector<std::string> args;

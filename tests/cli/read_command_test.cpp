@@ -134,6 +134,21 @@ TEST_F(ReadCommand, AFreshFlashReadsErasedToTheEndAndSendsNoEraseNorData) {
     EXPECT_EQ(trace.find("bulk-out"), std::string::npos);
 }
 
+// Reading the wrong board's flash into a file would pass for the right one.
+TEST_F(ReadCommand, SeveralBoardsAndNoneChosenAreRefused) {
+    auto usb = Bus("boards=2");
+    test::CapturedConsole c;
+    const std::string out = Path("which.bin");
+    EXPECT_EQ(Read_On(Read(out, 0, 64), *usb, nullptr, c.console), kExitUsage);
+    EXPECT_NE(c.Err().find("zqtool read: 2 bridge boards are on the bus"), std::string::npos)
+        << c.Err();
+    EXPECT_EQ(usb->transfers, 0);
+    EXPECT_FALSE(std::ifstream(out).good());
+    ReadArgs chosen = Read(out, 0, 64);
+    chosen.port = "1-2";
+    EXPECT_EQ(Read_On(chosen, *usb, nullptr, c.console), kExitOk) << c.Err();
+}
+
 TEST_F(ReadCommand, ARangePastTheEndStopsBeforeAnyTransfer) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/bridge_link.h"
+#include "link/bus_walk.h"
 #include "link/trace.h"
 #include "sim/usb_sim.h"
 #include "state/snapshot.h"
@@ -95,8 +96,19 @@ TEST_F(TracedConnect, KernelDriverIsDetachedOnlyFromABridge) {
         }
         const std::string lines = Read_File(path).substr(before.size());
         EXPECT_NE(lines.find(c.trace_has), std::string::npos) << lines;
+        // Only a claimed board counts as connected; one that could not be
+        // claimed is closed again, so no request can reach it.
+        const bool claimed = c.problem == ConnectProblem::kNone;
+        EXPECT_EQ(link.bridge_connected, claimed ? 1 : 0);
+        EXPECT_EQ(link.bridge_handle != nullptr, claimed);
+        if (!claimed && link.connect_problem != ConnectProblem::kOpenDenied) {
+            EXPECT_NE(lines.find("unclaimed close=0"), std::string::npos) << lines;
+            link.Read_Identity();
+            EXPECT_EQ(link.last_send_result, -ENODEV);
+            EXPECT_EQ(usb.transfers, 0);
+        }
         // Asking again must find the driver as the first connect left it.
-        if (link.bridge_handle) {
+        if (link.bridge_handle || link.Find_And_Open()) {
             char name[32];
             EXPECT_EQ(usb.get_driver_np(link.bridge_handle, 0, name, sizeof name) == 0,
                       c.driver_still_attached);
@@ -122,7 +134,7 @@ TEST(Connect, ConnectFaultsOfTheSimulatedBusReachEveryBridge) {
     };
     const Case cases[] = {
         {"boards=2,no-access", ConnectProblem::kOpenDenied, 0},
-        {"boards=2,busy", ConnectProblem::kClaimBusy, 1},  // a failed claim still counts as open
+        {"boards=2,busy", ConnectProblem::kClaimBusy, 0},  // a failed claim leaves it closed
         {"boards=2,kernel-driver", ConnectProblem::kNone, 1},
     };
     for (const auto& c : cases) {
@@ -187,6 +199,24 @@ TEST(Connect, ABoardThatComesBackHasANewDeviceNumber) {
     EXPECT_EQ(link.bridge_connected, 1);
     EXPECT_NE(link.connect_device_name, "001/001");
     EXPECT_NE(link.connect_device_name, "001/002");
+}
+
+TEST(BusWalk, PortPathsSortAsNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"1-2", "1-10", true},      {"1-10", "1-2", false}, {"1-2", "2-1", true},
+        {"2-1", "10-1", true},      {"1-1", "1-1.4", true}, {"1-1.4", "1-1", false},
+        {"1-1.10", "1-1.9", false}, {"1-1.9", "1-2", true}, {"1-1", "1-1", false},
+        {"1-1", "", true},          {"", "1-1", false},     {"3-2.1.3", "3-2.1.10", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " < " + c.b);
+        EXPECT_EQ(Port_Path_Less(c.a, c.b), c.less);
+    }
 }
 
 TEST(DeviceAddress, ParsesBusSlashDevice) {

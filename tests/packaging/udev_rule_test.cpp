@@ -86,10 +86,11 @@ TEST(UdevRule, GivesTheBridgeToTheSeatUserAndToGroupPlugdevOnly) {
         std::vector<const char*> absent;
     };
     // The seat's user through the tag; a session without a seat through the
-    // group. No rule opens the board to every account on the machine.
+    // group. Every other account may read the node (its descriptors), never
+    // write it: no rule opens the board to every account on the machine.
     const Case cases[] = {
         {"seat", {{"TAG", "+=", "uaccess"}}, {"MODE", "GROUP", "OWNER", "RUN"}},
-        {"group", {{"MODE", "=", "0660"}, {"GROUP", "=", "plugdev"}}, {"TAG", "OWNER", "RUN"}},
+        {"group", {{"MODE", "=", "0664"}, {"GROUP", "=", "plugdev"}}, {"TAG", "OWNER", "RUN"}},
     };
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].what);

@@ -26,6 +26,17 @@ image() { awk -v n="$1" 'BEGIN { x = 7; for (i = 0; i < n; i++) { x = (x * 11035
 vb() { local status=0; "$vbridge" "$@" >out.log 2>bridge.log || status=$?; cat bridge.log >> out.log; return $status; }
 
 flash_args=(flash --size 32Mb --cs 0 --verify)
+
+# list --json's output in out.log holds one board in STATE, its reason
+# holding WORDS.
+json_has_one() {
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+text = open("out.log").read()
+boards = json.loads(text[:text.rindex("]") + 1])
+assert len(boards) == 1 and boards[0]["state"] == sys.argv[1] and sys.argv[2] in boards[0]["reason"], boards
+PY
+}
 # A non-root user owns the nodes; root runs the tool as nobody, who may not.
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(--as-nobody)
@@ -40,7 +51,7 @@ enumeration)
   cp list.log "$traces/list.log"
   # A board whose transfers time out is listed, with the kernel's ETIMEDOUT.
   vb --timeout -- "$tool" list || true
-  has out.log "001/002  1-1  does not answer the identity request (result -110)"
+  has out.log "001/002  1-1  does not answer the identity request (result -110: Connection timed out)"
   ;;
 list_two_boards)
   vb --boards 2 -- "$tool" list || fail "list failed"
@@ -54,6 +65,15 @@ list_two_boards)
   lacks bridge.log "vbridge: device 001/002 claimed"
   vb --boards 2 -- "$tool" "${flash_args[@]}" --device 1/7 small.bin && fail "flash on a missing device passed"
   has out.log "no bridge board at USB bus/device 001/007"
+  # No --device with two boards: nothing is flashed, the boards are named.
+  status=0
+  vb --boards 2 -- "$tool" "${flash_args[@]}" --trace refused.log small.bin || status=$?
+  [ $status -eq 2 ] || fail "flash without --device on two boards exited $status"
+  has out.log "001/002  1-1"
+  has out.log "001/003  1-2"
+  lacks refused.log "ctrl-"
+  lacks refused.log "bulk-"
+  lacks bridge.log "claimed"
   ;;
 flash_2mib_verify)
   image 2097152 image.bin
@@ -91,19 +111,34 @@ ZQS
   has window.log "result=-19"
   ;;
 permission)
-  # A node the user may only read: libusb opens it read-only and the
-  # kernel refuses the claim with EPERM; the tool names the udev rule.
+  # The udev rule's 0664 for a user outside plugdev: the node may only be
+  # read. libusb opens it to read and write, the kernel refuses (EACCES);
+  # the board is still seen through sysfs and the tool names the udev rule.
   image 65536 small.bin
   vb --read-only "${as_user[@]}" -- "$tool" "${flash_args[@]}" --trace flash.log small.bin \
     && fail "flash passed on a read-only node"
-  has out.log "this user is not allowed to claim it"
+  has out.log "this user is not allowed to open it"
   has out.log "70-zqtool.rules"
-  has flash.log "claim result=-1"
+  has flash.log "connect open-failed device=001/002"
   vb --read-only "${as_user[@]}" -- "$tool" list || true
-  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 was opened, but this user is not allowed to claim it"
-  # A node it may not even read is not on the bus at all, as on a machine.
+  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 was found, but this user is not allowed to open it"
+  # A node the user may not even read: libusb reads the descriptors from
+  # sysfs, so the board is listed, and its reason names the rule.
+  vb --unreadable "${as_user[@]}" -- "$tool" list --json || true
+  json_has_one no-access "70-zqtool.rules" || fail "list --json on an unreadable node"
   vb --unreadable "${as_user[@]}" -- "$tool" "${flash_args[@]}" small.bin && fail "flash passed on an unreadable node"
-  has out.log "no bridge board (USB 0483:5740) found"
+  has out.log "this user is not allowed to open it"
+  ;;
+stall)
+  # The board stalls a program piece: the kernel's EPIPE comes back as -32
+  # with its reason, the step fails naming the address, and the halt is
+  # cleared for the next step.
+  image 65536 small.bin
+  vb --erase-ms 0 --stall-after 10 -- "$tool" "${flash_args[@]}" --trace flash.log small.bin \
+    && fail "flash passed with a stalled endpoint"
+  has flash.log "bulk-out ep=0x03 len=256 result=-32"
+  has out.log "zqtool flash: program stopped: writing 256 bytes at 0x00000a00 failed (result -32)"
+  has bridge.log "stalled halt-cleared"
   ;;
 busy)
   # Another program holds the interface: the library reports it as usbfs's
@@ -119,17 +154,59 @@ kernel_driver_detach)
   # The bridge bound to cdc_acm: detached, then claimed.
   vb --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --trace flash.log small.bin || fail "flash after detach failed"
   has flash.log "kernel-driver name=cdc_acm detach=0"
-  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (detached)"
+  # The driver taken for the run is given back at its end.
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (detached) detached=cdc_acm claimed released bound-again=cdc_acm"
+  # list takes nothing: the driver stays bound.
+  vb --kernel-driver -- "$tool" list || true
+  has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
+  lacks bridge.log "detached="
   # Serial-port firmware with the same ids at 001/002: its driver stays.
   vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" "${flash_args[@]}" --device 1/2 small.bin \
     && fail "flash passed on serial-port firmware"
   has out.log "kernel driver cdc_acm holds it, and it was left alone"
   has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
-  vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" list || true
-  has out.log "001/002  1-1  The bridge board on USB bus/device 001/002 is busy: the kernel driver cdc_acm"
-  has out.log "001/003  1-2  ZQ5198  firmware v1.3"
+  # list takes no driver from anyone: serial-port firmware is not even
+  # opened, and the bridge the driver holds is listed busy.
+  status=0
+  vb --serial-acm --kernel-driver --erase-ms 0 -- "$tool" list || status=$?
+  [ $status -eq 1 ] || fail "list with no usable board exited $status"
+  has out.log "001/002  1-1  not a bridge (serial-port firmware?)"
+  has out.log "001/003  1-2  The bridge board on USB bus/device 001/003 is held by the kernel driver cdc_acm"
   has bridge.log "vbridge: device 001/002 kernel-driver=cdc_acm (kept)"
-  has bridge.log "vbridge: device 001/003 kernel-driver=cdc_acm (detached)"
+  has bridge.log "vbridge: device 001/003 kernel-driver=cdc_acm (kept)"
+  # Serial-port firmware beside a usable bridge does not fail the listing.
+  vb --serial-acm --erase-ms 0 -- "$tool" list || fail "list with a usable board failed"
+  has out.log "001/002  1-1  not a bridge (serial-port firmware?)"
+  has out.log "001/003  1-2  ZQ5198  firmware v1.3"
+  ;;
+shared_board)
+  # A headless flash holds the board when the windows start: their claim
+  # fails, they stay "not connected", say why and send the board nothing;
+  # the flash goes on undisturbed and verifies. The windows are done in
+  # half a second; a quarter of a MiB keeps the board held for several.
+  image 262144 image.bin
+  cat > windows.zqs <<'ZQS'
+expect-message ZQ5198/99 AP The bridge board on USB bus/device 001/002 is busy: another program is using it. Close that program and try again.
+expect-state TMainForm1.FlashButton1 disabled
+expect-state TMainForm1.USBONButton1 enabled
+expect-state TStatusForm1 hidden
+expect TMainForm1.ConnectionLine The board is in use by another program. Not connected; the tool tries again when a USB device is plugged in or out.
+ZQS
+  cat > both.sh <<SH
+"$tool" ${flash_args[*]} --trace flash.log image.bin > flash.out 2>&1 &
+flash=\$!
+for _ in \$(seq 300); do grep -q '^claim result=0' flash.log 2>/dev/null && break; sleep 0.02; done
+"$tool" --script windows.zqs --trace window.log > windows.out 2>&1; windows=\$?
+wait \$flash; flashed=\$?
+echo "flash=\$flashed windows=\$windows"
+[ \$flashed -eq 0 ] && [ \$windows -eq 0 ]
+SH
+  vb --erase-ms 200 -- bash both.sh || { cat flash.out windows.out >> out.log; fail "flash or windows failed"; }
+  has flash.out "Verify: 256.0 KiB in"
+  has window.log "claim result=-16"
+  past_claim=$(sed -n '/^claim result=-16/,$p' window.log)
+  if grep -E '^(ctrl|bulk)' <<<"$past_claim"; then fail "the windows sent a request after the failed claim"; fi
+  has bridge.log "claim=busy"
   ;;
 hotplug)
   vb --hotplug -- "$tool" --script "$here/hotplug.zqs" --trace window.log || fail "hot-plug script failed"

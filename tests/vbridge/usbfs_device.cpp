@@ -48,8 +48,7 @@ namespace urb_at {
 constexpr size_t kType = 0, kEndpoint = 1, kStatus = 4, kBuffer = 16, kLength = 24, kActual = 28;
 }
 namespace ctrl_at {
-constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kTimeout = 8,
-                 kData = 16;
+constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kData = 16;
 }
 namespace bulk_at {
 constexpr size_t kEndpoint = 0, kLength = 4, kData = 16;
@@ -93,7 +92,10 @@ std::string UsbfsDevice::Summary() {
     std::string line = "vbridge: device " + name();
     if (!setup_.kernel_driver.empty())
         line += " kernel-driver=" + setup_.kernel_driver +
-                (kernel_driver_.empty() ? " (detached)" : " (kept)");
+                (std::any_of(events_.begin(), events_.end(),
+                             [](const std::string& e) { return e.starts_with("detached="); })
+                     ? " (detached)"
+                     : " (kept)");
     for (const std::string& e : events_) line += " " + e;
     return line;
 }
@@ -138,7 +140,6 @@ gboolean UsbfsDevice::On_Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
             std::fprintf(stderr, "vbridge: %s ioctl 0x%lx len=%d first=%08x -> %ld\n",
                          d->name().c_str(), request, arg ? arg->data_len : -1,
                          arg && arg->data_len >= 4 ? Get<uint32_t>(arg, 0) : 0, result);
-        if (request == USBDEVFS_CONNECTINFO) tell = d->on_connect_info;
         if (!was_removed && d->removed_) tell = d->on_removed_itself;
         ++d->cost_.ioctls;
         d->cost_.in_handler += std::chrono::steady_clock::now() - start;
@@ -188,9 +189,9 @@ long UsbfsDevice::Ioctl(UMockdevIoctlClient* client, unsigned long request,
         case USBDEVFS_CONTROL:
             return Count_Transfer() ? Control(arg) : -ENODEV;
         case USBDEVFS_BULK:
-            return Count_Transfer() ? Single_Bulk(arg) : -ENODEV;
+            return Count_Transfer() ? Single_Bulk(client, arg) : -ENODEV;
         case USBDEVFS_SUBMITURB:
-            return Count_Transfer() ? Submit_Urb(c, arg) : -ENODEV;
+            return Count_Transfer() ? Submit_Urb(client, c, arg) : -ENODEV;
         case USBDEVFS_DISCARDURB:
             return Discard_Urb(c);
         case USBDEVFS_CLAIMINTERFACE:
@@ -213,6 +214,8 @@ long UsbfsDevice::Ioctl(UMockdevIoctlClient* client, unsigned long request,
             if (setup_.kind != DeviceKind::kBridge ||
                 (endpoint != kBulkOutEndpoint && endpoint != kBulkInEndpoint))
                 return -ENOENT;
+            if (request == USBDEVFS_CLEAR_HALT && halted_.erase(static_cast<int>(endpoint)) > 0)
+                events_.push_back("halt-cleared");
             return 0;
         }
         case USBDEVFS_RESET:
@@ -238,6 +241,14 @@ bool UsbfsDevice::Count_Transfer() {
 
 long UsbfsDevice::Bulk(int endpoint, uint8_t* bytes, int length) {
     if (setup_.kind != DeviceKind::kBridge || !setup_.board) return -ENOENT;
+    // A stalled endpoint stays halted until the host clears it, as a real
+    // one does: every transfer meanwhile fails the same way.
+    if (halted_.count(endpoint)) return -EPIPE;
+    if (endpoint == kBulkOutEndpoint && setup_.stall_after >= 0 && setup_.stall_after-- == 0) {
+        halted_.insert(endpoint);
+        events_.push_back("stalled");
+        return -EPIPE;
+    }
     int result;
     if (endpoint == kBulkOutEndpoint)
         result = setup_.board->bulk_out(bytes, length);
@@ -253,33 +264,53 @@ long UsbfsDevice::Bulk(int endpoint, uint8_t* bytes, int length) {
 }
 
 long UsbfsDevice::Control(UMockdevIoctlData* arg) {
-    const int type = Get<uint8_t>(arg, ctrl_at::kRequestType);
-    const int request = Get<uint8_t>(arg, ctrl_at::kRequest);
     const int length = Get<uint16_t>(arg, ctrl_at::kLength);
     if (setup_.time_out) {
         if (setup_.bench)
             setup_.bench->Timed_Out(static_cast<int>(Get<uint32_t>(arg, ctrl_at::kTimeout)));
         return -ETIMEDOUT;
     }
-    if (setup_.bench) setup_.bench->Control(length);
-    // Anything but the bridge's vendor requests with wValue and wIndex 0 is
-    // stalled, as the board does.
-    if (!setup_.board || (type != kRequestTypeOut && type != kRequestTypeIn) ||
-        Get<uint16_t>(arg, ctrl_at::kValue) != 0 || Get<uint16_t>(arg, ctrl_at::kIndex) != 0)
-        return -EPIPE;
     UMockdevIoctlData* data = length > 0 ? Resolve(arg, ctrl_at::kData, length) : nullptr;
     if (length > 0 && !data) return -EFAULT;
-    if (type == kRequestTypeOut)
-        return setup_.board->control_out(request, data ? data->data : nullptr, length);
-    std::vector<uint8_t> reply(static_cast<size_t>(length));
-    const int result = setup_.board->control_in(request, reply.data(), length);
-    if (result > 0) umockdev_ioctl_data_update(data, 0, reply.data(), result);
+    std::vector<uint8_t> bytes(data ? data->data : nullptr, data ? data->data + length : nullptr);
+    const long result =
+        Vendor_Request(Get<uint8_t>(arg, ctrl_at::kRequestType),
+                       Get<uint8_t>(arg, ctrl_at::kRequest), Get<uint16_t>(arg, ctrl_at::kValue),
+                       Get<uint16_t>(arg, ctrl_at::kIndex), bytes.data(), length);
+    if (result > 0 && (Get<uint8_t>(arg, ctrl_at::kRequestType) & 0x80))
+        umockdev_ioctl_data_update(data, 0, bytes.data(), static_cast<int>(result));
     return result;
 }
 
-long UsbfsDevice::Single_Bulk(UMockdevIoctlData* arg) {
+long UsbfsDevice::Vendor_Request(int type, int request, int value, int index, uint8_t* data,
+                                 int length) {
+    if (setup_.bench) setup_.bench->Control(length);
+    // Anything but the bridge's vendor requests with wValue and wIndex 0 is
+    // stalled, as the board does.
+    if (!setup_.board || (type != kRequestTypeOut && type != kRequestTypeIn) || value != 0 ||
+        index != 0)
+        return -EPIPE;
+    if (type == kRequestTypeOut) return setup_.board->control_out(request, data, length);
+    return setup_.board->control_in(request, data, length);
+}
+
+long UsbfsDevice::Transfer_Interface(UMockdevIoctlClient* client) {
+    // The kernel claims an unclaimed interface for a program that uses its
+    // endpoints, and refuses one that another program or a driver holds.
+    if (claimed_by_ == client) return 0;
+    if (!kernel_driver_.empty() || Claimed_By_Other(client)) {
+        events_.push_back("transfer=busy");
+        return -EBUSY;
+    }
+    claimed_by_ = static_cast<UMockdevIoctlClient*>(g_object_ref(client));
+    events_.push_back("claimed");
+    return 0;
+}
+
+long UsbfsDevice::Single_Bulk(UMockdevIoctlClient* who, UMockdevIoctlData* arg) {
     const auto endpoint = Get<uint32_t>(arg, bulk_at::kEndpoint);
     const auto length = static_cast<int>(Get<uint32_t>(arg, bulk_at::kLength));
+    if (const long busy = Transfer_Interface(who)) return busy;
     if (setup_.time_out) return -ETIMEDOUT;
     UMockdevIoctlData* data = length > 0 ? Resolve(arg, bulk_at::kData, length) : nullptr;
     if (length > 0 && !data) return -EFAULT;
@@ -290,14 +321,42 @@ long UsbfsDevice::Single_Bulk(UMockdevIoctlData* arg) {
     return result;
 }
 
-long UsbfsDevice::Submit_Urb(Client& client, UMockdevIoctlData* arg) {
-    if (Get<uint8_t>(arg, urb_at::kType) != USBDEVFS_URB_TYPE_BULK) return -EINVAL;
+long UsbfsDevice::Submit_Control_Urb(Client& client, UMockdevIoctlData* arg) {
+    // The buffer holds the 8-byte setup packet, then the data stage.
+    const int length = Get<int32_t>(arg, urb_at::kLength);
+    if (length < 8 || length > 8 + 65535) return -EINVAL;
+    UMockdevIoctlData* buffer = Resolve(arg, urb_at::kBuffer, static_cast<size_t>(length));
+    if (!buffer) return -EFAULT;
+    Urb urb;
+    urb.data = static_cast<UMockdevIoctlData*>(g_object_ref(arg));
+    if (setup_.time_out) {
+        client.pending.push_back(urb);  // never completes
+        return 0;
+    }
+    std::vector<uint8_t> bytes(buffer->data, buffer->data + length);
+    const int type = bytes[0];
+    const int data_length = std::min(bytes[6] | (bytes[7] << 8), length - 8);
+    const long result = Vendor_Request(type, bytes[1], bytes[2] | (bytes[3] << 8),
+                                       bytes[4] | (bytes[5] << 8), bytes.data() + 8, data_length);
+    if (result > 0 && (type & 0x80))
+        umockdev_ioctl_data_update(buffer, 8, bytes.data() + 8, static_cast<int>(result));
+    urb.status = result < 0 ? static_cast<int>(result) : 0;
+    urb.actual_length = result < 0 ? 0 : static_cast<int>(result);
+    client.completed.push_back(urb);
+    return 0;
+}
+
+long UsbfsDevice::Submit_Urb(UMockdevIoctlClient* who, Client& client, UMockdevIoctlData* arg) {
+    const int type = Get<uint8_t>(arg, urb_at::kType);
+    if (type == USBDEVFS_URB_TYPE_CONTROL) return Submit_Control_Urb(client, arg);
+    if (type != USBDEVFS_URB_TYPE_BULK) return -EINVAL;
     const int endpoint = Get<uint8_t>(arg, urb_at::kEndpoint);
     const int length = Get<int32_t>(arg, urb_at::kLength);
     if (length < 0) return -EINVAL;
     if (setup_.kind != DeviceKind::kBridge ||
         (endpoint != kBulkOutEndpoint && endpoint != kBulkInEndpoint))
         return -ENOENT;
+    if (const long busy = Transfer_Interface(who)) return busy;
     Urb urb;
     urb.data = static_cast<UMockdevIoctlData*>(g_object_ref(arg));
     if (setup_.time_out) {
@@ -413,7 +472,15 @@ long UsbfsDevice::Driver_Ioctl(UMockdevIoctlClient* client, UMockdevIoctlData* a
         }
         return -ENODATA;
     }
-    if (code == kConnectCode) return 0;
+    if (code == kConnectCode) {
+        // The kernel binds a driver again to an interface nobody holds.
+        if (interface == 0 && kernel_driver_.empty() && !setup_.kernel_driver.empty() &&
+            !Claimed_By_Other(client) && claimed_by_ != client) {
+            kernel_driver_ = setup_.kernel_driver;
+            events_.push_back("bound-again=" + kernel_driver_);
+        }
+        return 0;
+    }
     return -ENOTTY;  // no driver here answers other codes (the hub's port query)
 }
 

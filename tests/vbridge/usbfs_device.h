@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct DeviceSetup {
     bool time_out = false;                 // transfers never complete; control ones time out
     int remove_after = -1;                 // transfers served before the device leaves; -1 never
     sim::BenchTime* bench = nullptr;       // what each transfer costs; null: nothing
+    int stall_after = -1;                  // bulk-out transfers before 0x03 stalls; -1 never
 };
 
 class UsbfsDevice {
@@ -60,7 +62,6 @@ public:
 
     // Told on umockdev's thread; they must not block.
     std::function<void()> on_transfer;        // a transfer is about to be served
-    std::function<void()> on_connect_info;    // a scan asked for the device number
     std::function<void()> on_removed_itself;  // remove_after ran out
 
     // What happened, for the report at the end.
@@ -92,10 +93,16 @@ private:
     long Ioctl(UMockdevIoctlClient* client, unsigned long request, UMockdevIoctlData* arg);
     long Read(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
     long Control(UMockdevIoctlData* arg);
-    long Submit_Urb(Client& client, UMockdevIoctlData* arg);
+    // A control request with the board; the count or -errno.
+    long Vendor_Request(int type, int request, int value, int index, uint8_t* data, int length);
+    long Submit_Urb(UMockdevIoctlClient* who, Client& client, UMockdevIoctlData* arg);
+    long Submit_Control_Urb(Client& client, UMockdevIoctlData* arg);
+    // 0 when the client may use the interface's endpoints (claiming it as
+    // the kernel does), or -EBUSY.
+    long Transfer_Interface(UMockdevIoctlClient* client);
     long Reap_Urb(Client& client, UMockdevIoctlData* arg);
     long Discard_Urb(Client& client);
-    long Single_Bulk(UMockdevIoctlData* arg);
+    long Single_Bulk(UMockdevIoctlClient* who, UMockdevIoctlData* arg);
     long Claim(UMockdevIoctlClient* client, unsigned interface);
     long Release(UMockdevIoctlClient* client, unsigned interface);
     long Get_Driver(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
@@ -115,6 +122,7 @@ private:
     std::map<UMockdevIoctlClient*, Client> clients_;
     UMockdevIoctlClient* claimed_by_ = nullptr;  // referenced while held
     std::string kernel_driver_;
+    std::set<int> halted_;             // endpoints that stalled and were not cleared yet
     std::vector<std::string> events_;  // for the summary
     Cost cost_;
 };

@@ -48,9 +48,11 @@ const char* kUsage =
     "  --as-nobody         run the command as user nobody (when run as root)\n"
     "  --timeout           transfers never complete\n"
     "  --remove-after N    the first bridge leaves the bus at its transfer N+1\n"
+    "  --stall-after N     the first bridge's bulk OUT endpoint stalls at its\n"
+    "                      transfer N+1 and stays halted until cleared\n"
     "  --hotplug           the first bridge leaves at a transfer once the command\n"
-    "                      listens for uevents, and comes back (as device 9) at\n"
-    "                      the second bus scan after that\n"
+    "                      listens for uevents, and comes back (as device 9) a\n"
+    "                      second later\n"
     "  --cost              print what the ioctl emulation cost per transfer\n";
 
 struct Settings {
@@ -61,6 +63,7 @@ struct Settings {
     bool serial_acm = false, kernel_driver = false, busy = false, read_only = false;
     bool unreadable = false, as_nobody = false, time_out = false, hotplug = false, cost = false;
     int remove_after = -1;
+    int stall_after = -1;
     std::vector<char*> command;
 };
 
@@ -93,6 +96,8 @@ bool Parse(int argc, char** argv, Settings& s) {
             if (!number(s.erase_ms)) return false;
         } else if (a == "--remove-after") {
             if (!number(s.remove_after)) return false;
+        } else if (a == "--stall-after") {
+            if (!number(s.stall_after)) return false;
         } else if (a == "--serial-acm") {
             s.serial_acm = true;
         } else if (a == "--kernel-driver") {
@@ -147,7 +152,6 @@ struct Run {
     UsbfsDevice* first_bridge = nullptr;
     GMainLoop* loop = nullptr;
     int status = 0;
-    int scans_after_removal = -1;  // hot-plug: counting once the bridge has gone
     bool replugged = false;
 };
 
@@ -168,13 +172,6 @@ void On_Main(Run* run, void (*job)(Run*)) {
         new Call{run, job}, [](gpointer p) { delete static_cast<Call*>(p); });
 }
 
-void Remove_First_Bridge(Run* run) {
-    if (run->first_bridge && !run->replugged) {
-        run->bus.Unplug(*run->first_bridge);
-        if (run->settings.hotplug) run->scans_after_removal = 0;
-    }
-}
-
 void Replug_First_Bridge(Run* run) {
     if (run->replugged) return;
     run->replugged = true;
@@ -182,6 +179,22 @@ void Replug_First_Bridge(Run* run) {
     again.devnum = 9;  // a device that comes back gets a new number
     again.remove_after = -1;
     run->bus.Plug(again, run->settings.read_only ? 0664 : 0666);
+}
+
+void Remove_First_Bridge(Run* run) {
+    if (run->first_bridge && !run->replugged) {
+        run->bus.Unplug(*run->first_bridge);
+        // The board comes back a second later, while the person tries again:
+        // libusb reads the bus from sysfs, so no scan of it can be counted.
+        if (run->settings.hotplug)
+            g_timeout_add(
+                1000,
+                [](gpointer p) -> gboolean {
+                    Replug_First_Bridge(static_cast<Run*>(p));
+                    return G_SOURCE_REMOVE;
+                },
+                run);
+    }
 }
 
 bool Has_Uevent_Listener(const std::string& testbed) {
@@ -216,6 +229,7 @@ void Lay_Out(Run& run) {
         d.read_only = s.read_only;
         d.time_out = s.time_out;
         d.remove_after = i == 0 ? s.remove_after : -1;
+        d.stall_after = i == 0 ? s.stall_after : -1;
         UsbfsDevice& device = run.bus.Plug(d, mode);
         if (i > 0) continue;
         run.first_bridge = &device;
@@ -229,17 +243,6 @@ void Lay_Out(Run& run) {
                 asked = true;
                 On_Main(r, Remove_First_Bridge);
             };
-    }
-    if (s.hotplug) {
-        // The root hub sees every scan of the bus: the second one after the
-        // removal is the user's (the first is the tool's own reply to it).
-        Run* r = &run;
-        run.bus.root_hub().on_connect_info = [r] {
-            On_Main(r, [](Run* on_main) {
-                if (on_main->scans_after_removal < 0) return;
-                if (++on_main->scans_after_removal == 2) Replug_First_Bridge(on_main);
-            });
-        };
     }
 }
 

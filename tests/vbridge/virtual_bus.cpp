@@ -68,12 +68,28 @@ std::string VirtualBus::Add_To_Sysfs(const DeviceSetup& s, const std::string& no
         "\nE: MAJOR=189\nE: MINOR=" + std::to_string(minor) + "\nA: idVendor=" + Hex4(s.vendor) +
         "\nA: idProduct=" + Hex4(s.product) + "\nA: busnum=" + std::to_string(s.bus) +
         "\nA: devnum=" + std::to_string(s.devnum) + "\nA: bDeviceClass=" + (hub ? "09" : "00") +
-        "\nA: speed=480\nA: dev=189:" + std::to_string(minor) + "\nH: descriptors=" + hex + "\n";
+        "\nA: speed=480\nA: bConfigurationValue=1\nA: dev=189:" + std::to_string(minor) +
+        "\nH: descriptors=" + hex + "\n";
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) {
         const std::string why = error ? error->message : "unknown";
         if (error) g_error_free(error);
         throw std::runtime_error("umockdev refused the device " + node + ": " + why);
+    }
+    // The interface a kernel driver is bound to, named by its driver link
+    // as sysfs has it (the name a program reads; whether it is bound now
+    // the handler says).
+    if (!s.kernel_driver.empty()) {
+        const std::string interface =
+            "P: " + devpath + "/" + name +
+            ":1.0\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n"
+            "A: bInterfaceNumber=00\nL: driver=../../../../bus/usb/drivers/" +
+            s.kernel_driver + "\n";
+        if (!umockdev_testbed_add_from_string(testbed_, interface.c_str(), &error)) {
+            const std::string why = error ? error->message : "unknown";
+            if (error) g_error_free(error);
+            throw std::runtime_error("umockdev refused the interface of " + node + ": " + why);
+        }
     }
     return "/sys" + devpath;
 }
@@ -116,7 +132,9 @@ void VirtualBus::Unplug(UsbfsDevice& device) {
 void VirtualBus::Open_To_Others() {
     namespace fs = std::filesystem;
     const fs::path top = root();
-    chmod(top.c_str(), 0755);
+    // libusb's udev monitor makes its uevent socket in the testbed's top
+    // folder: the other user must be able to create it there.
+    chmod(top.c_str(), 01777);
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
         if (entry.is_symlink()) continue;
         if (entry.is_directory()) {
