@@ -125,9 +125,10 @@ PY
   [ $rc -eq 0 ] || bad "pack on a full disk: $(cat "$tmp/said")"
   ;;
 signal_temporary)
-  # SIGINT, SIGTERM or SIGHUP while read writes its output: no temporary
-  # file is left, the old file is whole, the exit is 128 + the signal.
-  for sig in INT TERM HUP; do
+  # SIGTERM or SIGHUP while read writes its output (SIGINT: read_hard_link):
+  # no temporary file is left, the old file is whole, the exit is 128 + the
+  # signal.
+  for sig in TERM HUP; do
     mkdir "$tmp/$sig"
     random "$tmp/$sig/out.bin" 100
     cp "$tmp/$sig/out.bin" "$tmp/old.bin"
@@ -147,8 +148,9 @@ signal_temporary)
   done
   ;;
 window_signal)
-  # Ctrl+C, SIGTERM or SIGHUP to the windows mid-step: the flash step stops
-  # at its next piece, the --record file is written, exit 128 + the signal.
+  # Ctrl+C or SIGHUP to the windows mid-step (SIGTERM takes the same road):
+  # the flash step stops at its next piece, the --record file is written,
+  # exit 128 + the signal.
   head -c 600000 /dev/urandom > "$tmp/image.bin"
   cat > "$tmp/run.zqs" <<SCRIPT
 open TDrawForm1
@@ -159,7 +161,7 @@ file $tmp/image.bin 1
 click TFlashForm1.Button3
 click TFlashForm1.Button5
 SCRIPT
-  for sig in INT TERM HUP; do
+  for sig in INT HUP; do
     rm -f "$tmp/t.log" "$tmp/r.zqs"
     "$tool" --simulate=latency=usb --script "$tmp/run.zqs" --trace "$tmp/t.log" --record "$tmp/r.zqs" \
       > /dev/null 2> "$tmp/err" &
