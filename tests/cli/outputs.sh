@@ -227,6 +227,29 @@ long_name)
     no_temporary "$tmp" "a name of $n bytes"
   done
   ;;
+repeated_options)
+  # A simulator option given twice with different values is refused by the
+  # windows and every command; the same value twice is one option. "--"
+  # ends the options of every command, and a refusal names the word after it.
+  head -c 100 /dev/urandom > "$tmp/image.bin"
+  while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    "$tool" $args > /dev/null 2> "$tmp/err" < /dev/null; rc=$?
+    [ $rc -eq 2 ] || bad "$what: exit $rc"
+    grep -q "set the same thing\|given twice" "$tmp/err" || bad "$what: said $(cat "$tmp/err")"
+  done <<CASES
+list|list --simulate=5198,erase-ms=1,erase-ms=2
+list, two words|list --simulate --simulate=5199
+flash|flash --size 32Mb --cs 0 --simulate=erase-ms=1,erase-ms=2 $tmp/image.bin
+read|read --size 32Mb --cs 0 --simulate=boards=1,boards=2 $tmp/out.bin
+the windows|--simulate=erase-ms=1,erase-ms=2
+the windows, two words|--simulate=5192 --simulate=5199
+CASES
+  "$tool" list --simulate=erase-ms=1,erase-ms=1 > /dev/null || bad "the same value twice refused"
+  "$tool" list -- --json > /dev/null 2> "$tmp/err"
+  grep -q "unknown argument '--json'" "$tmp/err" || bad "list -- --json said $(cat "$tmp/err")"
+  "$tool" help -- read > "$tmp/out" 2> "$tmp/err" || bad "help -- read: $(cat "$tmp/err")"
+  ;;
 *) bad "unknown check $check" ;;
 esac
 exit $fail
