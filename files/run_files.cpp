@@ -33,8 +33,8 @@ void RunFiles::Release_Output(const std::string& path) {
 }
 
 Result<> RunFiles::Check_Write(const std::string& path) const {
-    if (const Result<> input = Refuse_If_Among(path, inputs_); !input) return input;
-    return Refuse_If_Among(path, outputs_);
+    Result<> input = Refuse_If_Among(path, inputs_);
+    return input ? Refuse_If_Among(path, outputs_) : input;
 }
 
 Result<> RunFiles::Check_Read(const std::string& path) const {
