@@ -250,6 +250,20 @@ CASES
   grep -q "unknown argument '--json'" "$tmp/err" || bad "list -- --json said $(cat "$tmp/err")"
   "$tool" help -- read > "$tmp/out" 2> "$tmp/err" || bad "help -- read: $(cat "$tmp/err")"
   ;;
+type_long)
+  # Script type takes time in proportion to the text: 1 MiB into the text
+  # window's memo ends well within the limit (it took days, quadratic).
+  python3 - "$tmp/type.zqs" <<'PY'
+import sys
+text = "Hello, panel. " * 75000
+with open(sys.argv[1], "w") as f:
+    f.write("open TTextForm1\npage TTextForm1.TabSheet1\n")
+    f.write("type TTextForm1.RichEdit1 " + text + "\n")
+    f.write("expect TTextForm1.RichEdit1 " + text + "\n")
+PY
+  timeout 90 "$tool" --simulate --script "$tmp/type.zqs" > /dev/null 2> "$tmp/err"; rc=$?
+  [ $rc -eq 0 ] || bad "typing 1 MiB: exit $rc: $(grep -v '^This plugin\|XDG' "$tmp/err" | cut -c1-200)"
+  ;;
 *) bad "unknown check $check" ;;
 esac
 exit $fail
