@@ -29,7 +29,12 @@
 #include "app/window_set.h"
 #include "state/status_form.h"
 #include "automation/script_runner.h"
+#include "files/input_file.h"
 #include "files/replace_file.h"
+#include "files/run_files.h"
+#include "files/stop_signals.h"
+#include "app/stop_signal_watch.h"
+#include "cli/stop_on_signal.h"
 #include "fields/toolkit_messages.h"
 #include "link/trace.h"
 #include "sim/usb_sim.h"
@@ -127,7 +132,7 @@ std::optional<int> Run_Headless_Command(int argc, char** argv) {
     zq::cli::Console console;
     const char* term = std::getenv("TERM");
     console.terminal = isatty(fileno(stdout)) == 1 && term && *term && std::string(term) != "dumb";
-    return sub->run(args, console);
+    return zq::cli::Run_Stoppable(*sub, args, console);
 }
 
 // The tool's own options, read before any window or display is touched
@@ -243,9 +248,33 @@ void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::Pan
     QTimer::singleShot(0, [runner] { QCoreApplication::exit(runner->Run()); });
 }
 
+// The script and the trace are never written over, and the --record file
+// is chosen by no dialog, for the whole run.
+void Keep_Run_Files(const zq::CommandLine& cl) {
+    zq::run_files().Add_Input("the script this run is running", cl.script_path);
+    zq::run_files().Add_Input("the trace of this run", cl.trace_path);
+    zq::run_files().Reserve_Output("the --record file of this run", cl.record_path);
+}
+
+// The run's operations as a script, written at its end; false when it
+// could not be written, said on stderr.
+bool Write_Record(const zq::CommandLine& cl) {
+    if (cl.record_path.empty()) return true;
+    zq::run_files().Release_Output(cl.record_path);
+    const std::string script =
+        zq::Record_As_Script(zq::context().record.whole_run(), zq::Model_Text().toStdString());
+    const zq::ReplaceOutcome saved = zq::Replace_File(cl.record_path, script);
+    if (!saved.ok)
+        std::fprintf(stderr, "zqtool: cannot write --record %s: %s\n",
+                     zq::Shown_Name(cl.record_path).c_str(), saved.reason.c_str());
+    return saved.ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed stdout must not become the trace.
+    zq::Open_Closed_Standard_Descriptors();
     // A reader that goes away (`zqtool flash ... | head -1`) must not kill
     // the tool between two transfers with the chip half written: writes to
     // it fail instead, the step finishes and the exit code tells.
@@ -255,10 +284,12 @@ int main(int argc, char** argv) {
     if (!start.line) return start.status;
     const zq::CommandLine& cl = *start.line;
 
+    // From here a stop signal ends the run as the window's own end does.
+    zq::Catch_Stop_Signals();
     zq::Trace trace;
     if (!cl.trace_path.empty() && !trace.open(cl.trace_path)) {
-        std::fprintf(stderr, "zqtool: cannot open the trace file %s: %s\n", cl.trace_path.c_str(),
-                     trace.error().c_str());
+        std::fprintf(stderr, "zqtool: cannot open the trace file %s: %s\n",
+                     zq::Shown_Name(cl.trace_path).c_str(), trace.error().c_str());
         return 2;
     }
 
@@ -278,6 +309,7 @@ int main(int argc, char** argv) {
     zq::context().flash_read_piece = cl.read_piece;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);
+    Keep_Run_Files(cl);
 
     QString status_line;
     if (cl.simulate)
@@ -300,17 +332,20 @@ int main(int argc, char** argv) {
     windows.main->show();
     if (panel) Place_Panel_Window(panel, windows);
     if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
-    const int status = app.exec();
-    if (!cl.record_path.empty()) {
-        const std::string script =
-            zq::Record_As_Script(zq::context().record.whole_run(), zq::Model_Text().toStdString());
-        const zq::ReplaceOutcome saved = zq::Replace_File(cl.record_path, script);
-        if (!saved.ok) {
-            std::fprintf(stderr, "zqtool: --record %s: %s\n", cl.record_path.c_str(),
-                         saved.reason.c_str());
-            return 1;
-        }
+    const zq::StopSignalWatch stop_watch(windows);
+    int status = app.exec();
+    const int stop = zq::Stop_Signal();
+    if (stop != 0) status = zq::Stop_Exit_Status(stop);
+    // The recording is written after a stop signal too, without being
+    // given up: the signals are taken only once it is whole.
+    zq::Forget_Stop_Signal();
+    const bool recorded = Write_Record(cl);
+    if (stop != 0) {
+        std::fprintf(stderr, "zqtool: %s%s\n", zq::Stop_Text(stop).c_str(),
+                     cl.record_path.empty() || !recorded ? "" : "; --record written");
+        return status;
     }
+    if (!recorded) return 1;
     // The trace has said on stderr why it stopped; a run whose trace is
     // incomplete did not do what it was asked.
     return status == 0 && trace.failed() ? 1 : status;

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -222,16 +223,47 @@ Result<> Set_Value(QWidget* control, const QString& text) {
     return Refused(QString("cannot set a %1").arg(Class_Of(control)));
 }
 
+namespace {
+
+// A character a memo inserts as it is, with no key of its own (Return, Tab).
+bool Plain_Character(QChar ch) {
+    return ch.unicode() >= 0x20 && ch.unicode() != 0x7F;
+}
+
+// How many characters from `at` one key stroke carries. A memo lays out its
+// whole paragraph again after every stroke, so one stroke per character
+// would take time in the square of the text's length; strokes that grow
+// with the text typed so far (as long as it) keep the whole in
+// proportion to its length. A field keeps one stroke per character: its
+// key filter judges each one.
+qsizetype Piece_Length(const QWidget* target, const QString& text, qsizetype at) {
+    const bool memo = qobject_cast<const QTextEdit*>(target) != nullptr ||
+                      qobject_cast<const QPlainTextEdit*>(target) != nullptr;
+    if (!memo || !Plain_Character(text[at])) return 1;
+    const qsizetype wanted = std::max<qsizetype>(1, at);
+    qsizetype n = 1;
+    while (n < wanted && at + n < text.size() && Plain_Character(text[at + n])) ++n;
+    // A character outside the first plane is never cut in two.
+    if (text[at + n - 1].isHighSurrogate() && at + n < text.size()) ++n;
+    return n;
+}
+
+}  // namespace
+
 Result<> Type_Text(QWidget* control, const QString& text) {
     if (!control->isEnabled()) return Disabled(control);
     Give_Focus(control);
     QWidget* target = Focus_Target(control);
     Cursor_To_End(target);
     QPointer<QWidget> alive(target);
-    for (const QChar ch : text) {
+    for (qsizetype at = 0; at < text.size();) {
         if (!alive) return Refused("the control went away while typing");
-        Send_Key(target, Character_Stroke(ch));
+        const qsizetype n = Piece_Length(target, text, at);
+        KeyStroke stroke = Character_Stroke(text[at]);
+        if (n > 1) stroke.text = text.mid(at, n);
+        Send_Key(target, stroke);
         QCoreApplication::processEvents();  // as between a person's key strokes
+        at += n;
     }
     return {};
 }

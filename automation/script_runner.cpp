@@ -20,6 +20,7 @@
 #include "automation/sim_syntax.h"
 #include "link/trace.h"
 #include "files/file_identity.h"
+#include "files/stop_signals.h"
 
 namespace zq {
 
@@ -172,6 +173,8 @@ int ScriptRunner::Run() {
     } disarm{*this};
 
     for (size_t i = 0; i < script.steps.size(); ++i) {
+        // A stop signal ends the script where it is; the tool says why.
+        if (Stop_Signal() != 0) return 1;
         const ScriptStep& step = script.steps[i];
         Result<> done = Run_Patiently(step);
         if (done && Arms_Next_Line(step)) {
@@ -227,7 +230,7 @@ Result<> ScriptRunner::Run_Patiently(const ScriptStep& step) {
     if (held || !expectation || patience_ms_ == 0) return held;
     QElapsedTimer waited;
     waited.start();
-    while (!held && waited.elapsed() < patience_ms_) {
+    while (!held && waited.elapsed() < patience_ms_ && Stop_Signal() == 0) {
         Run_Event_Loop_For(10);
         Settle();
         held = Run_Step(step);

@@ -1,11 +1,14 @@
 #include "cli/bus_setup.h"
 
+#include "files/input_file.h"
+
 namespace zq::cli {
 
 Result<> Open_Bus(BusSetup& setup, const std::optional<sim::Options>& simulate,
                   const std::string& trace_path) {
     if (!trace_path.empty() && !setup.trace.open(trace_path))
-        return Failure{"cannot open the trace file " + trace_path + ": " + setup.trace.error()};
+        return Failure{"cannot open the trace file " + Shown_Name(trace_path) + ": " +
+                       setup.trace.error()};
     if (simulate) {
         setup.simulated = sim::SimulatedUsb::With_Board(*simulate);
         setup.usb = setup.simulated.get();

@@ -9,6 +9,8 @@
 #include "cli/flash_args.h"
 #include "cli/help_text.h"
 #include "cli/option_words.h"
+#include "files/file_identity.h"
+#include "files/input_file.h"
 
 namespace zq {
 
@@ -32,7 +34,7 @@ OptionRule Needs_Value(OptionRule rule, const std::string& missing) {
 }
 
 OptionRule File_Option(const std::string& name, std::string& into) {
-    return Needs_Value(cli::File_Name_Option(name, into, false), "a file name");
+    return Needs_Value(cli::File_Name_Option(name, into, true), "a file name");
 }
 
 }  // namespace
@@ -43,12 +45,12 @@ Result<CommandLine> Parse_Command_Line(const std::vector<std::string>& args) {
         Flag_Option("--help", line.help),
         Flag_Option("-h", line.help),
         Flag_Option("--version", line.version),
-        cli::Simulate_Option(line.simulate, false),
+        cli::Simulate_Option(line.simulate, true),
         File_Option("--trace", line.trace_path),
         File_Option("--script", line.script_path),
         File_Option("--record", line.record_path),
-        Needs_Value(cli::Read_Piece_Option(line.read_piece, false), "a number of bytes"),
-        Needs_Value({"--device", Takes::Value, false,
+        Needs_Value(cli::Read_Piece_Option(line.read_piece, true), "a number of bytes"),
+        Needs_Value({"--device", Takes::Value, true,
                      [&line](const std::string& value) -> Result<> {
                          if (!cli::Parse_Board_Choice(value, line.device, line.port))
                              return Failure{
@@ -85,16 +87,21 @@ Result<> Check_Script_File(const std::string& path) {
 }
 
 Result<> Check_Files(const CommandLine& line) {
-    if (line.script_path.empty()) return {};
-    if (const Result<> script = Check_Script_File(line.script_path); !script)
-        return Failure{line.script_path + ": " + script.reason()};
-    struct stat script {
-    }, trace{};
-    if (!line.trace_path.empty() && ::stat(line.script_path.c_str(), &script) == 0 &&
-        ::stat(line.trace_path.c_str(), &trace) == 0 && script.st_dev == trace.st_dev &&
-        script.st_ino == trace.st_ino)
-        return Failure{"--trace " + line.trace_path +
-                       " is the script file; the trace would be appended to the script"};
+    std::vector<NamedFile> inputs;
+    if (!line.script_path.empty()) {
+        if (const Result<> script = Check_Script_File(line.script_path); !script)
+            return Failure{Shown_Name(line.script_path) + ": " + script.reason()};
+        if (!line.trace_path.empty() && Same_File(line.script_path, line.trace_path))
+            return Failure{"--trace " + Shown_Name(line.trace_path) +
+                           " is the script file; the trace would be appended to the script"};
+        inputs.push_back({"--script", line.script_path});
+    }
+    if (line.record_path.empty()) return {};
+    // The recording is written at the end of the run: refused now, before
+    // the first window opens, rather than after the whole session.
+    if (!line.trace_path.empty()) inputs.push_back({"--trace", line.trace_path});
+    if (const Result<> record = Check_Outputs({{"--record", line.record_path}}, inputs); !record)
+        return Failure{record.reason() + "; nothing run"};
     return {};
 }
 

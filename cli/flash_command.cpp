@@ -1,6 +1,7 @@
 #include "cli/flash_command.h"
 
 #include "base/result.h"
+#include "cli/command_files.h"
 #include "cli/flash_session.h"
 #include "files/input_file.h"
 #include "tools/flash_engine.h"
@@ -36,7 +37,11 @@ Result<> Image_Fits(const FlashArgs& f, const flash::LoadedImage& image) {
 }  // namespace
 
 int Run_Flash(const std::vector<std::string>& args, Console& console) {
-    return Run_On_Bus("flash", Parse_Flash_Args(args), console,
+    const Result<FlashArgs> words = Parse_Flash_Args(args);
+    if (words)
+        if (const Result<> files = Check_Flash_Files(*words); !files)
+            return Refuse_Files("flash", files, console);
+    return Run_On_Bus("flash", words, console,
                       [&](const FlashArgs& parsed, UsbApi& usb, Trace* trace) {
                           return Flash_On(parsed, usb, trace, console);
                       });

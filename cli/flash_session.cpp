@@ -1,10 +1,9 @@
 #include "cli/flash_session.h"
 
-#include <csignal>
-
 #include "cli/bus_setup.h"
 #include "cli/help_text.h"
 #include "cli/list_command.h"
+#include "files/stop_signals.h"
 #include "link/bus_walk.h"
 #include "link/trace.h"
 
@@ -12,13 +11,10 @@ namespace zq::cli {
 
 namespace {
 
-// Only for the interrupt handler: Ctrl+C stops the running step at its next
-// piece, so the board is left between transfers and the link is released.
-flash::FlashEngine* interrupt_target = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void On_Interrupt(int) {
-    interrupted = 1;
-    if (interrupt_target) interrupt_target->Cancel();
+// From the stop-signal handler: the running step stops at its next piece,
+// so the board is left between transfers and the link is released.
+extern "C" void Cancel_Step(void* engine, int /*signal*/) {
+    static_cast<flash::FlashEngine*>(engine)->Cancel();
 }
 
 }  // namespace
@@ -148,25 +144,28 @@ int FlashSession::Connect() {
 }
 
 flash::StepResult FlashSession::Run(const std::function<flash::StepResult()>& step) {
-    interrupted = 0;
-    interrupt_target = &engine_;
-    struct sigaction action {
-    }, previous{};
-    action.sa_handler = On_Interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-    flash::StepResult result = step();
-    sigaction(SIGINT, &previous, nullptr);
-    interrupt_target = nullptr;
+    flash::StepResult result;
+    if (Stop_Signal() != 0) {
+        // It came while connecting: no step begins.
+        result.outcome = flash::Outcome::Cancelled;
+        result.detail = "nothing was sent to the flash.";
+    } else {
+        Set_Stop_Hook(Cancel_Step, &engine_);
+        result = step();
+        Clear_Stop_Hook();
+    }
     if (link_.bridge_handle) link_.Disconnect();
     return result;
 }
 
 int FlashSession::Exit_Code(const flash::StepResult& result, bool all_ran) {
     if (result.outcome == flash::Outcome::Complete && all_ran) return kExitOk;
+    if (const int signal = Stop_Signal()) {
+        Complain(Stop_Text(signal) + ": " + Failure_Sentence(result));
+        return Stop_Exit_Status(signal);
+    }
     Complain(Failure_Sentence(result));
-    return result.outcome == flash::Outcome::Cancelled || interrupted ? kExitInterrupted
-                                                                      : kExitFailed;
+    return result.outcome == flash::Outcome::Cancelled ? kExitInterrupted : kExitFailed;
 }
 
 }  // namespace zq::cli

@@ -220,7 +220,10 @@ std::string Script_Man_Page(const std::string& guide_section) {
            ".BR zqtool (1)\n";
 }
 
-int Run_Help(const std::vector<std::string>& args, Console& console) {
+int Run_Help(const std::vector<std::string>& words, Console& console) {
+    // "--" ends the options here as for every command: "help -- read".
+    std::vector<std::string> args = words;
+    if (!args.empty() && args[0] == "--") args.erase(args.begin());
     if (args.empty()) {
         std::fputs(Top_Help().c_str(), console.out);
         return kExitOk;

@@ -128,11 +128,11 @@ int Run_List(const std::vector<std::string>& args, Console& console) {
     bool show_usage = false;  // the words were not the command's: say what they are
     const Result<> words =
         Walk_Options(args,
-                     {Simulate_Option(simulate, false), Flag_Option("--json", json),
-                      File_Name_Option("--trace", trace_path, false)},
+                     {Simulate_Option(simulate, true), Flag_Option("--json", json),
+                      File_Name_Option("--trace", trace_path, true)},
                      [&](const OtherWord& w) -> Result<> {
-                         // "--" may end the words; nothing may follow it.
-                         if (w.kind == OtherWord::End && w.index + 1 == args.size()) return {};
+                         // "--" may end the words; a word after it is named.
+                         if (w.kind == OtherWord::End) return {};
                          show_usage = true;
                          return Failure{"unknown argument '" + args[w.index] + "'"};
                      });

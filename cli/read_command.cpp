@@ -2,13 +2,19 @@
 
 #include <string_view>
 
+#include "cli/command_files.h"
 #include "cli/flash_session.h"
+#include "files/input_file.h"
 #include "files/replace_file.h"
 
 namespace zq::cli {
 
 int Run_Read(const std::vector<std::string>& args, Console& console) {
-    return Run_On_Bus("read", Parse_Read_Args(args), console,
+    const Result<ReadArgs> words = Parse_Read_Args(args);
+    if (words)
+        if (const Result<> files = Check_Read_Files(*words); !files)
+            return Refuse_Files("read", files, console);
+    return Run_On_Bus("read", words, console,
                       [&](const ReadArgs& parsed, UsbApi& usb, Trace* trace) {
                           return Read_On(parsed, usb, trace, console);
                       });
@@ -42,7 +48,8 @@ int Read_On(const ReadArgs& r, UsbApi& usb, Trace* trace, Console& console) {
     // Whole or not at all: a failed write keeps an older file of that name.
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (const ReplaceOutcome written = Replace_File(r.out_path, text); !written.ok) {
-        session.Complain("cannot write " + r.out_path + ": " + written.reason);
+        session.Complain("cannot write " + Shown_Name(r.out_path) + ": " + written.reason +
+                         "; nothing written");
         return kExitFailed;
     }
     return kExitOk;

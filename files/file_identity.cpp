@@ -1,10 +1,12 @@
 #include "files/file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "files/input_file.h"
@@ -73,13 +75,34 @@ bool Same_File(const std::string& a, const std::string& b) {
 }
 
 Result<> Check_Output(const std::string& path) {
+    if (path.empty()) return Failure{"the name is empty"};
+    if (path.back() == '/') return Failure{"the name ends in '/', so it names a folder"};
     const Followed f = Follow_Links(path);
     if (f.through_stream)
         return Failure{"it is not a regular file (it leads to an open stream of a process)"};
+    auto system_says = [](int error) { return Failure{std::strerror(error)}; };
     struct stat st {};
-    if (::stat(f.path.c_str(), &st) != 0) return {};  // a new file, or the writer says why
-    if (std::string why = Not_A_File_Reason(st.st_mode); !why.empty())
-        return Failure{std::move(why)};
+    if (::stat(f.path.c_str(), &st) == 0) {
+        if (std::string why = Not_A_File_Reason(st.st_mode); !why.empty())
+            return Failure{std::move(why)};
+        // Replaced by a rename or rewritten in place: either way the user
+        // must be allowed to write the file itself.
+        if (::faccessat(AT_FDCWD, f.path.c_str(), W_OK, AT_EACCESS) != 0) return system_says(errno);
+        return {};
+    }
+    if (errno != ENOENT) return system_says(errno);
+    // A new file: its folder must be there and writable, and its name (and
+    // so the temporary name beside it) within the file system's limit.
+    const std::string folder = Folder_Of(f.path);
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return system_says(errno);
+    if (!S_ISDIR(dir.st_mode)) return system_says(ENOTDIR);
+    const auto slash = f.path.rfind('/');
+    const std::string name = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
+    const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name.size() > size_t(name_max > 0 ? name_max : 255)) return system_says(ENAMETOOLONG);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return system_says(errno);
     return {};
 }
 

@@ -14,10 +14,12 @@ namespace zq {
 // name, so "out.bin" and "./out.bin" are one file before either exists.
 bool Same_File(const std::string& a, const std::string& b);
 
-// Refused, with why, when path cannot be an output: it exists and is not a
-// regular file (a folder, pipe or device), or a link leads it to a
-// process's open stream (/dev/stdout), which a replacing rename would not
-// write to.
+// Refused, with why, when path cannot be an output, judged before any work
+// so a long read is not thrown away at its end: it exists and is not a
+// regular file (a folder, pipe or device) or may not be written, a link
+// leads it to a process's open stream (/dev/stdout), which a replacing
+// rename would not write to, or it is new and its folder is missing or
+// read-only or its name longer than the file system takes.
 Result<> Check_Output(const std::string& path);
 
 struct NamedFile {

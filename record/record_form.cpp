@@ -16,6 +16,7 @@
 #include "ui/prompts.h"
 #include "record/operation_record.h"
 #include "system/initial_code.h"
+#include "files/input_file.h"
 #include "files/replace_file.h"
 #include "system/settings_record.h"
 
@@ -142,10 +143,12 @@ bool TRecordForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TRecordForm1::Save(const QString& path, const std::string& text) {
-    const ReplaceOutcome outcome = Replace_File(QFile::encodeName(path).toStdString(), text);
+    const std::string name = QFile::encodeName(path).toStdString();
+    const ReplaceOutcome outcome = Replace_File(name, text);
     if (outcome.ok) return true;
     QString message = QString("The record could not be saved as \"%1\": %2.")
-                          .arg(path, QString::fromLocal8Bit(outcome.reason.c_str()));
+                          .arg(QString::fromStdString(Shown_Name(name)),
+                               QString::fromLocal8Bit(outcome.reason.c_str()));
     if (outcome.target_existed) message += " The existing file was left unchanged.";
     prompts().Message(kSaveCaption, message);
     return false;

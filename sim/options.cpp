@@ -1,5 +1,6 @@
 #include "sim/options.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -35,6 +36,26 @@ const char* Host_Name(Host host) {
     return "";
 }
 
+namespace {
+
+// Keys that set one and the same thing, so that giving both is giving one
+// option twice. A key not listed is an option of its own.
+struct SameOption {
+    const char* key;
+    const char* option;
+};
+constexpr SameOption kSameOptions[] = {
+    {"host", "latency"},  // the host controller's timing, as latency=usb
+};
+
+std::string Option_Of(const std::string& key) {
+    for (const SameOption& same : kSameOptions)
+        if (key == same.key) return same.option;
+    return key;
+}
+
+}  // namespace
+
 Result<Options> Parse_Options(const std::string& text) {
     Options o;
     std::vector<std::string> items;
@@ -60,10 +81,17 @@ Result<Options> Parse_Options(const std::string& text) {
         } else if (!m.empty() && m[0] >= '0' && m[0] <= '9')
             return Failure{"unknown model '" + m + "' (use 5199, 5198, 5194 or 5192)"};
     }
+    std::map<std::string, std::string> given;  // each option's word so far
     for (size_t i = first; i < items.size(); ++i) {
         const std::string& it = items[i];
         const auto eq = it.find('=');
         const std::string key = it.substr(0, eq);
+        // Given twice with different values, refused: the last one winning
+        // silently would run another board than the one asked for.
+        const auto [at, added] = given.emplace(Option_Of(key), it);
+        if (!added && at->second != it)
+            return Failure{"simulator options '" + at->second + "' and '" + it +
+                           "' set the same thing"};
         const std::string value = eq == std::string::npos ? "" : it.substr(eq + 1);
         const bool has_value = eq != std::string::npos;
         auto number = [&]() { return Parse_Number(value); };

@@ -3,10 +3,13 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "files/input_file.h"
+#include "files/run_files.h"
 #include "link/trace.h"
 
 namespace zq {
@@ -49,19 +52,43 @@ Prompts::Answer Prompts::Ask(const QString& caption, const QString& text) {
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+namespace {
+
+// A chosen input that is an output the run writes at its end (the --record
+// file) is refused with a message, as if the dialog had been cancelled, and
+// the run goes on; one that is taken is kept from being written over.
+bool Usable_As_Input(const QString& path) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (const Result<> read = run_files().Check_Read(name); !read) {
+        prompts().Message(
+            "Warning!!",
+            QString::fromStdString("Cannot read " + Shown_Name(name) + ": " + read.reason() +
+                                   ", whose text is replaced when the tool ends."));
+        return false;
+    }
+    // From now on no output of the run may be written over it.
+    run_files().Add_Input("a file this run has read", name);
+    return true;
+}
+
+}  // namespace
+
 std::optional<Prompts::FileChoice> Prompts::Open_File(QWidget* parent, const QString& title,
                                                       const QString& filter, int filter_index) {
+    std::optional<FileChoice> chosen;
     if (scripted_) {
         if (files_.empty()) return std::nullopt;
-        auto f = files_.front();
+        chosen = files_.front();
         files_.pop_front();
-        return f;
+    } else {
+        const QStringList filters = filter.split(";;");
+        QString selected = filters.value(filter_index - 1);
+        const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter, &selected);
+        if (!path.isEmpty())
+            chosen = FileChoice{path, static_cast<int>(filters.indexOf(selected)) + 1};
     }
-    const QStringList filters = filter.split(";;");
-    QString selected = filters.value(filter_index - 1);
-    const QString path = QFileDialog::getOpenFileName(parent, title, {}, filter, &selected);
-    if (path.isEmpty()) return std::nullopt;
-    return FileChoice{path, static_cast<int>(filters.indexOf(selected)) + 1};
+    if (chosen && !Usable_As_Input(chosen->path)) return std::nullopt;
+    return chosen;
 }
 
 QStringList Prompts::Open_Files(QWidget* parent, const QString& title, const QString& filter) {
@@ -69,7 +96,10 @@ QStringList Prompts::Open_Files(QWidget* parent, const QString& title, const QSt
         const auto f = Open_File(parent, title, filter);
         return f ? QStringList{f->path} : QStringList{};
     }
-    return QFileDialog::getOpenFileNames(parent, title, {}, filter);
+    QStringList paths = QFileDialog::getOpenFileNames(parent, title, {}, filter);
+    for (const QString& path : paths)
+        if (!Usable_As_Input(path)) return {};
+    return paths;
 }
 
 std::optional<Prompts::FileChoice> Prompts::Save_File(QWidget* parent, const QString& title,

@@ -87,7 +87,8 @@ TEST(CommandLineFiles, RefusesWhatCannotBeAScript) {
     struct Case {
         const char* name;
         std::string script, trace;
-        const char* error;  // nullptr: usable
+        const char* error;     // nullptr: usable
+        std::string record{};  // --record, judged before the first window
     };
     const Case cases[] = {
         {"a script and a trace", script, dir + "t.log", nullptr},
@@ -99,11 +100,19 @@ TEST(CommandLineFiles, RefusesWhatCannotBeAScript) {
         {"too large", big, "", "the script is 4194305 bytes long"},
         {"trace into the script", script, script, "is the script file"},
         {"trace into the script by another name", script, link, "is the script file"},
+        {"a new recording", script, dir + "t.log", nullptr, dir + "r.zqs"},
+        {"recording over the script", script, "", "is the same file as --script", script},
+        {"recording over the script's link", script, "", "is the same file as --script", link},
+        {"recording over the trace", script, dir + "t.log", "is the same file as --trace",
+         dir + "t.log"},
+        {"recording into a folder", "", "", "names a folder", dir},
+        {"recording into a missing folder", "", "", "No such file", dir + "none/r.zqs"},
     };
     for (const auto& c : cases) {
         CommandLine line;
         line.script_path = c.script;
         line.trace_path = c.trace;
+        line.record_path = c.record;
         const Result<> files = Check_Files(line);
         EXPECT_EQ(files.ok(), c.error == nullptr) << c.name << ": " << files.reason();
         if (c.error) {

@@ -100,6 +100,12 @@ TEST_F(FileNames, OutputsThatCannotBeFilesAreNamedWithTheReason) {
         {P("logged"), "open stream"},  // a regular file behind it still is a stream
         {P("new.bin"), ""},
         {P("log"), ""},
+        // Judged before the work, not after a read of minutes.
+        {P("folder/"), "ends in '/'"},
+        {P("missing/new.bin"), "No such file"},
+        {P("log/new.bin"), "Not a directory"},
+        {P(std::string(256, 'n')), "File name too long"},
+        {P(std::string(255, 'n')), ""},
     };
     for (const Case& c : cases) {
         const Result<> output = Check_Output(c.path);

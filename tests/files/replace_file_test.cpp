@@ -1,4 +1,5 @@
 #include "files/replace_file.h"
+#include "files/stop_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,18 +50,22 @@ protected:
         stat(path.c_str(), &st);
         return st.st_mode & 07777;
     }
-    // Replaces PATH with 4096 bytes while a file may grow to 100 only: the
-    // write fails part-way, as on a full disk.
-    static void Replace_Past_A_Size_Limit(const std::string& path, ReplaceOutcome& out) {
+    // Runs write while a file may grow to 100 bytes only: a longer write
+    // fails part-way, as on a full disk.
+    static void Under_A_Size_Limit(const std::function<void()>& write) {
         const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit old_limit{};
         getrlimit(RLIMIT_FSIZE, &old_limit);
         rlimit small = old_limit;
         small.rlim_cur = 100;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        out = Replace_File(path, std::string(4096, 'n'));
+        write();
         setrlimit(RLIMIT_FSIZE, &old_limit);
         std::signal(SIGXFSZ, old_handler);
+    }
+    // Replaces PATH with 4096 bytes under the limit.
+    static void Replace_Past_A_Size_Limit(const std::string& path, ReplaceOutcome& out) {
+        Under_A_Size_Limit([&] { out = Replace_File(path, std::string(4096, 'n')); });
     }
     // Names in the folder, so a left-over temporary file shows.
     std::vector<std::string> Entries() const {
@@ -174,6 +180,62 @@ TEST_F(SystemSave, FailedRewriteInPlaceKeepsTheOldText) {
     EXPECT_FALSE(out.reason.empty());
     EXPECT_EQ(Read(Path("init.c")), "the old routine");
     EXPECT_EQ(Read(Path("other.c")), "the old routine");
+}
+
+TEST_F(SystemSave, HardLinkedSetIsKeptWholeWhenALaterFileFails) {
+    // Both rewritten in place: the image's new text fits, the header's
+    // does not; the image gets its old text back, and the message says why
+    // the files were rewritten in place.
+    Write(Path("img.bin"), "old image", 0644);
+    Write(Path("img.h"), "old header", 0644);
+    fs::create_hard_link(Path("img.bin"), Path("img2.bin"));
+    fs::create_hard_link(Path("img.h"), Path("img2.h"));
+    SetOutcome out;
+    ASSERT_NO_FATAL_FAILURE(Under_A_Size_Limit([&] {
+        out = Replace_Files(
+            {{Path("img.bin"), "new image"}, {Path("img.h"), std::string(4096, 'h')}});
+    }));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, Path("img.h"));
+    EXPECT_NE(out.reason.find("other hard link"), std::string::npos) << out.reason;
+    EXPECT_EQ(Read(Path("img.bin")), "old image");
+    EXPECT_EQ(Read(Path("img2.h")), "old header");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"img.bin", "img.h", "img2.bin", "img2.h"}));
+}
+
+TEST_F(SystemSave, NamesUpToTheFileSystemsLimitAreWritten) {
+    // The temporary name beside the target is cut short, not the target's.
+    for (const size_t length : {248, 255}) {
+        const std::string name(length, 'n');
+        for (const char* text : {"first", "second"}) {
+            const auto out = Replace_File(Path(name), text);
+            ASSERT_TRUE(out.ok) << length << ": " << out.reason;
+            EXPECT_EQ(Read(Path(name)), text);
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{name});
+        fs::remove(Path(name));
+    }
+}
+
+TEST_F(SystemSave, AStopSignalGivesTheWriteUpLeavingTheOldFile) {
+    Write(Path("out.bin"), "old", 0644);
+    Write(Path("linked.bin"), "old linked", 0644);
+    fs::create_hard_link(Path("linked.bin"), Path("second.bin"));
+    Catch_Stop_Signals();
+    std::raise(SIGTERM);
+    ASSERT_EQ(Stop_Signal(), SIGTERM);
+    for (const char* name : {"out.bin", "linked.bin", "new.bin"}) {
+        const auto out = Replace_File(Path(name), std::string(3 << 20, 'n'));
+        EXPECT_FALSE(out.ok) << name;
+        EXPECT_NE(out.reason.find("SIGTERM"), std::string::npos) << out.reason;
+    }
+    const SetOutcome set = Replace_Files({{Path("out.bin"), "n"}, {Path("linked.bin"), "n"}});
+    EXPECT_FALSE(set.ok);
+    Forget_Stop_Signal();
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    EXPECT_EQ(Read(Path("out.bin")), "old");
+    EXPECT_EQ(Read(Path("second.bin")), "old linked");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"linked.bin", "out.bin", "second.bin"}));
 }
 
 }  // namespace

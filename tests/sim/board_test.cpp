@@ -78,6 +78,14 @@ TEST(SimOptions, ParsesModelsOptionsAndFaults) {
         {"5198,bad-bit=0x", false, Model::M5198, nullptr},
         {"5198,frobnicate", false, Model::M5198, nullptr},
         {"5198,", false, Model::M5198, nullptr},
+        // Given twice: refused with different values, taken with the same.
+        {"5198,erase-ms=1,erase-ms=2", false, Model::M5198, nullptr},
+        {"5198,erase-ms=0x10,erase-ms=16", false, Model::M5198, nullptr},
+        {"5198,readback,erase-ms=3,readback,erase-ms=3", true, Model::M5198,
+         [](const Options& o) {
+             EXPECT_EQ(o.erase_ms, 3);
+             EXPECT_TRUE(o.fault_readback);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
