@@ -36,6 +36,10 @@ std::string Title(const QWidget* form, const std::string& what,
     std::string text = what;
     for (auto line = listing.rbegin(); text.empty() && line != listing.rend(); ++line)
         if (line->rfind("//", 0) != 0) text = *line;
+    // One line in the list: a caption broken over two lines ("Solid\nFill")
+    // reads as one.
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
     return form->windowTitle().toStdString() + ": " + (text.empty() ? "(no listing)" : text);
 }
 

@@ -48,7 +48,8 @@ namespace urb_at {
 constexpr size_t kType = 0, kEndpoint = 1, kStatus = 4, kBuffer = 16, kLength = 24, kActual = 28;
 }
 namespace ctrl_at {
-constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kData = 16;
+constexpr size_t kRequestType = 0, kRequest = 1, kValue = 2, kIndex = 4, kLength = 6, kTimeout = 8,
+                 kData = 16;
 }
 namespace bulk_at {
 constexpr size_t kEndpoint = 0, kLength = 4, kData = 16;
