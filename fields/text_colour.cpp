@@ -104,4 +104,9 @@ void Set_Text_Colour(QWidget* w, const QColor& ink) {
         new TextColour(w, ink);
 }
 
+void Clear_Text_Colour(QWidget* w) {
+    delete w->findChild<QObject*>(TextColour::kName, Qt::FindDirectChildrenOnly);
+    w->setPalette(QPalette());  // nothing of its own: the window's colours again
+}
+
 }  // namespace zq

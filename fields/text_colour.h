@@ -36,4 +36,7 @@ inline QColor Readable(const QColor& ink, const QColor& paper, double least = kR
 // palette.
 void Set_Text_Colour(QWidget* w, const QColor& ink);
 
+// Gives w back the scheme's own text colour after Set_Text_Colour.
+void Clear_Text_Colour(QWidget* w);
+
 }  // namespace zq

@@ -278,7 +278,12 @@ StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool v
         last.detail = free.reason();
         return last;
     }
-    last.detail = "No step ran: choose a flash size and load an image that fits it.";
+    // A failed or cancelled step clears flash_step_ok though size and image
+    // still fit: the user must be told that the size check is what is owed.
+    const bool checked_before = size_index_ >= 0 && image_usable() && image_size <= rom_size;
+    last.detail = checked_before
+                      ? "No step ran: choose the flash size again after a failed or cancelled step."
+                      : "No step ran: choose a flash size and load an image that fits it.";
     Running running(*this, "Auto");
     if (flash_step_ok != 1) return last;
     flash_step_ok = 0;

@@ -407,8 +407,16 @@ void TFlashForm1::Button7Click() {
         label->clear();
     program_gauge_->setValue(0);
     verify_gauge_->setValue(0);
-    Run_Guarded(
-        [this] { engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked()); });
+    flash::StepResult last;
+    Run_Guarded([this, &last] {
+        last = engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked());
+    });
+    // No step ran: say why where the user looks for Program's outcome.
+    if (last.outcome == flash::Outcome::Refused) {
+        Clear_Text_Colour(program_detail_);
+        program_detail_->setText(QString::fromStdString(last.detail));
+        program_detail_->setToolTip(program_detail_->text());
+    }
     for (QWidget* w :
          std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4],
                                          load_, build_, auto_, usb_disconnect_, verify_box_})
@@ -451,8 +459,10 @@ QProgressBar* TFlashForm1::Gauge(flash::Step step) const {
 }
 
 void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
+    // Progress reads in the normal text colour, whatever the last step left.
     Detail_Label(step)->clear();
-    Detail_Label(step)->setStyleSheet({});
+    Detail_Label(step)->setToolTip({});
+    Clear_Text_Colour(Detail_Label(step));
     step_clock_.start();
     // The hold is named for what the user started: "Auto" around its steps.
     running_ = flash::RunningStep{step, bridge().holder(), 0, total, 0};
@@ -483,6 +493,11 @@ void TFlashForm1::Step_Progress(flash::Step step, uint64_t done, uint64_t total)
 
 void TFlashForm1::Step_Finished(const flash::StepResult& r) {
     if (r.outcome == flash::Outcome::Refused) {
+        // Said in the step's own detail too, where it stays after the box.
+        QLabel* detail = Detail_Label(r.step);
+        Clear_Text_Colour(detail);
+        detail->setText(QString::fromStdString(r.detail));
+        detail->setToolTip(detail->text());
         prompts().Message("Warning!!", QString::fromStdString(r.detail));
         return;
     }
