@@ -182,15 +182,16 @@ kernel_driver_detach)
 shared_board)
   # A headless flash holds the board when the windows start: their claim
   # fails, they stay "not connected", say why and send the board nothing;
-  # the flash goes on undisturbed and verifies. The windows are done in
-  # half a second; a quarter of a MiB keeps the board held for several.
-  image 262144 image.bin
+  # the flash goes on undisturbed and verifies. A Refresh pressed in the
+  # windows sends nothing either.
+  image 1048576 image.bin
   cat > windows.zqs <<'ZQS'
 expect-message ZQ5198/99 AP The bridge board on USB bus/device 001/002 is busy: another program is using it. Close that program and try again.
 expect-state TMainForm1.FlashButton1 disabled
 expect-state TMainForm1.USBONButton1 enabled
 expect-state TStatusForm1 hidden
 expect TMainForm1.ConnectionLine The board is in use by another program. Not connected; the tool tries again when a USB device is plugged in or out.
+click TStatusForm1.Button1
 ZQS
   cat > both.sh <<SH
 "$tool" ${flash_args[*]} --trace flash.log image.bin > flash.out 2>&1 &
@@ -202,10 +203,14 @@ echo "flash=\$flashed windows=\$windows"
 [ \$flashed -eq 0 ] && [ \$windows -eq 0 ]
 SH
   vb --erase-ms 200 -- bash both.sh || { cat flash.out windows.out >> out.log; fail "flash or windows failed"; }
-  has flash.out "Verify: 256.0 KiB in"
+  has flash.out "Verify: 1.0 MiB in"
   has window.log "claim result=-16"
   past_claim=$(sed -n '/^claim result=-16/,$p' window.log)
-  if grep -E '^(ctrl|bulk)' <<<"$past_claim"; then fail "the windows sent a request after the failed claim"; fi
+  # The Refresh is refused by the link itself: its lines say "not sent".
+  if grep -E '^(ctrl|bulk)' <<<"$past_claim" | grep -v 'error="no board is open; not sent"' | head -3 | grep .; then
+    fail "the windows sent a request after the failed claim"
+  fi
+  has window.log 'error="no board is open; not sent"'
   has bridge.log "claim=busy"
   ;;
 hotplug)
