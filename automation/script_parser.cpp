@@ -278,14 +278,18 @@ std::optional<FileAnswer> File_Answer(const QString& argument) {
     if (argument.isEmpty()) return std::nullopt;
     if (argument == "cancel") return FileAnswer{true, {}, 1};
     // The last blank before a final run of digits separates the index; the
-    // path is everything before that blank, exactly.
-    static const QRegularExpression kWithIndex("^(.+)[ \\t](\\d+)$",
-                                               QRegularExpression::DotMatchesEverythingOption);
-    const auto match = kWithIndex.match(argument);
-    if (!match.hasMatch()) return FileAnswer{false, argument, 1};
-    const int index = match.captured(2).toInt();
-    if (index < 1) return std::nullopt;  // filter indexes count from 1
-    return FileAnswer{false, match.captured(1), index};
+    // path is everything before that blank, exactly. Read by hand: a path
+    // may hold kept bytes (lone surrogates), which a regular expression
+    // refuses to match at all.
+    qsizetype digits = argument.size();
+    while (digits > 0 && argument[digits - 1] >= u'0' && argument[digits - 1] <= u'9') --digits;
+    const bool has_index = digits < argument.size() && digits >= 2 &&
+                           (argument[digits - 1] == u' ' || argument[digits - 1] == u'\t');
+    if (!has_index) return FileAnswer{false, argument, 1};
+    bool number = false;
+    const int index = argument.mid(digits).toInt(&number);
+    if (!number || index < 1) return std::nullopt;  // filter indexes count from 1
+    return FileAnswer{false, argument.left(digits - 1), index};
 }
 
 std::optional<ColourAnswer> Colour_Answer(const QString& argument) {

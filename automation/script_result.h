@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "automation/name_bytes.h"
+#include "files/name_bytes.h"
 #include "base/result.h"
 
 namespace zq {

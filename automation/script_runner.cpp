@@ -13,13 +13,14 @@
 
 #include "cli/command_line.h"
 #include "ui/prompts.h"
-#include "automation/name_bytes.h"
+#include "files/name_bytes.h"
 #include "automation/script_controls.h"
 #include "automation/script_parser.h"
 #include "automation/script_result.h"
 #include "automation/sim_syntax.h"
 #include "link/trace.h"
 #include "files/file_identity.h"
+#include "files/input_file.h"
 #include "files/stop_signals.h"
 
 namespace zq {
@@ -109,9 +110,10 @@ ScriptRunner::ScriptRunner(QString path, ScriptHooks hooks)
 void ScriptRunner::Report(int line, const QString& what) const {
     const QString text = line > 0 ? QString("%1:%2: %3").arg(path_).arg(line).arg(what)
                                   : QString("%1: %2").arg(path_, what);
-    // A value from the script may hold any byte; the terminal gets text.
-    std::string shown;
-    append_escaped(shown, text.toUtf8().toStdString());
+    // A value from the script may hold any byte (a file name that is not
+    // UTF-8 comes back as its bytes); the terminal gets text escaped as in
+    // every other message.
+    std::string shown = Shown_Name(Name_Bytes(text));
     shown += '\n';
     std::fputs(shown.c_str(), stderr);
     std::fflush(stderr);

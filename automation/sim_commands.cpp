@@ -1,7 +1,7 @@
 #include "automation/sim_commands.h"
 
 #include "panel/panel_window.h"
-#include "automation/name_bytes.h"
+#include "files/name_bytes.h"
 #include "automation/script_result.h"
 #include "automation/sim_syntax.h"
 #include "sim/usb_sim.h"

@@ -89,7 +89,15 @@ std::string Shown_Name(const std::string& path) {
     for (size_t i = 0; i < n;) {
         const unsigned char c = s[i];
         if (c < 0x20 || c == 0x7F) {
-            escape(c);
+            // The usual three as C writes them, as the scripts do.
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else
+                escape(c);
             ++i;
             continue;
         }

@@ -45,7 +45,9 @@ Result<std::string> Read_Input(const std::string& path, uint64_t max_bytes);
 std::string Not_A_File_Reason(unsigned mode);
 
 // A file name for messages: bytes that are not UTF-8, and control
-// characters, are written \xNN, so every name shows as one line of text.
+// characters, are written \xNN (a line break, carriage return and tab as
+// \n, \r and \t), so every name shows as one line of text. Every message
+// that names a file, the script runner's reports included, shows it so.
 std::string Shown_Name(const std::string& path);
 
 }  // namespace zq

@@ -21,6 +21,7 @@
 #include "sim/panel.h"
 #include "files/input_file.h"
 #include "files/replace_file.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -117,7 +118,7 @@ const QImage& PanelWindow::Shown_Picture() const {
 }
 
 bool PanelWindow::Save_Png(const QString& path) {
-    return Save_Png_Bytes(QFile::encodeName(path).toStdString());
+    return Save_Png_Bytes(Path_Bytes(path));
 }
 
 bool PanelWindow::Save_Png_Bytes(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "files/input_file.h"
 #include "files/replace_file.h"
 #include "system/settings_record.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -143,7 +144,7 @@ bool TRecordForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TRecordForm1::Save(const QString& path, const std::string& text) {
-    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string name = Path_Bytes(path);
     const ReplaceOutcome outcome = Replace_File(name, text);
     if (outcome.ok) return true;
     QString message = QString("The record could not be saved as \"%1\": %2.")

@@ -20,6 +20,7 @@
 #include "system/settings_record.h"
 #include "system/step_status_bar.h"
 #include "system/system_steps.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -175,7 +176,7 @@ void TSystemSetForm1::Button4Click() {
     const auto choice = prompts().Save_File(this, QStringLiteral("Save As"),
                                             QStringLiteral("C File (*.c)"), QStringLiteral("c"));
     if (!choice) return;
-    const std::string path = QFile::encodeName(choice->path).toStdString();
+    const std::string path = Path_Bytes(choice->path);
     const ReplaceOutcome outcome = Replace_File(path, Generate_Initial_Code(system_settings()));
     if (outcome.ok) return;
     QString text = QStringLiteral("The initial code could not be saved as \"%1\": %2.")

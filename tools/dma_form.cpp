@@ -25,6 +25,7 @@
 #include "tools/dma_block.h"
 #include "tools/dma_operation.h"
 #include "record/record_capture.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -173,8 +174,7 @@ void TDMAForm1::Button3Click() {
 void TDMAForm1::PictureMapClick() {
     const auto choice = prompts().Open_File(this, "Open", "Picture Map (*.csv);;All (*)");
     if (!choice) return;
-    const Result<std::string> text =
-        Read_Input(QFile::encodeName(choice->path).toStdString(), pack::kLargestMapBytes);
+    const Result<std::string> text = Read_Input(Path_Bytes(choice->path), pack::kLargestMapBytes);
     if (!text) {
         prompts().Message("Warning!!",
                           QString("Cannot read %1: %2.")

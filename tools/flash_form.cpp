@@ -27,6 +27,7 @@
 #include "tools/flash_image.h"
 #include "tools/pack_dialog.h"
 #include "record/record_capture.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -303,8 +304,7 @@ void TFlashForm1::Size_Check() {
 void TFlashForm1::Button3Click() {
     if (engine_->busy()) return;
     const auto choice = prompts().Open_File(this, "Open", "Binary File (*.bin)");
-    if (choice)
-        engine_->Take_Image(flash::Read_Image(QFile::encodeName(choice->path).toStdString()));
+    if (choice) engine_->Take_Image(flash::Read_Image(Path_Bytes(choice->path)));
     image_size_->setText(QString::number(engine_->image_size));
     Size_Check();
 }
@@ -319,7 +319,7 @@ void TFlashForm1::BuildFromPicturesClick() {
     // The built image is taken as if chosen with "Load *.bin File".
     connect(dialog, &TPackDialog::Built, this, [this](const QString& path) {
         if (engine_->busy()) return;
-        engine_->Take_Image(flash::Read_Image(QFile::encodeName(path).toStdString()));
+        engine_->Take_Image(flash::Read_Image(Path_Bytes(path)));
         image_size_->setText(QString::number(engine_->image_size));
         Size_Check();
     });

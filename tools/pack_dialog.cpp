@@ -17,6 +17,7 @@
 #include "base/number_text.h"
 #include "fields/accessible_names.h"
 #include "tools/pack_pictures.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -143,7 +144,7 @@ void TPackDialog::BuildClick() {
     const auto choice = prompts().Save_File(this, "Save Flash Image", "Binary File (*.bin)", "bin");
     if (!choice) return;
 
-    const auto name = [](const QString& q) { return QFile::encodeName(q).toStdString(); };
+    const auto name = [](const QString& q) { return Path_Bytes(q); };
     std::vector<std::string> paths;
     std::vector<NamedFile> inputs;
     for (const QString& p : pictures()) {

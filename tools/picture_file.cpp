@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/input_file.h"
+#include "files/name_bytes.h"
 
 namespace zq::pixels {
 
@@ -135,7 +136,7 @@ LoadResult Load_Picture(const QString& path, PictureKind kind) {
         return LoadResult{std::nullopt,
                           QString("Cannot read %1: %2.").arg(name, QString::fromStdString(why))};
     };
-    InputFile file(QFile::encodeName(path).toStdString());
+    InputFile file(Path_Bytes(path));
     if (!file.ok()) return refuse(file.error());
     if (file.size() > kLargestPictureFile)
         return {std::nullopt,

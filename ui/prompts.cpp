@@ -11,6 +11,7 @@
 #include "files/input_file.h"
 #include "files/run_files.h"
 #include "link/trace.h"
+#include "files/name_bytes.h"
 
 namespace zq {
 
@@ -58,7 +59,7 @@ namespace {
 // file) is refused with a message, as if the dialog had been cancelled, and
 // the run goes on; one that is taken is kept from being written over.
 bool Usable_As_Input(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
+    const std::string name = Path_Bytes(path);
     if (const Result<> read = run_files().Check_Read(name); !read) {
         prompts().Message(
             "Warning!!",

@@ -246,6 +246,11 @@ private slots:
         QTest::newRow("leading blank kept") << " rel.c" << false << " rel.c" << 1;
         QTest::newRow("only the blank before the index goes")
             << "/tmp/a  2" << false << "/tmp/a " << 2;
+        QTest::newRow("a tab before the index") << "/tmp/a\t4" << false << "/tmp/a" << 4;
+        QTest::newRow("a number alone is a path") << "5" << false << "5" << 1;
+        // A byte of the name that is not UTF-8, kept as U+DCFF.
+        const QString kept = QString("/tmp/img") + QChar(char16_t(0xDCFF)) + ".bin";
+        QTest::newRow("a kept byte in the path") << kept + " 2" << false << kept << 2;
     }
     void file_answers() {
         QFETCH(QString, argument);

@@ -24,7 +24,7 @@
 
 #include "ui/context.h"
 #include "ui/prompts.h"
-#include "automation/name_bytes.h"
+#include "files/name_bytes.h"
 #include "automation/script_result.h"
 #include "automation/script_runner.h"
 #include "automation/sim_syntax.h"
@@ -373,7 +373,7 @@ private slots:
               "test.zqs:3: 'sim unplug' takes no argument, found 'now'\n");
         fails("control characters in an error line are escaped",
               "set TTestForm1.Edit2 12" + QString(QChar(0)) + "34\nexpect TTestForm1.Edit2 a\x1b\n",
-              "TTestForm1.Edit2 is \"12\\x0034\", expected \"a\\x1b\"\n");
+              "TTestForm1.Edit2 is \"12\\x0034\", expected \"a\\x1B\"\n");
         ok("the last message box",
            "set TTestForm1.Edit3 6\nleave TTestForm1.Edit3\nexpect TTestForm1.Edit3 0\n"
            "expect-message Warning!! The input values must be divisible by 4.\n");

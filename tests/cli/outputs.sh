@@ -264,6 +264,16 @@ PY
   timeout 90 "$tool" --simulate --script "$tmp/type.zqs" > /dev/null 2> "$tmp/err"; rc=$?
   [ $rc -eq 0 ] || bad "typing 1 MiB: exit $rc: $(grep -v '^This plugin\|XDG' "$tmp/err" | cut -c1-200)"
   ;;
+script_file_bytes)
+  # A script's file answer names its file by bytes, as Linux does: a flash
+  # image and a saved record whose names are not UTF-8 are the files meant.
+  head -c 1000 /dev/urandom > "$tmp/$(printf 'img\377.bin')"
+  printf 'open TFlashForm1\nclick TFlashForm1.RadioButton1\nfile %s 1\nclick TFlashForm1.Button3\nexpect TFlashForm1.Label11 1000\nopen TDrawForm1\nclick TDrawForm1.Button2\nopen TRecordForm1\nfile %s 1\nclick TRecordForm1.Button1\n' \
+    "$tmp/$(printf 'img\377.bin')" "$tmp/$(printf 'rec\376.c')" > "$tmp/bytes.zqs"
+  "$tool" --simulate --script "$tmp/bytes.zqs" > /dev/null 2> "$tmp/err"; rc=$?
+  [ $rc -eq 0 ] || bad "a name that is not UTF-8: exit $rc: $(grep -v '^This plugin\|XDG' "$tmp/err" | cut -c1-200)"
+  grep -q 'Draw_Line' "$tmp/$(printf 'rec\376.c')" 2>/dev/null || bad "the record was not saved under its own name: $(ls "$tmp")"
+  ;;
 *) bad "unknown check $check" ;;
 esac
 exit $fail

@@ -178,10 +178,14 @@ TEST(ShownName, BytesThatAreNotTextAreEscaped) {
     struct Case {
         std::string name, shown;
     } cases[] = {
-        {"plain/pic.png", "plain/pic.png"}, {"caf\xC3\xA9.png", "caf\xC3\xA9.png"},
-        {"\xFF\xFE.png", "\\xFF\\xFE.png"}, {"cut\xC3", "cut\\xC3"},
+        {"plain/pic.png", "plain/pic.png"},
+        {"caf\xC3\xA9.png", "caf\xC3\xA9.png"},
+        {"\xFF\xFE.png", "\\xFF\\xFE.png"},
+        {"cut\xC3", "cut\\xC3"},
         {"over\xC0\xAF", "over\\xC0\\xAF"},  // an overlong '/'
-        {"two\nlines", "two\\x0Alines"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\there", "tab\\there"},
+        {"bell\a", "bell\\x07"},
     };
     for (const Case& c : cases) EXPECT_EQ(Shown_Name(c.name), c.shown);
 }

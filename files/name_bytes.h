@@ -19,4 +19,9 @@ QString Decode_Keeping_Bytes(const QByteArray& bytes);
 // bytes, everything else as UTF-8.
 std::string Name_Bytes(const QString& text);
 
+// The bytes of a file name a window holds: a name that came from a script
+// with its kept bytes as they were, any other in the locale's encoding, as
+// a file dialog gave it.
+std::string Path_Bytes(const QString& path);
+
 }  // namespace zq

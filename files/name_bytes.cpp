@@ -1,4 +1,6 @@
-#include "automation/name_bytes.h"
+#include "files/name_bytes.h"
+
+#include <QFile>
 
 namespace zq {
 
@@ -57,6 +59,12 @@ std::string Name_Bytes(const QString& text) {
     }
     out += text.mid(run).toStdString();
     return out;
+}
+
+std::string Path_Bytes(const QString& path) {
+    for (const QChar c : path)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) return Name_Bytes(path);
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace zq
