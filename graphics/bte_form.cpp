@@ -1,6 +1,7 @@
 #include "graphics/bte_form.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,27 @@ QLabel* Grey_Label(const char* text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     Set_Text_Colour(label, QColor(0x808080));
     return label;
+}
+
+// The least width at which a wrapped hint takes two lines: its row has room
+// for two, and narrower (a larger scale, a larger font) it would need a third
+// and show it cut.
+int Two_Line_Width(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QString text = label->text();
+    int narrow = 1;
+    int wide = metrics.horizontalAdvance(text) + 1;
+    while (narrow < wide) {
+        const int width = (narrow + wide) / 2;
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+        if (needed.height() <= 2 * metrics.lineSpacing())
+            wide = width;
+        else
+            narrow = width + 1;
+    }
+    // A pixel or two of rounding between this measure and the label's own.
+    return narrow + 2 + label->contentsMargins().left() + label->contentsMargins().right();
 }
 
 }  // namespace
@@ -238,6 +260,7 @@ QWidget* TBTEForm2::Build_Colour(int group, const char* title, const char* label
     // column beside the areas narrow.
     QLabel* example = Grey_Label(hint, box);
     example->setWordWrap(true);
+    example->setMinimumWidth(Two_Line_Width(example));
     grid->addWidget(example, 1, 0, 1, 4);
     grid->setColumnStretch(3, 1);
     return box;
