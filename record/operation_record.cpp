@@ -165,6 +165,12 @@ bool Uses_Placeholder(const RecordEntry& e) {
     return false;
 }
 
+// A kept operation that changed the controller but has no C lines: the
+// file says at its place what it did and why there is no code.
+bool Written_As_Comment(const RecordEntry& e) {
+    return e.Kept() && C_Lines(e).empty() && !e.no_code.empty();
+}
+
 // A text inside a C comment: no "*/" that would end it early, one line.
 std::string Comment_Text(std::string text) {
     for (size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at))
@@ -241,11 +247,9 @@ std::string Record_As_C(const std::vector<RecordEntry>& entries, const CFileHead
     for (const RecordEntry& e : entries) {
         if (!e.Kept()) continue;
         const std::string title = Comment_Text(e.title.empty() ? e.window : e.title);
-        if (C_Lines(e).empty()) {
-            if (!e.no_code.empty())
-                body += "    /* " + title + ": " + Comment_Text(e.no_code) + " */\n";
-            continue;
-        }
+        if (Written_As_Comment(e))
+            body += "    /* " + title + ": " + Comment_Text(e.no_code) + " */\n";
+        if (C_Lines(e).empty()) continue;
         const std::string name = Uses_Placeholder(e) ? arrays.Name_For(e) : std::string();
         body += "    /* " + title + " */\n";
         for (const std::string& line : C_Lines(e)) {
@@ -270,9 +274,7 @@ std::string Record_As_C(const std::vector<RecordEntry>& entries, const CFileHead
 }
 
 size_t Operations_As_Comments(const std::vector<RecordEntry>& entries) {
-    return size_t(std::count_if(entries.begin(), entries.end(), [](const RecordEntry& e) {
-        return e.Kept() && C_Lines(e).empty() && !e.no_code.empty();
-    }));
+    return size_t(std::count_if(entries.begin(), entries.end(), Written_As_Comment));
 }
 
 std::string Record_As_Script(const std::vector<RecordEntry>& entries, const std::string& model) {
