@@ -201,7 +201,19 @@ zq::PanelWindow* Show_Simulated_Board(zq::sim::SimulatedUsb& simulated,
                                       const zq::WindowSet& windows) {
     auto* panel = new zq::PanelWindow(*simulated.board());
     zq::Own_By_Main(panel, windows.main);
-    simulated.board()->on_display_changed = [panel] { panel->Display_Changed(); };
+    // The board changes on the bridge session's thread; the panel catches
+    // up on its own, once per burst of changes.
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    simulated.board()->on_display_changed = [panel, told] {
+        if (told->exchange(true)) return;
+        QMetaObject::invokeMethod(
+            panel,
+            [panel, told] {
+                told->store(false);
+                panel->Display_Changed();
+            },
+            Qt::QueuedConnection);
+    };
     simulated.on_bus_change = [m = windows.main] {
         QMetaObject::invokeMethod(m, &zq::TMainForm1::Device_Change, Qt::QueuedConnection);
     };
@@ -239,9 +251,13 @@ void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::Pan
         hooks.sim_command = [simulated, panel](const zq::SimCommand& command) {
             return zq::Run_Sim_Command(*simulated, *panel, command);
         };
+        // The armed line runs on the GUI thread while the operation's
+        // thread waits between the same two transfers.
         hooks.after_transfers = [simulated](int transfers, std::function<void()> act) {
             simulated->act_after = act ? transfers : -1;
-            simulated->on_transfers_passed = std::move(act);
+            simulated->on_transfers_passed =
+                act ? std::function<void()>([act] { zq::context().session->Run_On_Gui(act); })
+                    : std::function<void()>();
         };
     }
     auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(path), hooks);
@@ -307,6 +323,9 @@ int main(int argc, char** argv) {
     link.wanted_port = cl.port;
     zq::context().link = &link;
     zq::context().flash_read_piece = cl.read_piece;
+    // From here every transfer goes through the session's thread.
+    zq::BridgeSession session(link, zq::context().snapshot);
+    zq::context().session = &session;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);
     Keep_Run_Files(cl);

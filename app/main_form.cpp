@@ -11,6 +11,9 @@
 #include <QImageReader>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "ui/prompts.h"
@@ -282,18 +285,56 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 
 bool TMainForm1::USB_ON() {
     Move_Frame_To(this, QPoint(0, 0));
+    if (BridgeSession* session = context().session) {
+        // On the session's thread, behind whatever runs: the windows stay
+        // usable while the bus is walked and a silent board times out.
+        auto found = std::make_shared<bool>(false);
+        session->Submit_After(
+            this,
+            [found](OperationBus bus) {
+                *found = bus.link.Find_And_Open();
+                if (!*found) bus.link.bridge_connected = 0;
+                return OperationResult{};
+            },
+            [this, found](const OperationResult&) { Connect_Found(*found); });
+        return true;
+    }
     BridgeLink& link = bridge();
     bool claimed = false;
     if (link.Find_And_Open()) {
         if (!Load_Connection_Picture("usb_on.ico")) return false;
         claimed = link.Claim_Interface();
     }
+    link.bridge_connected = claimed ? 1 : 0;
+    return Show_Connect_End(claimed, link);
+}
+
+void TMainForm1::Connect_Found(bool found) {
+    BridgeSession* session = context().session;
+    if (found && !Load_Connection_Picture("usb_on.ico")) return;
+    // A copy of the link's state for this thread to read; never sends.
+    auto view = std::make_shared<std::optional<BridgeLink>>();
+    session->Submit_After(
+        this,
+        [found, view](OperationBus bus) {
+            if (found) bus.link.bridge_connected = bus.link.Claim_Interface() ? 1 : 0;
+            view->emplace(bus.link);
+            return OperationResult{};
+        },
+        [this, view](const OperationResult&) {
+            const BridgeLink& link = **view;
+            if (!Show_Connect_End(link.bridge_connected == 1, link)) return;
+            // Before the first show its show handling does this.
+            if (placed_after_first_show_) Button_Enabling();
+        });
+}
+
+bool TMainForm1::Show_Connect_End(bool claimed, const BridgeLink& link) {
     if (claimed) {
         USBONButton1->setEnabled(false);
         USBONButton1->setChecked(true);
         USBOFFButton1->setEnabled(true);
         USBOFFButton1->setChecked(false);
-        link.bridge_connected = 1;
     } else {
         // No board, or one that could not be claimed (another program holds
         // it): not connected either way, and the next device change tries
@@ -303,15 +344,14 @@ bool TMainForm1::USB_ON() {
         USBOFFButton1->setChecked(true);
         USBONButton1->setEnabled(true);
         USBONButton1->setChecked(false);
-        link.bridge_connected = 0;
     }
-    Show_Connection();
-    Tell_Connect_Problem();
+    connected_ = claimed;
+    Show_Connection(link);
+    Tell_Connect_Problem(link);
     return true;
 }
 
-void TMainForm1::Show_Connection() {
-    const BridgeLink& link = bridge();
+void TMainForm1::Show_Connection(const BridgeLink& link) {
     QString line = QString::fromStdString(link.Connect_Problem_Summary());
     QString hint = "USB Connection Status";
     if (!line.isEmpty()) {
@@ -329,12 +369,18 @@ void TMainForm1::Show_Connection() {
         hint += ": " + board;
     }
     Image1->setToolTip(hint);
+    connection_text_ = line;
+    Show_Answering(answering_);
+}
+
+void TMainForm1::Show_Answering(bool answering) {
+    answering_ = answering;
+    const QString line = answering ? connection_text_ : QString("The board does not answer.");
     connection_line_->setText(line);
     connection_line_->setVisible(!line.isEmpty());
 }
 
-void TMainForm1::Tell_Connect_Problem() {
-    const BridgeLink& link = bridge();
+void TMainForm1::Tell_Connect_Problem(const BridgeLink& link) {
     if (link.connect_problem == ConnectProblem::kNone) told_problem_ = ConnectProblem::kNone;
     const std::string text = link.Connect_Problem_Text();
     if (text.empty() || link.connect_problem == told_problem_) return;
@@ -343,30 +389,42 @@ void TMainForm1::Tell_Connect_Problem() {
 }
 
 void TMainForm1::USB_OFF() {
+    const auto disconnected = [this](int32_t close_result) {
+        if (close_result != 0) return;
+        if (!Load_Connection_Picture("usb_off.ico")) return;
+        USBOFFButton1->setEnabled(false);
+        USBOFFButton1->setChecked(true);
+        USBONButton1->setEnabled(true);
+        USBONButton1->setChecked(false);
+    };
+    if (BridgeSession* session = context().session) {
+        auto close_result = std::make_shared<int32_t>(0);
+        session->Submit_After(
+            this,
+            [close_result](OperationBus bus) {
+                bus.link.Disconnect();
+                *close_result = bus.link.last_close_result;
+                return OperationResult{};
+            },
+            [close_result, disconnected](const OperationResult&) { disconnected(*close_result); });
+        return;
+    }
     BridgeLink& link = bridge();
     link.Disconnect();
-    if (link.last_close_result != 0) return;
-    if (!Load_Connection_Picture("usb_off.ico")) return;
-    USBOFFButton1->setEnabled(false);
-    USBOFFButton1->setChecked(true);
-    USBONButton1->setEnabled(true);
-    USBONButton1->setChecked(false);
+    disconnected(link.last_close_result);
 }
 
 void TMainForm1::Device_Change() {
-    // Reconnecting would swap the handle under the running step; a bridge
-    // that left ends the step by itself, as a lost board.
-    if (bridge().Held()) {
-        device_change_waiting_ = true;
-        return;
-    }
+    // With a session the reconnect waits behind a running step (a bridge
+    // that left ends the step by itself, as a lost board); without one no
+    // step runs.
     if (USBOFFButton1->isEnabled()) USB_OFF();
     if (!USB_ON()) return;
-    Button_Enabling();
+    if (!context().session) Button_Enabling();
 }
 
 void TMainForm1::Button_Enabling() {
-    if (bridge().bridge_connected == 1) {
+    if (context().session ? connected_ : bridge().bridge_connected == 1) {
         FlashButton1->setEnabled(true);
         MPUButton1->setEnabled(true);
         TextButton1->setEnabled(true);
@@ -407,23 +465,18 @@ void TMainForm1::showEvent(QShowEvent* event) {
 }
 
 void TMainForm1::Bridge_Released() {
-    // Both run once the step has unwound, not inside its last call.
+    // Run once the step has unwound, not inside its last call.
     if (close_waiting_) {
         close_waiting_ = false;
-        device_change_waiting_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    if (device_change_waiting_) {
-        device_change_waiting_ = false;
-        QTimer::singleShot(0, this, &TMainForm1::Device_Change);
     }
 }
 
 void TMainForm1::closeEvent(QCloseEvent* event) {
     // The process must not outlive its windows holding the board: a close
     // during a flash step cancels it first and closes when it has stopped.
-    if (bridge().Held()) {
+    BridgeSession* session = context().session;
+    if (session && !session->step().isEmpty()) {
         event->ignore();
         if (!close_waiting_ && Cancel_Step_To_Close([this] {
                 if (windows_.flash) windows_.flash->CancelClick();
@@ -436,6 +489,8 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     ControllerSnapshot& s = snapshot();
     if (s.pip1_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(0);
     if (s.pip2_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(1);
+    // The close-down goes out before the tool ends.
+    if (session) session->Wait_Idle();
     event->accept();
     QCoreApplication::quit();
 }

@@ -68,6 +68,9 @@ public slots:
     // A flash step has let go of the bridge: a close or a device change
     // that waited for it runs now.
     void Bridge_Released();
+    // The line under the tool bar says "The board does not answer." from a
+    // transfer that timed out until one goes through again.
+    void Show_Answering(bool answering);
 
     void Open_FlashForm();
     void OpenMPUWriteForm();
@@ -91,11 +94,16 @@ private:
     bool Load_Connection_Picture(const char* file_name);
     // Tells the person at the bench, once per kind of problem, why a bridge
     // that is on the bus cannot be used (permissions, another program).
-    void Tell_Connect_Problem();
+    void Tell_Connect_Problem(const BridgeLink& link);
     // The same, for as long as it lasts, or the board connected when there
     // are several: a line under the tool bar and the connection picture's
     // hint.
-    void Show_Connection();
+    void Show_Connection(const BridgeLink& link);
+    // The connect's second half on the session: the picture, then the claim.
+    void Connect_Found(bool found);
+    // The buttons, line and message for a connect that ended; false when
+    // the connection picture could not be loaded.
+    bool Show_Connect_End(bool claimed, const BridgeLink& link);
     void Show_Switched(QWidget* window);
     std::array<QWidget*, 11> Switched_Windows() const;
     // The tool button that opens each of Switched_Windows(), in its order.
@@ -119,7 +127,9 @@ private:
     QToolButton* USBOFFButton1 = nullptr;
     QColorDialog* colour_dialog_ = nullptr;
     bool placed_after_first_show_ = false;
-    bool device_change_waiting_ = false;
+    bool connected_ = false;  // the last connect claimed the bridge
+    bool answering_ = true;
+    QString connection_text_;     // the connection line as the last connect left it
     bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
     ConnectProblem told_problem_ = ConnectProblem::kNone;
 };

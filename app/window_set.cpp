@@ -57,12 +57,18 @@ WindowSet Create_Windows(const QString& main_status_line) {
 
     // While a flash step runs only the main window's tool bar and the flash
     // window stay open to the user.
-    if (context().link) {
-        Guard_While_Held(*context().link, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma,
-                                           w.draw, w.status, w.bte, w.pip});
-        context().link->Add_Hold_Observer([main = QPointer<TMainForm1>(set.main)](bool held) {
-            if (!held && main) main->Bridge_Released();
-        });
+    if (BridgeSession* session = context().session) {
+        Guard_While_Held(*session, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
+                                    w.status, w.bte, w.pip});
+        QObject::connect(session, &BridgeSession::Step_Changed, set.main,
+                         [main = set.main](bool running) {
+                             if (!running) main->Bridge_Released();
+                         });
+        QObject::connect(session, &BridgeSession::Answering_Changed, set.main,
+                         &TMainForm1::Show_Answering);
+        // Every window redraws from the snapshot the session brought back.
+        QObject::connect(session, &BridgeSession::Snapshot_Changed, w.status,
+                         &TStatusForm1::Snapshot_Shown);
     }
 
     // A window manager frames each window some time after it is shown, and

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "ui/context.h"
 #include "ui/prompts.h"
 #include "files/name_bytes.h"
 #include "automation/script_controls.h"
@@ -29,10 +30,20 @@ namespace {
 
 // A step is finished only when what it left pending has run: posted events,
 // the paints they cause, and what those in turn post.
+// Until the bridge session has nothing left (what a step started has
+// finished, its results shown) and the events that followed have run.
+// A few rounds at most: a running timer (the RAM view's scroll) submits
+// work all the time.
 void Settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    BridgeSession* session = context().session;
+    for (int round = 0; round < 5; ++round) {
+        const uint64_t before = session ? session->submitted() : 0;
+        if (session) session->Wait_Idle();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        if (!session || session->submitted() == before) return;
     }
 }
 
@@ -174,6 +185,8 @@ int ScriptRunner::Run() {
         }
     } disarm{*this};
 
+    // The first step waits for the connect the tool started with.
+    Settle();
     for (size_t i = 0; i < script.steps.size(); ++i) {
         // A stop signal ends the script where it is; the tool says why.
         if (Stop_Signal() != 0) return 1;

@@ -379,23 +379,77 @@ bool TBTEForm2::Read_Into(int edit, int32_t& field) {
     return true;
 }
 
+namespace {
+// The block-transfer values the window stores in the snapshot.
+void Copy_Bte_Values(const ControllerSnapshot& from, ControllerSnapshot& to) {
+    to.bte_operation_code = from.bte_operation_code;
+    to.s0_start_address = from.s0_start_address;
+    to.s1_start_address = from.s1_start_address;
+    to.dest_start_address = from.dest_start_address;
+    to.s0_image_width = from.s0_image_width;
+    to.s1_image_width = from.s1_image_width;
+    to.dest_image_width = from.dest_image_width;
+    to.s0_x = from.s0_x;
+    to.s0_y = from.s0_y;
+    to.s1_x = from.s1_x;
+    to.s1_y = from.s1_y;
+    to.dest_x = from.dest_x;
+    to.dest_y = from.dest_y;
+    to.rop_code = from.rop_code;
+    to.bte_width = from.bte_width;
+    to.bte_height = from.bte_height;
+    to.alpha_level = from.alpha_level;
+    to.foreground_colour = from.foreground_colour;
+    to.background_colour = from.background_colour;
+}
+}  // namespace
+
 void TBTEForm2::SpeedButton16Click() {
-    ControllerSnapshot& s = snapshot();
+    ControllerSnapshot s = snapshot();
+    // Every value is stored the moment it converts: a field that fails
+    // stops the run with the earlier ones already in the snapshot.
+    const bool read = Read_Values(s);
+    Keep_In_Snapshot([s](ControllerSnapshot& kept) { Copy_Bte_Values(s, kept); });
+    if (!read) return;
+
+    std::vector<const QWidget*> values(operations_.begin() + 1, operations_.end());
+    values.insert(values.end(), layers_.begin(), layers_.end());
+    values.insert(values.end(), {rop_, alpha_});
+    values.insert(values.end(), edits_.begin(), edits_.end());
+    std::vector<std::string> replay = Control_Lines(this, values);
+    replay.push_back(Click_Line(this, run_));
+    std::string what;
+    for (size_t n = 1; n < operations_.size(); ++n)
+        if (operations_[n]->isChecked()) what = operations_[n]->text().toStdString();
+    what += " " + std::to_string(s.bte_width) + "x" + std::to_string(s.bte_height) + " to " +
+            std::to_string(s.dest_x) + "," + std::to_string(s.dest_y);
+    Submit_Operation(
+        this,
+        [foreground = edits_[15]->text().toStdString(),
+         background = edits_[18]->text().toStdString()](OperationBus bus) {
+            return bte::Run(bus, foreground, background);
+        },
+        [this, replay = std::move(replay), what](const OperationResult& result) {
+            Record_Operation(this, replay, result, {.what = what});
+            memo_->clear();
+            for (const std::string& line : result.listing)
+                memo_->appendPlainText(QString::fromStdString(line));
+        });
+}
+
+bool TBTEForm2::Read_Values(ControllerSnapshot& s) {
     for (size_t n = 1; n <= bte::kOperationCount; ++n) {
         if (operations_[n]->isChecked()) {
             s.bte_operation_code = int32_t(n);
             break;
         }
     }
-
-    // Every value is stored the moment it converts: a field that fails
-    // stops the run with the earlier ones already in the snapshot.
     const QString model = Model_Text();
     int32_t* starts[] = {&s.s0_start_address, &s.s1_start_address, &s.dest_start_address};
     const int address_edits[] = {1, 5, 9};
     for (size_t area = 0; area < 3; ++area) {
         if (Chooses_By_Address(model)) {
-            if (!Read_Into(address_edits[area], *starts[area])) return;
+            if (!Read_Into(address_edits[area], *starts[area])) return false;
         } else if (Chooses_By_Layer(model)) {
             const int item = layers_[area + 2]->currentIndex();
             if (const auto address = Layer_Start_Address(model.toStdString(), item + 1))
@@ -407,31 +461,11 @@ void TBTEForm2::SpeedButton16Click() {
         {6, &s.s1_image_width},    {7, &s.s1_x},    {8, &s.s1_y},
         {10, &s.dest_image_width}, {11, &s.dest_x}, {12, &s.dest_y}};
     for (const auto& [edit, field] : first)
-        if (!Read_Into(edit, *field)) return;
+        if (!Read_Into(edit, *field)) return false;
     s.rop_code = rop_->currentIndex();
-    if (!Read_Into(13, s.bte_width) || !Read_Into(14, s.bte_height)) return;
+    if (!Read_Into(13, s.bte_width) || !Read_Into(14, s.bte_height)) return false;
     s.alpha_level = alpha_->value();
-    if (!Read_Into(15, s.foreground_colour) || !Read_Into(18, s.background_colour)) return;
-
-    std::vector<const QWidget*> values(operations_.begin() + 1, operations_.end());
-    values.insert(values.end(), layers_.begin(), layers_.end());
-    values.insert(values.end(), {rop_, alpha_});
-    values.insert(values.end(), edits_.begin(), edits_.end());
-    std::vector<std::string> replay = Control_Lines(this, values);
-    replay.push_back(Click_Line(this, run_));
-    const OperationResult result = bte::Run(Operation_Bus(), edits_[15]->text().toStdString(),
-                                            edits_[18]->text().toStdString());
-    std::string what;
-    for (size_t n = 1; n < operations_.size(); ++n)
-        if (operations_[n]->isChecked()) what = operations_[n]->text().toStdString();
-    what += " " + std::to_string(s.bte_width) + "x" + std::to_string(s.bte_height) + " to " +
-            std::to_string(s.dest_x) + "," + std::to_string(s.dest_y);
-    Record_Operation(this, std::move(replay), result, {.what = what});
-    Redraw_Status();
-
-    memo_->clear();
-    for (const std::string& line : result.listing)
-        memo_->appendPlainText(QString::fromStdString(line));
+    return Read_Into(15, s.foreground_colour) && Read_Into(18, s.background_colour);
 }
 
 }  // namespace zq

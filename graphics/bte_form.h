@@ -10,6 +10,7 @@
 
 #include "fields/value_rules.h"
 #include "graphics/bte_block.h"
+#include "state/snapshot.h"
 
 class QComboBox;
 class QGroupBox;
@@ -53,6 +54,8 @@ private:
     void Show_Units(unsigned units);
     void Button_Toggled(int tag, bool down);
     bool Read_Into(int edit, int32_t& field);
+    // The values into s as far as they convert; false at the first that does not.
+    bool Read_Values(ControllerSnapshot& s);
 
     std::array<QToolButton*, bte::kOperationCount + 1> operations_{};  // SpeedButtonN at N
     std::array<QLineEdit*, 19> edits_{};                               // EditN at N

@@ -368,7 +368,8 @@ void TDrawForm1::Run(Figure figure) {
     const auto colour = Read_Field(edits_[9]);
     if (!colour) return;
     v.colour = *colour;
-    snapshot().foreground_colour = *colour;  // kept even if a page field fails
+    // Kept even if a page field fails.
+    Keep_In_Snapshot([c = *colour](ControllerSnapshot& s) { s.foreground_colour = c; });
     const auto fields = info.shape_fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto value = Read_Field(edits_[size_t(fields[i].edit)]);
@@ -386,11 +387,19 @@ void TDrawForm1::Run(Figure figure) {
     std::vector<std::string> replay = Control_Lines(this, values);
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay.push_back(Click_Line(this, button));
-    const OperationResult result =
-        draw::Run(Operation_Bus(), figure, fill, v, edits_[9]->text().toStdString());
-    Record_Operation(this, std::move(replay), result, {.what = draw::Describe(figure, fill, v)});
-    Redraw_Status();
+    Submit_Operation(
+        this,
+        [figure, fill, v, colour_text = edits_[9]->text().toStdString()](OperationBus bus) {
+            return draw::Run(bus, figure, fill, v, colour_text);
+        },
+        [this, replay = std::move(replay),
+         what = draw::Describe(figure, fill, v)](const OperationResult& result) {
+            Record_Operation(this, replay, result, {.what = what});
+            Show_Listing(result);
+        });
+}
 
+void TDrawForm1::Show_Listing(const OperationResult& result) {
     memo_->clear();
     for (const std::string& line : result.listing)
         memo_->appendPlainText(QString::fromStdString(line));

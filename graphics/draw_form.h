@@ -9,6 +9,7 @@
 #include <array>
 
 #include "graphics/draw_block.h"
+#include "state/operation.h"
 
 class QComboBox;
 class QLabel;
@@ -58,6 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void Show_Listing(const OperationResult& result);
     void Build_Top(QVBoxLayout* layout);
     QWidget* Build_Page(const draw::FigureInfo& info);
     QLineEdit* New_Value_Field(int number, const QString& text, QWidget* parent);

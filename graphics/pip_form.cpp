@@ -287,13 +287,12 @@ void TPIPForm1::SpeedButton8Click() {
 }
 
 void TPIPForm1::Select(int pip) {
-    ControllerSnapshot& s = snapshot();
     if (auto* button = findChild<QWidget*>(pip == 0 ? "SpeedButton3" : "SpeedButton6"))
         pending_select_ = Click_Line(this, button);
     settings_box_->show();
     settings_box_->setEnabled(true);
     settings_box_->setTitle(pip == 0 ? "PIP 1 settings" : "PIP 2 settings");
-    s.selected_pip = pip;
+    Keep_In_Snapshot([pip](ControllerSnapshot& s) { s.selected_pip = pip; });
 
     const pip::PipSettings& remembered = settings_[size_t(pip)];
     const std::string model = Model_Text().toStdString();
@@ -312,6 +311,7 @@ void TPIPForm1::Select(int pip) {
              {rows_[size_t(row)].on, rows_[size_t(row)].off, rows_[size_t(row)].set})
             b->setVisible(row == pip);
 
+    const ControllerSnapshot& s = snapshot();
     if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1)
         Switch_On(pip);
     else
@@ -324,9 +324,9 @@ void TPIPForm1::Switch_On(int pip) {
     row.on->setEnabled(false);
     row.off->setEnabled(true);
     row.set->setEnabled(true);
-    pip::Mark_Switched(snapshot(), pip, true);
-    if (!Send([pip](const pip::PipSettings& kept) {
-            return pip::Switch_On(Operation_Bus(), pip, kept);
+    Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, true); });
+    if (!Send([pip](OperationBus bus, const pip::PipSettings& kept) {
+            return pip::Switch_On(bus, pip, kept);
         }))
         return;
     instruction_->setText(QString::fromStdString(pip::On_Instruction(pip + 1)));
@@ -337,9 +337,9 @@ void TPIPForm1::Switch_Off(int pip) {
     row.on->setEnabled(true);
     row.off->setEnabled(false);
     row.set->setEnabled(false);
-    pip::Mark_Switched(snapshot(), pip, false);
-    if (!Send([pip](const pip::PipSettings& kept) {
-            return pip::Switch_Off(Operation_Bus(), pip, kept);
+    Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, false); });
+    if (!Send([pip](OperationBus bus, const pip::PipSettings& kept) {
+            return pip::Switch_Off(bus, pip, kept);
         }))
         return;
     instruction_->setText(QString::fromStdString(pip::Off_Instruction(pip + 1)));
@@ -357,10 +357,10 @@ bool TPIPForm1::Validate_Fields() {
 }
 
 bool TPIPForm1::Set() {
-    return Send([](const pip::PipSettings& kept) { return pip::Set(Operation_Bus(), kept); });
+    return Send([](OperationBus bus, const pip::PipSettings& kept) { return pip::Set(bus, kept); });
 }
 
-bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&)>& operation) {
+bool TPIPForm1::Send(const PipOperation& operation, const void* move_key) {
     if (!Validate_Fields()) return true;
     const int pip = snapshot().selected_pip == 1 ? 1 : 0;
 
@@ -398,12 +398,17 @@ bool TPIPForm1::Send(const std::function<OperationResult(const pip::PipSettings&
         pending_select_.clear();
         replay.push_back(click);
     }
-    const OperationResult result = operation(kept);
-    Record_Operation(this, std::move(replay), result);
-    memo_->clear();
-    for (const std::string& line : result.listing)
-        memo_->appendPlainText(QString::fromStdString(line));
-    Redraw_Status();
+    BridgeSession::Work work = [operation, kept](OperationBus bus) { return operation(bus, kept); };
+    BridgeSession::Done done = [this, replay = std::move(replay)](const OperationResult& result) {
+        Record_Operation(this, replay, result);
+        memo_->clear();
+        for (const std::string& line : result.listing)
+            memo_->appendPlainText(QString::fromStdString(line));
+    };
+    if (move_key)
+        Submit_Move(move_key, this, std::move(work), std::move(done));
+    else
+        Submit_Operation(this, std::move(work), std::move(done));
     return true;
 }
 
@@ -420,9 +425,11 @@ void TPIPForm1::Drag_To(int pip, int x, int y) {
                                                 panel_->width(), panel_->height());
     edits_[4]->setText(QString::number(at.x));
     edits_[5]->setText(QString::number(at.y));
-    if (!Send([at](const pip::PipSettings& kept) {
-            return pip::Drag_Step(Operation_Bus(), kept, at);
-        }))
+    // While the bridge is busy only the latest position of each window
+    // goes out.
+    if (!Send([at](OperationBus bus,
+                   const pip::PipSettings& kept) { return pip::Drag_Step(bus, kept, at); },
+              &settings_[size_t(pip)]))
         return;
     panel_->setCursor(Qt::CrossCursor);
 }

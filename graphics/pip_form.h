@@ -101,7 +101,10 @@ private:
     // the operation on them, then shows its listing. False when a field
     // fails the integer conversion: that stops the action that performed
     // the send as well. An empty window is not sent, and is no failure.
-    bool Send(const std::function<OperationResult(const pip::PipSettings&)>& operation);
+    using PipOperation = std::function<OperationResult(OperationBus, const pip::PipSettings&)>;
+    // Hands the operation the kept settings; with a move_key a waiting one
+    // of the same key gives way to it.
+    bool Send(const PipOperation& operation, const void* move_key = nullptr);
     bool Set();
     bool Validate_Fields();
     void Drag_To(int pip, int x, int y);

@@ -36,6 +36,7 @@ bool BridgeLink::Find_And_Open() {
     usb_->find_devices();
     bridge_handle = Find_Bridge();
     board_left_ = false;
+    answering_ = true;
     const bool found = bridge_handle != nullptr;
     connect_device_name = bridge_seen_ ? Device_Name(bridge_device_) : "";
     connect_port = bridge_seen_ ? usb_->port_path(bridge_device_) : "";
@@ -165,9 +166,51 @@ void BridgeLink::Tell_Hold(bool held) {
 }
 
 bool BridgeLink::Refused(int32_t& result) {
+    if (silence_ != 0) {
+        // The board did not answer earlier in this operation: waiting a
+        // time-out for each of the rest would only freeze the bench.
+        result = silence_;
+        return true;
+    }
     if (!Refusing()) return false;
     result = kRefusedBusy;
     return true;
+}
+
+void BridgeLink::Begin_Operation() {
+    in_operation_ = true;
+    silence_ = 0;
+    unanswered_.clear();
+}
+
+void BridgeLink::End_Operation() {
+    in_operation_ = false;
+    silence_ = 0;
+}
+
+void BridgeLink::Note_Answer(const char* what, int code, int result) {
+    if (result >= 0) {
+        answering_ = true;
+        return;
+    }
+    if (result != -ETIMEDOUT && result != -ENODEV) return;
+    answering_ = false;
+    char text[96];
+    const bool bulk = what[0] == 'b';
+    if (std::strcmp(what, "ctrl-in") == 0)
+        std::snprintf(text, sizeof text, "the read-back (%s)",
+                      result == -ETIMEDOUT ? "timed out" : "the board left the bus");
+    else
+        std::snprintf(text, sizeof text, "%s 0x%02x (%s)",
+                      bulk ? "the bulk transfer on endpoint" : "request", code,
+                      result == -ETIMEDOUT ? "timed out" : "the board left the bus");
+    unanswered_ = text;
+    if (!in_operation_) return;
+    silence_ = result;
+    if (trace_)
+        trace_->write(
+            "stopped: the board did not answer; the operation's other transfers "
+            "are not sent");
 }
 
 // Marks a library call under way for as long as it runs.
@@ -224,6 +267,7 @@ int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int t
     last_send_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("ctrl-out", request, len, result, data, len);
+    Note_Answer("ctrl-out", request, result);
     return result;
 }
 
@@ -280,6 +324,7 @@ int BridgeLink::Read_Back(int n, int timeout) {
     if (result > 0)
         std::memcpy(transfer_buffer, reply, static_cast<size_t>(result > n ? n : result));
     trace_line("ctrl-in", req::kReadBack, n, result, reply, result);
+    Note_Answer("ctrl-in", req::kReadBack, result);
     return result;
 }
 
@@ -308,6 +353,7 @@ void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
     last_send_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
+    Note_Answer("bulk-out", kBulkOutEndpoint, result);
 }
 
 void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
@@ -322,6 +368,7 @@ void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
     last_read_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);
+    Note_Answer("bulk-in", kBulkInEndpoint, result);
 }
 
 }  // namespace zq

@@ -128,6 +128,22 @@ public:
     // left the bus (the library's ENODEV on an open handle).
     bool board_left() const { return board_left_; }
 
+    // --- a board that stops answering ----------------------------------------
+    // Between Begin_Operation and End_Operation a transfer that times out or
+    // finds the board gone stops the rest of the operation's transfers: each
+    // later one fails at once with the same result, unsent, so a dead board
+    // costs one time-out rather than one per transfer. Other failures (a
+    // stall) go on as always. Outside an operation nothing stops.
+    void Begin_Operation();
+    void End_Operation();
+    // The transfer that did not answer in the operation under way or the
+    // last one ("the read-back after request 0x12 (timed out)"); empty
+    // when every transfer was answered.
+    const std::string& unanswered() const { return unanswered_; }
+    // False from a transfer that timed out or found the board gone until
+    // one goes through again.
+    bool answering() const { return answering_; }
+
     // --- one owner at a time -----------------------------------------------
     // A sequence that must not be interleaved (a flash step) holds the bridge
     // while it runs. Meanwhile a request, block load, read-back or bulk
@@ -169,6 +185,12 @@ private:
     int lent_out_ = 0;                            // nesting of Lend_Out
     bool in_transfer_ = false;                    // a library transfer call is under way
     bool board_left_ = false;                     // a transfer met ENODEV since the connect
+    bool in_operation_ = false;                   // between Begin_ and End_Operation
+    int32_t silence_ = 0;                         // the result that stopped this operation
+    std::string unanswered_;
+    bool answering_ = true;
+    // Notes a library result: whether the board answered.
+    void Note_Answer(const char* what, int code, int result);
     // Notes a library result; the words for the trace when it failed.
     std::string Why_Failed(int result);
     std::vector<std::function<void(bool)>> hold_observers_;

@@ -74,6 +74,8 @@ void PanelWindow::Copy_Area(const sim::Rect& area) const {
 void PanelWindow::Catch_Up() const {
     if (!stale_) return;
     stale_ = false;
+    // The bridge session's thread may be writing the board meanwhile.
+    const std::lock_guard reading(board_.access);
     const sim::PanelLayout now = sim::Panel_Layout(board_);
     if (!composed_once_ || now.width != layout_.width || now.height != layout_.height) {
         composed_ = sim::Compose_Panel(board_);

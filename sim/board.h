@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ public:
 
     // Called after any request that changed display RAM or the view.
     std::function<void()> on_display_changed;
+    // Held by the bus around each transfer the board serves, and by a
+    // reader on another thread (the panel window) while it reads.
+    mutable std::recursive_mutex access;
 
 private:
     int fail(int code, std::string why);

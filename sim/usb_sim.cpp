@@ -328,6 +328,7 @@ int SimulatedUsb::control_msg_to_board(usb_dev_handle* h, int requesttype, int r
     if (value != 0 || index != 0) return fail(-EPIPE, "wValue and wIndex must be 0");
     auto* data = reinterpret_cast<uint8_t*>(bytes);
     int result;
+    const std::lock_guard serving(handle->board->access);
     if (requesttype == kRequestTypeOut) {
         result = handle->board->control_out(request, data, size);
     } else if (requesttype == kRequestTypeIn) {
@@ -355,7 +356,11 @@ int SimulatedUsb::bulk(usb_dev_handle* h, int ep, int expected_ep, uint8_t* byte
         return fail(-EPIPE, expected_ep == kBulkOutEndpoint
                                 ? "bulk write to an endpoint other than 3"
                                 : "bulk read from an endpoint other than 0x81");
-    const int result = (handle->board->*transfer)(bytes, size);
+    int result;
+    {
+        const std::lock_guard serving(handle->board->access);
+        result = (handle->board->*transfer)(bytes, size);
+    }
     if (result < 0) why_ = handle->board->why();
     if (expected_ep == kBulkOutEndpoint)
         bench_time.Bulk_Out(std::max(result, 0), handle->board->pages);

@@ -28,6 +28,9 @@ struct OperationResult {
     // included. Nothing stops on a failure: the sequence always runs to its
     // end, as the bridge convention has it.
     bool transfers_ok = true;
+    // The transfer the board did not answer, after which the operation's
+    // other transfers were not sent; empty when the board answered.
+    std::string unanswered;
 };
 
 // Sends through the link in the caller's order and keeps count of whether
@@ -50,7 +53,7 @@ public:
     bool ok() const { return ok_; }
     // The result with the given listing and this sequence's transfer state.
     OperationResult Result(std::vector<std::string> listing = {}) const {
-        return {std::move(listing), ok_};
+        return {std::move(listing), ok_, {}};
     }
 
 private:

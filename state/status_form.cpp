@@ -168,14 +168,25 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TStatusForm1::Refresh() {
-    // A flash step holds the bridge: the reads would be refused, and the
-    // snapshot kept as it is beats one marked unread.
-    if (bridge().Held()) return;
-    const OperationResult result = status::Refresh(Operation_Bus());
+    // A flash step holds the bridge: the snapshot kept as it is beats a
+    // refusal in the middle of it.
+    if (BridgeSession* session = context().session; !session || !session->step().isEmpty()) return;
     // Only the user's own Refresh is recorded: the re-reads other windows
     // ask for come again when their operations are replayed.
+    std::vector<std::string> replay;
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
-        Record_Operation(this, {Click_Line(this, button)}, result, {.what = "Refresh"});
+        replay = {Click_Line(this, button)};
+    Submit_Operation(
+        this, [](OperationBus bus) { return status::Refresh(bus); },
+        [this, replay = std::move(replay)](const OperationResult& result) {
+            if (!replay.empty()) Record_Operation(this, replay, result, {.what = "Refresh"});
+            Show_Unanswered(result);
+        },
+        false);
+}
+
+void TStatusForm1::Show_Unanswered(const OperationResult& result) {
+    unanswered_ = QString::fromStdString(result.unanswered);
     Show_Values();
 }
 
@@ -186,14 +197,25 @@ void TStatusForm1::Show_Values() {
         if (auto it = value_labels_.find(v.label); it != value_labels_.end())
             it->second->setText(QString::fromStdString(v.text));
     }
-    incomplete_line_->setText(s.Nothing_Read() ? kNothingReadNote : kLastReadNote);
+    QString note = s.Nothing_Read() ? kNothingReadNote : kLastReadNote;
+    if (!s.last_refresh_complete && !unanswered_.isEmpty())
+        note += QString(" The board did not answer %1.").arg(unanswered_);
+    incomplete_line_->setText(note);
     incomplete_line_->setVisible(!s.last_refresh_complete);
+}
+
+void TStatusForm1::Snapshot_Shown() {
+    Show_Values();
+    // The model may have come with this snapshot (a connect made in the
+    // background); without a board the tool bar stays as the connect left it.
+    if (Bridge_Connected()) Enable_RAM_View_By_Model();
+    Update_Layer_Group();
 }
 
 void TStatusForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
-    if (bridge().bridge_connected == 1) Refresh();
+    if (Bridge_Connected()) Refresh();
     Enable_RAM_View_By_Model();
     Update_Layer_Group();
 }
@@ -209,26 +231,37 @@ void TStatusForm1::Update_Layer_Group() {
 }
 
 void TStatusForm1::Button2Click() {
-    const OperationResult result = status::Clear_Display_Window(Operation_Bus());
-    Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result,
-                     {.what = "Clear Display Window",
-                      .no_code = "the bridge's own request 0x90; the tool has no controller "
-                                 "library call to give for it"});
-    Show_Values();
+    Submit_Operation(
+        this, [](OperationBus bus) { return status::Clear_Display_Window(bus); },
+        [this](const OperationResult& result) {
+            Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result,
+                             {.what = "Clear Display Window",
+                              .no_code = "the bridge's own request 0x90; the tool has no "
+                                         "controller library call to give for it"});
+            Show_Unanswered(result);
+        },
+        false);
 }
 
 void TStatusForm1::RadioButtonClick() {
     const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
-    const OperationResult result =
-        status::Select_Layer(Operation_Bus(), Model_Text().toStdString(), layer);
-    const std::string what = "Layer " + std::to_string(layer);
-    Record_Operation(
-        this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result,
-        {.what = what,
-         .no_code = "canvas and main image start address set to layer " + std::to_string(layer) +
-                    "'s through the bridge's request 0x46; the tool has no controller library "
-                    "call to give for it"});
-    Show_Values();
+    std::vector<std::string> replay = Control_Lines(this, {qobject_cast<const QWidget*>(sender())});
+    Submit_Operation(
+        this,
+        [model = Model_Text().toStdString(), layer](OperationBus bus) {
+            return status::Select_Layer(bus, model, layer);
+        },
+        [this, layer, replay = std::move(replay)](const OperationResult& result) {
+            const std::string what = "Layer " + std::to_string(layer);
+            Record_Operation(this, replay, result,
+                             {.what = what,
+                              .no_code = "canvas and main image start address set to layer " +
+                                         std::to_string(layer) +
+                                         "'s through the bridge's request 0x46; the tool has no "
+                                         "controller library call to give for it"});
+            Show_Unanswered(result);
+        },
+        false);
 }
 
 }  // namespace zq

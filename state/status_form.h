@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "state/operation.h"
+
 #include <map>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     // Shows the snapshot as it stands, after another window's operation
     // has re-read it.
     void Show_Values();
+    // A new snapshot came: the values, and what hangs on the model.
+    void Snapshot_Shown();
 
 public slots:
     void Refresh();  // Button1, and every window after its operation
@@ -44,6 +48,9 @@ private:
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QLabel* incomplete_line_ = nullptr;
+    // What the board did not answer in the last operation of this window.
+    QString unanswered_;
+    void Show_Unanswered(const OperationResult& result);
     // The value labels of the three pages by object name ("Label66"), as
     // the status table names them.
     std::map<std::string, QLabel*> value_labels_;

@@ -1,5 +1,7 @@
 #include "text/text_form.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -348,10 +350,11 @@ void TTextForm1::Send(Source source) {
 
     const auto foreground = Read_Field(edits_[1]);
     if (!foreground) return;
-    snapshot().foreground_colour = *foreground;
+    Keep_In_Snapshot([c = *foreground](ControllerSnapshot& s) { s.foreground_colour = c; });
     const auto background = Read_Field(edits_[2]);
     if (!background) return;
-    snapshot().background_colour = *background;  // both kept even if a later step fails
+    // Both kept even if a later step fails.
+    Keep_In_Snapshot([c = *background](ControllerSnapshot& s) { s.background_colour = c; });
     v.foreground = *foreground;
     v.background = *background;
     v.foreground_text = edits_[1]->text().toStdString();
@@ -377,14 +380,28 @@ void TTextForm1::Send(Source source) {
     std::vector<std::string> replay = Control_Lines(this, values);
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay.push_back(Click_Line(this, button));
-    const text::SendResult sent =
-        text::Send(Operation_Bus(), {internal, v, part, choice, Units(Typed_Text(p.text))});
-    Record_Operation(this, std::move(replay), sent.operation,
-                     {.what = Text_Title(p.text->toPlainText()),
+    auto sent = std::make_shared<text::SendResult>();
+    Submit_Operation(
+        this,
+        [sent, input = text::SendInput{internal, v, part, choice, Units(Typed_Text(p.text))}](
+            OperationBus bus) {
+            *sent = text::Send(bus, input);
+            return sent->operation;
+        },
+        [this, sent, replay = std::move(replay), title = Text_Title(p.text->toPlainText()),
+         memo = p.memo, internal, choice](const OperationResult&) {
+            Show_Sent(*sent, replay, title, memo, internal, choice);
+        });
+}
+
+void TTextForm1::Show_Sent(const text::SendResult& sent, const std::vector<std::string>& replay,
+                           const std::string& title, QPlainTextEdit* memo, bool internal,
+                           const text::FontRomChoice& choice) {
+    Record_Operation(this, replay, sent.operation,
+                     {.what = title,
                       .data = RecordData::Text,
                       .bytes = sent.bytes,
                       .text_unit = sent.unit_bytes});
-    Redraw_Status();
     if (sent.not_encoded) {
         // The separator and an empty list name no set; a set the platform
         // cannot convert would otherwise go out as wrong bytes.
@@ -396,9 +413,9 @@ void TTextForm1::Send(Source source) {
     }
     if (!sent.text_sent) return;  // an empty text: the old listing stays
 
-    p.memo->clear();
+    memo->clear();
     for (const std::string& line : sent.operation.listing)
-        p.memo->appendPlainText(QString::fromStdString(line));
+        memo->appendPlainText(QString::fromStdString(line));
 }
 
 void TTextForm1::BitBtn1Click() {

@@ -7,6 +7,10 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <vector>
+
+#include "text/text_operation.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Records a sent text and shows its listing, or why it did not go.
+    void Show_Sent(const text::SendResult& sent, const std::vector<std::string>& replay,
+                   const std::string& title, QPlainTextEdit* memo, bool internal,
+                   const text::FontRomChoice& choice);
     enum class Source { Internal, FontRom };
     struct Page {
         QLineEdit *x, *y, *width, *height;

@@ -1,5 +1,7 @@
 #include "tools/dma_form.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "ui/context.h"
+#include "link/bridge_link.h"
 #include "fields/code_listing.h"
 #include "ui/prompts.h"
 #include "files/input_file.h"
@@ -160,15 +163,20 @@ void TDMAForm1::Button3Click() {
     values.insert(values.end(), edits_.begin(), edits_.end());
     std::vector<std::string> replay = Control_Lines(this, values);
     replay.push_back(Click_Line(this, findChild<QWidget*>("Button3")));
-    const bool connected = bridge().bridge_connected;
-    const OperationResult result = dma::Run(Operation_Bus(), v);
-    if (!connected) return;  // the block was laid; nothing went out
-    Record_Operation(this, std::move(replay), result);
-    Redraw_Status();
-
-    memo_->clear();
-    for (const std::string& line : result.listing)
-        memo_->appendPlainText(QString::fromStdString(line));
+    auto connected = std::make_shared<bool>(false);
+    Submit_Operation(
+        this,
+        [v, connected](OperationBus bus) {
+            *connected = bus.link.bridge_connected != 0;
+            return dma::Run(bus, v);
+        },
+        [this, connected, replay = std::move(replay)](const OperationResult& result) {
+            if (!*connected) return;  // the block was laid; nothing went out
+            Record_Operation(this, replay, result);
+            memo_->clear();
+            for (const std::string& line : result.listing)
+                memo_->appendPlainText(QString::fromStdString(line));
+        });
 }
 
 void TDMAForm1::PictureMapClick() {

@@ -331,7 +331,10 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
     const double deadline = begun + erase_timeouts_[size_t(size_index_)] / 1000.0;
     uint8_t status = 1;
     bool transfer_failed = false;
-    while (Now() < deadline) {
+    // The wait ends by a poll: one taken after the deadline decides, however
+    // long the time between two polls was (a pause must not fail an erase
+    // that has ended meanwhile).
+    for (;;) {
         link_.Send_Request(req::kFlashStatus, timeout::kDefault);
         const int got = link_.Read_Back(1, timeout::kDefault);
         // A failed poll ends the wait at once: its answer is "TimeOut!!"
@@ -341,7 +344,7 @@ StepResult FlashEngine::Run_Erase(uint8_t chip_select) {
             break;
         }
         status = link_.transfer_buffer[0];
-        if ((status & 1) == 0) break;
+        if ((status & 1) == 0 || Now() >= deadline) break;
         Let_Events_Run();
         if (Cancelled()) {
             flash_step_ok = 0;

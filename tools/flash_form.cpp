@@ -15,9 +15,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
@@ -205,13 +210,35 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     connect(timer_, &QTimer::timeout, this, &TFlashForm1::Timer1Timer);
     timer_->start();
 
+    // The engine runs on the bridge session's thread and tells the window
+    // through the GUI thread's queue, in order. Progress goes at most every
+    // 20 ms, and always at a step's end: a piece takes well under that.
     flash::Callbacks callbacks;
-    callbacks.started = [this](flash::Step s, uint64_t total) { Step_Started(s, total); };
-    callbacks.progress = [this](flash::Step s, uint64_t done, uint64_t total) {
-        Step_Progress(s, done, total);
+    callbacks.started = [this](flash::Step s, uint64_t total) {
+        last_progress_ = std::chrono::steady_clock::now();
+        On_Gui([this, s, total] { Step_Started(s, total); });
     };
-    callbacks.let_events_run = [] { QCoreApplication::processEvents(); };
-    callbacks.finished = [this](const flash::StepResult& r) { Step_Finished(r); };
+    callbacks.progress = [this](flash::Step s, uint64_t done, uint64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool here = QThread::currentThread() == thread();
+        if (!here && done < total && now - last_progress_ < std::chrono::milliseconds(20)) {
+            untold_progress_ = {s, done, total};
+            return;
+        }
+        last_progress_ = now;
+        untold_progress_.reset();
+        On_Gui([this, s, done, total] { Step_Progress(s, done, total); });
+    };
+    // Only a step run here on the GUI thread (no session) lets the events run.
+    callbacks.let_events_run = [] {
+        if (!context().session) QCoreApplication::processEvents();
+    };
+    callbacks.finished = [this](const flash::StepResult& r) {
+        // The gauge ends where the step stopped, a cancelled one too.
+        if (const auto p = std::exchange(untold_progress_, std::nullopt))
+            On_Gui([this, p = *p] { Step_Progress(p.step, p.done, p.total); });
+        On_Gui([this, r] { Step_Finished(r); });
+    };
     engine_->set_callbacks(std::move(callbacks));
 
     resize(340, 332);
@@ -302,7 +329,7 @@ void TFlashForm1::Size_Check() {
 }
 
 void TFlashForm1::Button3Click() {
-    if (engine_->busy()) return;
+    if (Busy()) return;
     const auto choice = prompts().Open_File(this, "Open", "Binary File (*.bin)");
     if (choice) engine_->Take_Image(flash::Read_Image(Path_Bytes(choice->path)));
     image_size_->setText(QString::number(engine_->image_size));
@@ -310,7 +337,7 @@ void TFlashForm1::Button3Click() {
 }
 
 void TFlashForm1::BuildFromPicturesClick() {
-    if (engine_->busy()) return;
+    if (Busy()) return;
     auto* dialog = new TPackDialog(this, snapshot().canvas_depth_code, Start_Address());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Built for the address as it stands when Build is pressed.
@@ -318,7 +345,7 @@ void TFlashForm1::BuildFromPicturesClick() {
             [this, dialog] { dialog->Set_Start(Start_Address()); });
     // The built image is taken as if chosen with "Load *.bin File".
     connect(dialog, &TPackDialog::Built, this, [this](const QString& path) {
-        if (engine_->busy()) return;
+        if (Busy()) return;
         engine_->Take_Image(flash::Read_Image(Path_Bytes(path)));
         image_size_->setText(QString::number(engine_->image_size));
         Size_Check();
@@ -334,26 +361,49 @@ uint32_t TFlashForm1::Start_Address() const {
     return flash::Parse_Start_Address(start_address_->text().toStdString());
 }
 
-template <typename Step>
-void TFlashForm1::Run_Guarded(Step step) {
-    std::vector<std::pair<QWidget*, bool>> saved;
+void TFlashForm1::On_Gui(std::function<void()> fn) {
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void TFlashForm1::Run_Guarded(const QString& what, std::function<void()> step,
+                              std::function<void()> after) {
+    auto saved = std::make_shared<std::vector<std::pair<QPointer<QWidget>, bool>>>();
     for (QWidget* w : std::initializer_list<QWidget*>{
              sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4], chip_select_, load_, build_,
              verify_box_, auto_, start_address_, erase_, program_, verify_, usb_connect_,
              usb_disconnect_}) {
-        saved.emplace_back(w, w->isEnabled());
+        saved->emplace_back(w, w->isEnabled());
         w->setEnabled(false);
     }
     cancel_->setEnabled(true);
-    step();
-    cancel_->setEnabled(false);
-    emit Steps_Over();
-    for (auto& [w, enabled] : saved) w->setEnabled(enabled);
-    if (close_waiting_) {
-        close_waiting_ = false;
-        // After the step has unwound, not inside its last call.
-        QTimer::singleShot(0, this, &QWidget::close);
+    running_what_ = what;
+    const auto finish = [this, saved, after = std::move(after)] {
+        running_what_.clear();
+        cancel_->setEnabled(false);
+        emit Steps_Over();
+        for (auto& [w, enabled] : *saved)
+            if (w) w->setEnabled(enabled);
+        if (after) after();
+        if (close_waiting_) {
+            close_waiting_ = false;
+            // After the step has unwound, not inside its last call.
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    };
+    if (BridgeSession* session = context().session) {
+        session->Run_Step(
+            what, this, [step = std::move(step)](BridgeLink&) { step(); }, finish);
+        return;
     }
+    step();
+    finish();
+}
+
+bool TFlashForm1::Busy() const {
+    return !running_what_.isEmpty();
 }
 
 void TFlashForm1::CancelClick() {
@@ -369,7 +419,7 @@ void TFlashForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFlashForm1::closeEvent(QCloseEvent* event) {
-    if (!engine_->busy()) {
+    if (!Busy()) {
         QWidget::closeEvent(event);
         return;
     }
@@ -378,8 +428,8 @@ void TFlashForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TFlashForm1::Button4Click() {
-    if (engine_->busy()) return;
-    Run_Guarded([this] { engine_->Erase(Chip_Select()); });
+    if (Busy()) return;
+    Run_Guarded("Erase", [this, chip = Chip_Select()] { engine_->Erase(chip); });
 }
 
 bool TFlashForm1::Passes_Flash_End() {
@@ -389,17 +439,17 @@ bool TFlashForm1::Passes_Flash_End() {
 }
 
 void TFlashForm1::Button5Click() {
-    if (engine_->busy() || Passes_Flash_End()) return;
-    Run_Guarded([this] { engine_->Program(Start_Address()); });
+    if (Busy() || Passes_Flash_End()) return;
+    Run_Guarded("Program", [this, at = Start_Address()] { engine_->Program(at); });
 }
 
 void TFlashForm1::Button6Click() {
-    if (engine_->busy()) return;
-    Run_Guarded([this] { engine_->Verify(Start_Address()); });
+    if (Busy()) return;
+    Run_Guarded("Verify", [this, at = Start_Address()] { engine_->Verify(at); });
 }
 
 void TFlashForm1::Button7Click() {
-    if (engine_->busy()) return;
+    if (Busy()) return;
     // The Start Address may have changed since the size check. An Auto that
     // would run no step is left as it always was.
     if (engine_->flash_step_ok == 1 && Passes_Flash_End()) return;
@@ -407,21 +457,24 @@ void TFlashForm1::Button7Click() {
         label->clear();
     program_gauge_->setValue(0);
     verify_gauge_->setValue(0);
-    flash::StepResult last;
-    Run_Guarded([this, &last] {
-        last = engine_->Auto(Chip_Select(), Start_Address(), verify_box_->isChecked());
-    });
-    // No step ran: say why where the user looks for Program's outcome.
-    if (last.outcome == flash::Outcome::Refused) {
-        Clear_Text_Colour(program_detail_);
-        program_detail_->setText(QString::fromStdString(last.detail));
-        program_detail_->setToolTip(program_detail_->text());
-    }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2], sizes_[3], sizes_[4],
-                                         load_, build_, auto_, usb_disconnect_, verify_box_})
-        w->setEnabled(true);
-    usb_connect_->setEnabled(false);
+    auto last = std::make_shared<flash::StepResult>();
+    Run_Guarded(
+        "Auto",
+        [this, last, chip = Chip_Select(), at = Start_Address(),
+         verify = verify_box_->isChecked()] { *last = engine_->Auto(chip, at, verify); },
+        [this, last] {
+            // No step ran: say why where the user looks for Program's outcome.
+            if (last->outcome == flash::Outcome::Refused) {
+                Clear_Text_Colour(program_detail_);
+                program_detail_->setText(QString::fromStdString(last->detail));
+                program_detail_->setToolTip(program_detail_->text());
+            }
+            for (QWidget* w : std::initializer_list<QWidget*>{sizes_[0], sizes_[1], sizes_[2],
+                                                              sizes_[3], sizes_[4], load_, build_,
+                                                              auto_, usb_disconnect_, verify_box_})
+                w->setEnabled(true);
+            usb_connect_->setEnabled(false);
+        });
 }
 
 void TFlashForm1::Timer1Timer() {
@@ -465,7 +518,7 @@ void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
     Clear_Text_Colour(Detail_Label(step));
     step_clock_.start();
     // The hold is named for what the user started: "Auto" around its steps.
-    running_ = flash::RunningStep{step, bridge().holder(), 0, total, 0};
+    running_ = flash::RunningStep{step, running_what_.toStdString(), 0, total, 0};
     if (step == flash::Step::Erase) {
         Set_Status(erase_status_, "Erasing...", true);
     } else {

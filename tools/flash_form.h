@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+
 #include <array>
 #include <memory>
 
@@ -75,10 +79,15 @@ private:
     // The image from the Start Address would pass the end of the chosen size:
     // says so, and the step must send nothing.
     bool Passes_Flash_End();
-    // Runs one engine call with every control that could start another
-    // operation disabled, and puts them back as they were afterwards.
-    template <typename Step>
-    void Run_Guarded(Step step);
+    // Runs one engine call (named what: "Auto") on the bridge session's
+    // thread with every control that could start another operation
+    // disabled; when it is over puts them back as they were and runs after.
+    void Run_Guarded(const QString& what, std::function<void()> step,
+                     std::function<void()> after = {});
+    // A step is under way (from the click until its end is shown).
+    bool Busy() const;
+    // fn on the GUI thread: at once from there, queued from the session's.
+    void On_Gui(std::function<void()> fn);
     void Step_Started(flash::Step step, uint64_t total);
     void Step_Progress(flash::Step step, uint64_t done, uint64_t total);
     void Step_Finished(const flash::StepResult& result);
@@ -121,6 +130,14 @@ private:
     QElapsedTimer step_clock_;               // since the running step began
     flash::RunningStep running_;             // the step as last told
     bool close_waiting_ = false;             // close once the step has stopped
+    QString running_what_;                   // the button's step under way, else empty
+    // When progress was last told (on the session's thread).
+    std::chrono::steady_clock::time_point last_progress_;
+    struct Progress {
+        flash::Step step;
+        uint64_t done, total;
+    };
+    std::optional<Progress> untold_progress_;  // held back by the 20 ms rule
 };
 
 }  // namespace zq

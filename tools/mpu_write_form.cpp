@@ -1,5 +1,7 @@
 #include "tools/mpu_write_form.h"
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -245,14 +247,19 @@ void TMPUWriteForm1::Button2Click() {
                                 "// a 1-bit picture, " + std::to_string(picture_.width) +
                                     " pixels wide, packed as the bridge writes it");
     }
-    const OperationResult result =
-        mpu::Write(Operation_Bus(), plan, {*x, *y, depth_code, picture_.width, picture_.height});
-    Record_Operation(this, std::move(replay), result, std::move(details));
-    Redraw_Status();
-
-    memo_->clear();
-    for (const std::string& line : result.listing)
-        memo_->appendPlainText(QString::fromStdString(line));
+    const mpu::WriteInput target{*x, *y, depth_code, picture_.width, picture_.height};
+    Submit_Operation(
+        this,
+        [plan = std::make_shared<mpu::WritePlan>(std::move(plan)), target](OperationBus bus) {
+            return mpu::Write(bus, *plan, target);
+        },
+        [this, replay = std::move(replay),
+         details = std::move(details)](const OperationResult& result) {
+            Record_Operation(this, replay, result, details);
+            memo_->clear();
+            for (const std::string& line : result.listing)
+                memo_->appendPlainText(QString::fromStdString(line));
+        });
 }
 
 }  // namespace zq

@@ -1,5 +1,7 @@
 #include "tools/ram_view_form.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +26,12 @@
 #include "record/record_capture.h"
 
 namespace zq {
+
+namespace {
+// The keys by which a waiting move gives way to a newer one.
+const char kMoveKey = 0;
+const char kTickKey = 0;
+}  // namespace
 
 namespace {
 
@@ -227,11 +235,18 @@ void TRAMViewForm1::FormShow() {
 
 void TRAMViewForm1::TrackBar1Change() {
     Show_Position();
-    const OperationResult result =
-        ramview::Move(Operation_Bus(), x_slider_->value(), y_slider_->value());
-    Record_Operation(this, Control_Lines(this, {qobject_cast<const QWidget*>(sender())}), result,
-                     Move_Details("Move", x_slider_->value(), y_slider_->value()));
-    Redraw_Status();
+    // A drag sends only the latest position while the bridge is busy; each
+    // move that goes out is recorded.
+    Submit_Move(
+        &kMoveKey, this,
+        [x = x_slider_->value(), y = y_slider_->value()](OperationBus bus) {
+            return ramview::Move(bus, x, y);
+        },
+        [this, x = x_slider_->value(), y = y_slider_->value(),
+         replay = Control_Lines(this, {qobject_cast<const QWidget*>(sender())})](
+            const OperationResult& result) {
+            Record_Operation(this, replay, result, Move_Details("Move", x, y));
+        });
 }
 
 void TRAMViewForm1::Show_Position() {
@@ -328,9 +343,20 @@ void TRAMViewForm1::Button2Click() {
 }
 
 void TRAMViewForm1::Timer1Timer() {
-    const ramview::ScrollTick tick = ramview::Scroll_Tick(
-        Operation_Bus(), {horizontal_->isChecked(), x_slider_->value(), x_slider_->maximum(),
-                          vertical_->isChecked(), y_slider_->value(), y_slider_->maximum()});
+    auto tick = std::make_shared<ramview::ScrollTick>();
+    Submit_Move(
+        &kTickKey, this,
+        [tick,
+         input = ramview::ScrollInput{horizontal_->isChecked(), x_slider_->value(),
+                                      x_slider_->maximum(), vertical_->isChecked(),
+                                      y_slider_->value(), y_slider_->maximum()}](OperationBus bus) {
+            *tick = ramview::Scroll_Tick(bus, input);
+            return tick->operation;
+        },
+        [this, tick](const OperationResult&) { Show_Tick(*tick); });
+}
+
+void TRAMViewForm1::Show_Tick(const ramview::ScrollTick& tick) {
     if (tick.step == ramview::Scroll::Stop) {
         scroll_timer_->stop();
         return;
@@ -347,7 +373,6 @@ void TRAMViewForm1::Timer1Timer() {
         y_slider_->setValue(tick.y);
     }
     Show_Position();
-    Redraw_Status();
 }
 
 }  // namespace zq

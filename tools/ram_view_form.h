@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "tools/ram_view_operation.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -44,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Show_Tick(const ramview::ScrollTick& tick);
     QLineEdit* New_Field(const QString& name, const QString& text, bool red);
     // The X and Y positions (Edit3, Edit4) from the sliders.
     void Show_Position();

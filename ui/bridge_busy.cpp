@@ -8,7 +8,6 @@
 
 #include "ui/context.h"
 #include "ui/prompts.h"
-#include "link/bridge_link.h"
 
 namespace zq {
 
@@ -48,15 +47,16 @@ void Reopen(Closed& closed) {
 
 }  // namespace
 
-void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows) {
+void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows) {
     auto guarded = std::make_shared<std::vector<QPointer<QWidget>>>(windows.begin(), windows.end());
     auto closed = std::make_shared<Closed>();
-    link.Add_Hold_Observer([guarded, closed](bool held) {
-        if (held)
-            Close(*guarded, *closed);
-        else
-            Reopen(*closed);
-    });
+    QObject::connect(&session, &BridgeSession::Step_Changed, &session,
+                     [guarded, closed](bool held) {
+                         if (held)
+                             Close(*guarded, *closed);
+                         else
+                             Reopen(*closed);
+                     });
 }
 
 bool Cancel_Step_To_Close(const std::function<void()>& cancel) {
@@ -68,9 +68,8 @@ bool Cancel_Step_To_Close(const std::function<void()>& cancel) {
 }
 
 QString While_Held_Text() {
-    const BridgeLink* link = context().link;
-    if (!link || !link->Held()) return {};
-    return QString(" while the flash step %1 runs").arg(QString::fromStdString(link->holder()));
+    const BridgeSession* session = context().session;
+    return session ? session->While_Step_Text() : QString();
 }
 
 }  // namespace zq

@@ -14,10 +14,10 @@ class QWidget;
 
 namespace zq {
 
-class BridgeLink;
+class BridgeSession;
 
 // windows: those whose contents are closed while the bridge is held.
-void Guard_While_Held(BridgeLink& link, const std::vector<QWidget*>& windows);
+void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows);
 
 // " while the flash step Auto runs" when the bridge is held, else empty: the
 // tail of a refusal that tells the user what runs.

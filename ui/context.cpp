@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "state/model_traits.h"
+#include "ui/prompts.h"
 #include "ui/window_fit.h"
 
 namespace zq {
@@ -18,6 +19,57 @@ void Refresh_Status() {
 
 void Redraw_Status() {
     if (context().redraw_status) context().redraw_status();
+}
+
+namespace {
+bool Accepted(const Result<>& submitted) {
+    if (submitted) return true;
+    prompts().Message("Warning!!", QString::fromStdString(submitted.reason()));
+    return false;
+}
+}  // namespace
+
+namespace {
+// With no session (a window test of one form) the work runs at once on
+// the context's link and snapshot, and the status window is redrawn after
+// it as the session's snapshot signal would.
+bool Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done,
+              bool redraw_status) {
+    if (!context().link) return false;
+    const OperationResult result = work({bridge(), snapshot()});
+    if (done) done(result);
+    if (redraw_status) Redraw_Status();
+    return true;
+}
+}  // namespace
+
+bool Submit_Operation(QObject* receiver, BridgeSession::Work work, BridgeSession::Done done,
+                      bool redraw_status) {
+    BridgeSession* session = context().session;
+    if (!session) return Run_Here(work, done, redraw_status);
+    return Accepted(session->Submit(receiver, std::move(work), std::move(done)));
+}
+
+bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
+                 BridgeSession::Done done) {
+    BridgeSession* session = context().session;
+    if (!session) return Run_Here(work, done, true);
+    return Accepted(session->Submit_Latest(key, receiver, std::move(work), std::move(done)));
+}
+
+void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {
+    change(context().snapshot);
+    if (BridgeSession* session = context().session) {
+        session->Submit_After(nullptr, [change](OperationBus bus) {
+            change(bus.snapshot);
+            return OperationResult{};
+        });
+    }
+}
+
+bool Bridge_Connected() {
+    if (const BridgeSession* session = context().session) return session->connected();
+    return context().link && context().link->bridge_connected == 1;
 }
 
 QString Model_Text() {

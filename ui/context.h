@@ -11,6 +11,7 @@
 #include "record/operation_record.h"
 #include "state/operation.h"
 #include "state/snapshot.h"
+#include "ui/bridge_session.h"
 
 class QColorDialog;
 class QObject;
@@ -19,8 +20,13 @@ class QWidget;
 namespace zq {
 
 struct Context {
+    // The link, used on the session's thread only once the session exists.
     BridgeLink* link = nullptr;
+    // The windows' copy of the snapshot; the session keeps it up to date.
     ControllerSnapshot snapshot;
+    // The one owner of the bridge while the windows run: every operation
+    // goes through it.
+    BridgeSession* session = nullptr;
     // Every operation that reached the board, for the Record window.
     OperationRecord record;
 
@@ -57,11 +63,22 @@ inline ControllerSnapshot& snapshot() {
 }
 void Refresh_Status();
 void Redraw_Status();
-// The link and snapshot, as every operation takes them.
-inline OperationBus Operation_Bus() {
-    return {bridge(), snapshot()};
-}
+// Hands an operation to the bridge session; done runs on the GUI thread
+// with its result once it is over (while receiver lives), and the status
+// window is redrawn. Refused, with the reason shown in a message box, while
+// a flash step runs. The status window's own operations redraw it
+// themselves (redraw_status false).
+bool Submit_Operation(QObject* receiver, BridgeSession::Work work, BridgeSession::Done done = {},
+                      bool redraw_status = true);
+// A value the windows keep in the snapshot (a colour typed in), written to
+// their copy now and to the session's in its turn, without a transfer.
+void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change);
+// The same for a stream of moves: only the latest of key waiting goes out.
+bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
+                 BridgeSession::Done done = {});
 QString Model_Text();
+// Whether the last connect claimed the bridge, as the windows know it.
+bool Bridge_Connected();
 // The RAM View button enabled for a model that has the window, disabled for
 // one that has not, left as it is for an unknown model.
 void Enable_RAM_View_By_Model();

@@ -10,6 +10,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ui/context.h"
 #include "app/main_form.h"
 #include "ui/prompts.h"
@@ -137,14 +141,18 @@ private slots:
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
     }
 
-    // While a flash step holds the bridge the other windows' controls are
-    // closed and the RAM view's timer waits; the main tool bar still opens
-    // windows, and a device change waits for the step's end. Afterwards
-    // each control is as it was, disabled ones included.
-    void aHeldBridgeClosesTheOtherWindowsUntilItIsLetGo() {
+    // While a flash step runs on the bridge session the other windows'
+    // controls are closed and the RAM view's timer waits; the main tool bar
+    // still opens windows, and a device change waits behind the step.
+    // Afterwards each control is as it was, disabled ones included.
+    void aFlashStepClosesTheOtherWindowsUntilItEnds() {
         Icons(true);
+        BridgeSession session(*link_, context().snapshot);
+        context().session = &session;
         WindowSet set = Create_Windows({});
         set.main->show();
+        // The connect runs in two parts, each queued when the one before ends.
+        while (session.busy()) session.Wait_Idle();
         QWidget* draw = Find_Window(set, "TDrawForm1");
         QWidget* ram_view = Find_Window(set, "TRAMViewForm1");
         QWidget* flash = Find_Window(set, "TFlashForm1");
@@ -157,26 +165,40 @@ private slots:
         QVERIFY(!scroll_stop->isEnabled());
         timer->start(60000);
 
-        QVERIFY(link_->Take("Auto"));
+        std::atomic<bool> go_on{false};
+        // A failed check returns early: the step must still end.
+        const std::shared_ptr<void> ends(nullptr, [&go_on](void*) { go_on = true; });
+        session.Run_Step("Auto", nullptr,
+                         [&go_on](BridgeLink&) {
+                             while (!go_on)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         },
+                         {});
         QVERIFY(!refresh->isEnabled());
         QVERIFY(!draw_run->isEnabled());
         QVERIFY(!timer->isActive());
+        // Another window's operation is refused, naming the step.
+        QVERIFY(!Submit_Operation(nullptr, [](OperationBus) { return OperationResult{}; }));
+        QCOMPARE(prompts().last_text(), QString("The bridge is busy: the flash step Auto runs."));
         // The flash window keeps its own rules; the tool bar stays open.
-        QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled() &&
-                Button(set.main, "DrawButton1")->isEnabled());
+        QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled());
+        QVERIFY(Button(set.main, "DrawButton1")->isEnabled());
         QVERIFY(set.main->Open_Window("TDrawForm1"));
         usb_->unplug();
         set.main->Device_Change();
-        QCOMPARE(int(link_->bridge_connected), 1);  // waits for the step
+        QTest::qWait(20);
+        QVERIFY(Button(set.main, "DrawButton1")->isEnabled());  // waits for the step
 
-        link_->Release();
-        QVERIFY(refresh->isEnabled());
-        QVERIFY(draw_run->isEnabled());
+        go_on = true;
+        QTRY_VERIFY(refresh->isEnabled() || !Button(set.main, "DrawButton1")->isEnabled());
+        while (session.busy()) session.Wait_Idle();
         QVERIFY(!scroll_stop->isEnabled());
         QVERIFY(timer->isActive());
-        QTRY_COMPARE(int(link_->bridge_connected), 0);  // the device change ran after
+        QCOMPARE(int(link_->bridge_connected), 0);  // the device change ran after
+        QVERIFY(!Button(set.main, "DrawButton1")->isEnabled());
         timer->stop();
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it) delete *it;
+        context().session = nullptr;
     }
 
     // A flash step shows on the flash button with the flash window out of

@@ -457,15 +457,26 @@ private slots:
         QCOMPARE(form_->clicks, 0);
     }
 
-    // A click refused during a flash step says what runs.
+    // A click refused during a flash step says what runs. The script line
+    // runs as an armed line does: on the GUI thread while the step's thread
+    // waits between two transfers.
     void a_refused_click_names_the_running_step() {
         auto usb = zq::sim::SimulatedUsb::With_Board({});
         zq::BridgeLink link(*usb);
         zq::context().link = &link;
-        QVERIFY(link.Take("Auto"));
+        zq::BridgeSession session(link, zq::context().snapshot);
+        zq::context().session = &session;
         QString printed;
-        const int rc = Run("open TTestForm1\nclick TTestForm1.Button2\n", &printed);
-        link.Release();
+        int rc = 0;
+        session.Run_Step("Auto", nullptr,
+                         [&](zq::BridgeLink&) {
+                             session.Run_On_Gui([&] {
+                                 rc = Run("open TTestForm1\nclick TTestForm1.Button2\n", &printed);
+                             });
+                         },
+                         {});
+        session.Wait_Idle();
+        zq::context().session = nullptr;
         zq::context().link = nullptr;
         QCOMPARE(rc, 1);
         QVERIFY2(printed.contains("test.zqs:2: Button2 is disabled while the flash step Auto runs"),

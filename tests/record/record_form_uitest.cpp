@@ -82,7 +82,7 @@ private slots:
     // A file name with a line break would read back as two script lines, the
     // second one the name's own: the operation is listed but not replayed.
     void aReplayThatWouldSplitIsDropped() {
-        const OperationResult sent{{"W(*data);"}, true};
+        const OperationResult sent{{"W(*data);"}, true, {}};
         Record_Operation(draw_.get(), {"file /tmp/a\nsim unplug 1", "click TDrawForm1.Button2"},
                          sent);
         Record_Operation(draw_.get(), {"file /tmp/a.bmp\r"}, sent);
