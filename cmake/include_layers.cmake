@@ -118,10 +118,12 @@ endfunction()
 # libraries of LIBS it links directly, privately, publicly or for its users
 # only (a static library keeps a private link among its users' links as
 # $<LINK_ONLY:...>; a link made from another folder comes wrapped in ::@
-# markers, which name no library and drop out).
-macro(zq_read_links targets libs)
+# markers, which name no library and drop out). A library linked under an
+# alias counts as itself; one linked inside another generator expression is
+# not seen, so the project links its own libraries plainly.
+function(zq_read_links targets libs)
   foreach(target ${targets})
-    set(zq_links_${target})
+    set(links)
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(items ${target} ${property})
       foreach(item ${items})
@@ -132,13 +134,14 @@ macro(zq_read_links targets libs)
             set(item ${aliased})
           endif()
         endif()
-        if(item IN_LIST ${libs} AND NOT item IN_LIST zq_links_${target})
-          list(APPEND zq_links_${target} ${item})
+        if(item IN_LIST libs AND NOT item IN_LIST links)
+          list(APPEND links ${item})
         endif()
       endforeach()
     endforeach()
+    set(zq_links_${target} ${links} PARENT_SCOPE)
   endforeach()
-endmacro()
+endfunction()
 
 # Sets OUT to "FILE:LINE: #include "HEADER"", the line of FILE (relative to
 # ROOT) that includes HEADER first.
@@ -316,7 +319,7 @@ function(zq_check_include_layers)
   if(cycle)
     zq_report_include_cycle("${cycle}")
   endif()
-  zq_read_links("${targets}" libs)
+  zq_read_links("${targets}" "${libs}")
   zq_check_links_match_includes(${CMAKE_SOURCE_DIR} "${targets}")
   zq_write_library_graph("${targets}" ${CMAKE_BINARY_DIR}/library_graph.txt)
 endfunction()
