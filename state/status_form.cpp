@@ -170,7 +170,8 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
 void TStatusForm1::Refresh() {
     // A flash step holds the bridge: the snapshot kept as it is beats a
     // refusal in the middle of it.
-    if (BridgeSession* session = context().session; !session || !session->step().isEmpty()) return;
+    if (const BridgeSession* session = context().session; session && !session->step().isEmpty())
+        return;
     // Only the user's own Refresh is recorded: the re-reads other windows
     // ask for come again when their operations are replayed.
     std::vector<std::string> replay;

@@ -126,6 +126,8 @@ public:
     void set_clock(std::function<double()> seconds) { clock_ = std::move(seconds); }
 
     void set_callbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+    // How long each size's erase may stay busy (tests shorten it).
+    void set_erase_timeouts(const EraseTimeouts& timeouts) { erase_timeouts_ = timeouts; }
 
     // --- tool state ----------------------------------------------------------
     uint32_t rom_size = 0;    // 0 until a size is chosen

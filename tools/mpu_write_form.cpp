@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
@@ -104,6 +108,18 @@ TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     write->setObjectName("Button2");
     connect(write, &QPushButton::clicked, this, &TMPUWriteForm1::Button2Click);
     side->addWidget(write, 6, 0, 1, 2);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("WriteProgress");
+    progress_->setRange(0, 100);
+    progress_->setVisible(false);
+    side->addWidget(progress_, 7, 0, 1, 2);
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setObjectName("CancelButton");
+    cancel_->setVisible(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (stop_) stop_->store(true);
+    });
+    side->addWidget(cancel_, 8, 0, 1, 2);
     side->setRowStretch(5, 1);
     middle->addStretch();  // a wider window leaves the picture and its fields together
 
@@ -247,8 +263,20 @@ void TMPUWriteForm1::Button2Click() {
                                 "// a 1-bit picture, " + std::to_string(picture_.width) +
                                     " pixels wide, packed as the bridge writes it");
     }
-    const mpu::WriteInput target{*x, *y, depth_code, picture_.width, picture_.height};
-    Submit_Operation(
+    mpu::WriteInput target{*x, *y, depth_code, picture_.width, picture_.height, {}};
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    // Told on the bridge session's thread; shown on the GUI thread.
+    target.piece_sent = [form = QPointer<TMPUWriteForm1>(this), stop](uint64_t sent,
+                                                                      uint64_t total) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [form, sent, total] {
+                if (form) form->Show_Write_Progress(sent, total);
+            },
+            Qt::QueuedConnection);
+        return !stop->load();
+    };
+    const bool submitted = Submit_Operation(
         this,
         [plan = std::make_shared<mpu::WritePlan>(std::move(plan)), target](OperationBus bus) {
             return mpu::Write(bus, *plan, target);
@@ -259,7 +287,38 @@ void TMPUWriteForm1::Button2Click() {
             memo_->clear();
             for (const std::string& line : result.listing)
                 memo_->appendPlainText(QString::fromStdString(line));
+            Write_Ended();
         });
+    if (!submitted) return;
+    stop_ = stop;
+    progress_->setFormat("%p%");
+    progress_->setValue(0);
+    progress_->setVisible(true);
+    cancel_->setVisible(true);
+    cancel_->setEnabled(true);
+}
+
+void TMPUWriteForm1::Show_Write_Progress(uint64_t sent, uint64_t total) {
+    if (total > 0) progress_->setValue(int(sent * 100 / total));
+}
+
+void TMPUWriteForm1::Write_Ended() {
+    const bool stopped = stop_ && stop_->load();
+    stop_.reset();
+    cancel_->setVisible(false);
+    // A cancelled write says where it stopped until the next one.
+    if (stopped)
+        progress_->setFormat("Cancelled at %p%");
+    else
+        progress_->setVisible(false);
+}
+
+void TMPUWriteForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && stop_) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace zq

@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QToolButton;
 
 namespace zq {
@@ -41,7 +47,12 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void Show_Write_Progress(uint64_t sent, uint64_t total);
+    void Write_Ended();
     QToolButton* New_Speed_Button(int number, const QString& symbol, const QString& hint);
     void Transform(pixels::PixelBuffer (*turn)(const pixels::PixelBuffer&));
     void Show_Picture();
@@ -59,6 +70,11 @@ private:
     QLabel* height_ = nullptr;                     // Label4
     QLabel* image_ = nullptr;                      // Image1
     QPlainTextEdit* memo_ = nullptr;               // Memo1
+    // Shown while a write runs: how far it is, and Cancel (also Escape),
+    // which stops it between two pieces.
+    QProgressBar* progress_ = nullptr;  // WriteProgress
+    QPushButton* cancel_ = nullptr;     // CancelButton
+    std::shared_ptr<std::atomic<bool>> stop_;
 };
 
 }  // namespace zq

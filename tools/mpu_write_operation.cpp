@@ -1,5 +1,6 @@
 #include "tools/mpu_write_operation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "link/bridge_link.h"
@@ -18,7 +19,14 @@ OperationResult Write(OperationBus bus, WritePlan& plan, const WriteInput& in) {
     seq.Request(req::kMpuCursor, timeout::kDefault);
     seq.Request(req::kMpuStart, timeout::kDefault);
     seq.Request(req::kMpuWriteData, timeout::kDefault);
-    seq.Bulk(plan.data.data(), int(plan.data.size()), timeout::kLong);
+    const uint64_t total = plan.data.size();
+    for (uint64_t sent = 0; sent < total;) {
+        const int n = int(std::min<uint64_t>(kWritePiece, total - sent));
+        seq.Bulk(plan.data.data() + sent, n, timeout::kLong);
+        sent += uint64_t(n);
+        if (bus.link.last_send_result != n) break;  // the board took no more
+        if (in.piece_sent && !in.piece_sent(sent, total)) break;
+    }
     std::vector<uint8_t>().swap(plan.data);
     seq.Refresh();
     if (!plan.listing) return seq.Result();

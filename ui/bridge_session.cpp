@@ -58,6 +58,12 @@ void BridgeSession::Submit_After(QObject* receiver, Work work, Done done) {
     Queue({std::move(work), std::move(done), receiver, nullptr, receiver != nullptr});
 }
 
+void BridgeSession::Keep(std::function<void(ControllerSnapshot&)> change) {
+    change(shown_);
+    const std::lock_guard lock(mutex_);
+    changes_.push_back(std::move(change));
+}
+
 void BridgeSession::Run_Step(const QString& what, QObject* receiver,
                              std::function<void(BridgeLink&)> step, std::function<void()> done) {
     step_ = what;
@@ -95,6 +101,8 @@ void BridgeSession::Serve() {
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            for (const auto& change : changes_) change(snapshot_);
+            changes_.clear();
         }
         link_.Begin_Operation();
         OperationResult result = job.work(OperationBus{link_, snapshot_});
@@ -114,13 +122,18 @@ void BridgeSession::Finish(const Job& job, const OperationResult& result, const 
     --pending_;
     ++finished_;
     shown_ = after.shown;
+    {
+        // Kept since this work began: still owed to the session's snapshot,
+        // and shown meanwhile.
+        const std::lock_guard lock(mutex_);
+        for (const auto& change : changes_) change(shown_);
+    }
     connected_ = after.connected;
     const bool answering = after.answering;
     if (!result.unanswered.empty()) unanswered_ = QString::fromStdString(result.unanswered);
     // The receiver's done comes before the redraw: a window that shows the
     // result and the status window then agree.
-    if (job.done && (!job.bound || job.receiver))
-        job.done(result);
+    if (job.done && (!job.bound || job.receiver)) job.done(result);
     emit Snapshot_Changed();
     if (answering != answering_) {
         answering_ = answering;

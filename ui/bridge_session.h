@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/result.h"
 #include "state/operation.h"
@@ -56,6 +57,10 @@ public:
     // Queued whatever runs, never refused: a reconnect after the bus
     // changed, the close-down after a step.
     void Submit_After(QObject* receiver, Work work, Done done = {});
+    // A value the windows keep in the snapshot (a colour typed in): made in
+    // the windows' copy now and in the session's before its next work, with
+    // no work of its own.
+    void Keep(std::function<void(ControllerSnapshot&)> change);
     // A flash step (what: "Auto", "Erase", ...): step runs on the session's
     // thread; from now until done has run, Submit refuses naming it.
     void Run_Step(const QString& what, QObject* receiver, std::function<void(BridgeLink&)> step,
@@ -120,6 +125,8 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    // Kept values not yet made in the session's snapshot.
+    std::vector<std::function<void(ControllerSnapshot&)>> changes_;
 
     // GUI thread only.
     int pending_ = 0;

@@ -58,13 +58,10 @@ bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
 }
 
 void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {
-    change(context().snapshot);
-    if (BridgeSession* session = context().session) {
-        session->Submit_After(nullptr, [change](OperationBus bus) {
-            change(bus.snapshot);
-            return OperationResult{};
-        });
-    }
+    if (BridgeSession* session = context().session)
+        session->Keep(change);
+    else
+        change(context().snapshot);
 }
 
 bool Bridge_Connected() {

@@ -44,6 +44,7 @@ void Prompts::Message(const QString& caption, const QString& text) {
 Prompts::Answer Prompts::Ask(const QString& caption, const QString& text) {
     record(caption, text);
     if (scripted_) {
+        if (while_asked) while_asked();
         if (answers_.empty()) return Answer::Yes;
         const Answer a = answers_.front();
         answers_.pop_front();

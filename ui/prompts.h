@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 class QColorDialog;
@@ -55,6 +56,10 @@ public:
     void Queue_Answer(Answer a) { answers_.push_back(a); }
     void Queue_File(std::optional<FileChoice> f) { files_.push_back(std::move(f)); }
     void Queue_Colour(std::optional<QColor> c) { colours_.push_back(c); }
+    // Scripted, run when a question is asked, before its answer is taken: a
+    // test holds the question open there (running events, as a person
+    // reading the box would).
+    std::function<void()> while_asked;
 
     const QString& last_caption() const { return last_caption_; }
     const QString& last_text() const { return last_text_; }

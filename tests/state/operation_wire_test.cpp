@@ -293,7 +293,7 @@ const std::vector<OperationCase>& Cases() {
     {"MPU Write: window, cursor, start, write, pixels in bulk, re-read",
      [](Board& b) {
          mpu::WritePlan plan{kMpuPixels, 16, 2, true, ""};
-         const OperationResult r = mpu::Write(b.bus(), plan, {5, 7, 2, 16, 2});
+         const OperationResult r = mpu::Write(b.bus(), plan, {5, 7, 2, 16, 2, {}});
          EXPECT_TRUE(plan.data.empty());  // the pixels are let go once sent
          return r;
      },
@@ -304,10 +304,38 @@ const std::vector<OperationCase>& Cases() {
     {"MPU Write of a picture that lists nothing",
      [](Board& b) {
          mpu::WritePlan plan{kMpuPixels, 16, 2, false, ""};
-         return mpu::Write(b.bus(), plan, {0, 0, 1, 16, 2});
+         return mpu::Write(b.bus(), plan, {0, 0, 1, 16, 2, {}});
      },
      Then({Load("0000000000100002", 3000), Req(0x40, 3000), Load("00000000", 3000),
            Req(0x43, 3000), Req(0x41, 3000), Req(0x10, 3000), Bulk(kMpuPixels.size(), 10000)},
+          Refresh()),
+     0},
+    {"MPU Write of a large picture: 64 KiB pieces, the last one short",
+     [](Board& b) {
+         mpu::WritePlan plan{std::vector<uint8_t>(150000, 0x5a), 300, 250, false, ""};
+         std::vector<uint64_t> told;
+         const OperationResult r =
+             mpu::Write(b.bus(), plan, {0, 0, 1, 300, 250, [&told](uint64_t sent, uint64_t total) {
+                                            EXPECT_EQ(total, 150000u);
+                                            told.push_back(sent);
+                                            return true;
+                                        }});
+         EXPECT_EQ(told, (std::vector<uint64_t>{65536, 131072, 150000}));
+         return r;
+     },
+     Then({Load("00000000012c00fa", 3000), Req(0x40, 3000), Load("00000000", 3000),
+           Req(0x43, 3000), Req(0x41, 3000), Req(0x10, 3000), Bulk(65536, 10000),
+           Bulk(65536, 10000), Bulk(18928, 10000)},
+          Refresh()),
+     0},
+    {"MPU Write stopped after its first piece: the rest is not sent",
+     [](Board& b) {
+         mpu::WritePlan plan{std::vector<uint8_t>(150000, 0x5a), 300, 250, false, ""};
+         return mpu::Write(b.bus(), plan,
+                           {0, 0, 1, 300, 250, [](uint64_t, uint64_t) { return false; }});
+     },
+     Then({Load("00000000012c00fa", 3000), Req(0x40, 3000), Load("00000000", 3000),
+           Req(0x43, 3000), Req(0x41, 3000), Req(0x10, 3000), Bulk(65536, 10000)},
           Refresh()),
      0},
     {"RAM view move: X rounded down to a multiple of 4",
