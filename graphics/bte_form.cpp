@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/code_listing.h"
 #include "fields/palette_button.h"
@@ -144,6 +145,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     run_row->addStretch();
     run_ = new QToolButton(this);
     run_->setObjectName("SpeedButton16");
+    Mark_Sending(run_);
     run_->setText("Run");
     run_->setFixedSize(90, 32);
     connect(run_, &QToolButton::clicked, this, &TBTEForm2::SpeedButton16Click);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/code_listing.h"
 #include "ui/prompts.h"
@@ -187,6 +188,7 @@ QWidget* TDrawForm1::Build_Page(const draw::FigureInfo& info) {
 
     auto* run = new QPushButton("Run", page);
     run->setObjectName(QString("Button%1").arg(info.run_button));
+    Mark_Sending(run);
     const Figure figure = info.figure;
     connect(run, &QPushButton::clicked, this, [this, figure] {
         switch (figure) {

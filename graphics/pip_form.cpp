@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "base/number_text.h"
 #include "fields/code_listing.h"
@@ -120,6 +121,7 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     left->addStretch();
 
     panel_ = new PipPanel(this);
+    Mark_Sending(panel_);  // a drag moves the window on the board
     connect(panel_, &PipPanel::Moved, this, &TPIPForm1::Panel1MouseMove);
     connect(panel_, &PipPanel::Clicked, this, &TPIPForm1::Panel1Click);
     panel_->Set_Outlines([this] { return Outlines(); });
@@ -221,6 +223,7 @@ QLineEdit* TPIPForm1::New_Value_Field(int number) {
 QPushButton* TPIPForm1::New_Button(int number, const QString& caption, void (TPIPForm1::*slot)()) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString("SpeedButton%1").arg(number));
+    Mark_Sending(button);  // each selects, switches or sets a window
     connect(button, &QPushButton::clicked, this, slot);
     // ON, OFF and Set change what is outlined: repainted once they are done.
     connect(button, &QPushButton::clicked, this, [this] { panel_->update(); });

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/text_colour.h"
 #include "state/model_traits.h"
@@ -156,6 +157,9 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
     auto* clear = new QPushButton("Clear Display Window", this);
     clear->setObjectName("Button2");
     connect(refresh, &QPushButton::clicked, this, &TStatusForm1::Refresh);
+    for (QWidget* sends :
+         std::initializer_list<QWidget*>{refresh, clear, RadioButton1, RadioButton2, RadioButton3})
+        Mark_Sending(sends);
     connect(clear, &QPushButton::clicked, this, &TStatusForm1::Button2Click);
     buttons->addWidget(refresh);
     buttons->addWidget(clear);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/code_listing.h"
 #include "ui/prompts.h"
@@ -230,6 +231,7 @@ QWidget* TTextForm1::Build_Page(Source source) {
     text_row->addWidget(p.text, 1);
     auto* send = new QPushButton("Send", w);
     send->setObjectName(internal ? "Button1" : "Button3");
+    Mark_Sending(send);
     connect(send, &QPushButton::clicked, this,
             internal ? &TTextForm1::Button1Click : &TTextForm1::Button3Click);
     text_row->addWidget(send, 0, Qt::AlignBottom);

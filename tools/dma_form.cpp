@@ -19,6 +19,7 @@
 
 #include <utility>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "link/bridge_link.h"
 #include "fields/code_listing.h"
@@ -115,6 +116,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* run = new QPushButton("Run", page);
     run->setObjectName("Button3");
+    Mark_Sending(run);
     connect(run, &QPushButton::clicked, this, &TDMAForm1::Button3Click);
     page_layout->addWidget(run, 0, Qt::AlignBottom);
     page_layout->addStretch();  // a wider window leaves the groups and Run together

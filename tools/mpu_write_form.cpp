@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/code_listing.h"
 #include "ui/prompts.h"
@@ -106,6 +107,7 @@ TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     side->addWidget(height_, 4, 1);
     auto* write = new QPushButton("Write Picture To LCD", this);
     write->setObjectName("Button2");
+    Mark_Sending(write);
     connect(write, &QPushButton::clicked, this, &TMPUWriteForm1::Button2Click);
     side->addWidget(write, 6, 0, 1, 2);
     progress_ = new QProgressBar(this);

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/bridge_busy.h"
 #include "ui/context.h"
 #include "fields/text_colour.h"
 #include "fields/value_field.h"
@@ -170,6 +171,9 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(y_position_, &QLineEdit::textChanged, this, &TRAMViewForm1::Edit4Change);
     connect(scroll_function_, &QCheckBox::toggled, this, &TRAMViewForm1::CheckBox1Click);
     connect(start_scroll_, &QPushButton::clicked, this, &TRAMViewForm1::Button1Click);
+    for (QWidget* sends : std::initializer_list<QWidget*>{x_slider_, y_slider_, x_position_,
+                                                          y_position_, start_scroll_})
+        Mark_Sending(sends);
     connect(stop_scroll_, &QPushButton::clicked, this, &TRAMViewForm1::Button2Click);
     connect(scroll_timer_, &QTimer::timeout, this, &TRAMViewForm1::Timer1Timer);
 

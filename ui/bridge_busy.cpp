@@ -19,14 +19,15 @@ struct Closed {
     std::vector<QPointer<QTimer>> timers;                   // paused while they ran
 };
 
+constexpr const char* kSends = "zq_sends";
+
 void Close(const std::vector<QPointer<QWidget>>& windows, Closed& closed) {
     for (const QPointer<QWidget>& window : windows) {
         if (!window) continue;
-        // Disabling a window's direct parts leaves every control inside with
-        // its own enabled state, which the parts' re-enabling brings back.
-        for (QWidget* part : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (part->isWindow()) continue;
-            closed.parts.emplace_back(part, part->isEnabledTo(window));
+        for (QWidget* part : window->findChildren<QWidget*>()) {
+            if (!part->property(kSends).toBool()) continue;
+            // Its own state: one inside a disabled group follows the group.
+            closed.parts.emplace_back(part, !part->testAttribute(Qt::WA_ForceDisabled));
             part->setEnabled(false);
         }
         for (QTimer* timer : window->findChildren<QTimer*>()) {
@@ -38,14 +39,19 @@ void Close(const std::vector<QPointer<QWidget>>& windows, Closed& closed) {
 }
 
 void Reopen(Closed& closed) {
-    for (auto& [part, enabled] : closed.parts)
-        if (part) part->setEnabled(enabled);
+    // In the reverse order: a control met twice keeps its first state.
+    for (auto it = closed.parts.rbegin(); it != closed.parts.rend(); ++it)
+        if (it->first) it->first->setEnabled(it->second);
     for (const QPointer<QTimer>& timer : closed.timers)
         if (timer) timer->start();
     closed = {};
 }
 
 }  // namespace
+
+void Mark_Sending(QWidget* control) {
+    control->setProperty(kSends, true);
+}
 
 void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows) {
     auto guarded = std::make_shared<std::vector<QPointer<QWidget>>>(windows.begin(), windows.end());

@@ -1,8 +1,9 @@
 // While a flash step holds the bridge, nothing the user can reach may send:
-// every window but the main window and the flash window has its contents
-// disabled (it can still be moved, shown and closed), and a window's own
-// timer (the RAM view's scroll) pauses. When the step ends everything is put
-// back as it was and the timers run on.
+// in every window but the main window and the flash window each control
+// whose click or change sends is disabled, and a window's own timer (the RAM
+// view's scroll) pauses; tabs, other fields, loading files and reading
+// values stay usable. When the step ends everything is put back as it was
+// and the timers run on.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,10 @@ namespace zq {
 
 class BridgeSession;
 
-// windows: those whose contents are closed while the bridge is held.
+// Marks a control whose click or change sends to the board.
+void Mark_Sending(QWidget* control);
+
+// windows: those whose sending controls are closed while a step runs.
 void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows);
 
 // " while the flash step Auto runs" when the bridge is held, else empty: the

@@ -54,7 +54,9 @@ bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
                  BridgeSession::Done done) {
     BridgeSession* session = context().session;
     if (!session) return Run_Here(work, done, true);
-    return Accepted(session->Submit_Latest(key, receiver, std::move(work), std::move(done)));
+    // A move refused during a flash step is dropped without a word: it came
+    // from a drag or a timer, not from a click that waits for an answer.
+    return bool(session->Submit_Latest(key, receiver, std::move(work), std::move(done)));
 }
 
 void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -177,6 +178,14 @@ private slots:
         QVERIFY(!refresh->isEnabled());
         QVERIFY(!draw_run->isEnabled());
         QVERIFY(!timer->isActive());
+        // Only what sends is closed: tabs, fields and loading a file stay.
+        QWidget* mpu = Find_Window(set, "TMPUWriteForm1");
+        QVERIFY(!mpu->findChild<QWidget*>("Button2")->isEnabled());
+        QVERIFY(mpu->findChild<QWidget*>("Button1")->isEnabled());
+        QVERIFY(!set.status->findChild<QWidget*>("Button2")->isEnabled());
+        QVERIFY(set.status->findChild<QTabWidget*>()->isEnabled());
+        QVERIFY(draw->findChild<QWidget*>("Edit1")->isEnabled());
+        QVERIFY(!ram_view->findChild<QWidget*>("TrackBar1")->isEnabled());
         // Another window's operation is refused, naming the step.
         QVERIFY(!Submit_Operation(nullptr, [](OperationBus) { return OperationResult{}; }));
         QCOMPARE(prompts().last_text(), QString("The bridge is busy: the flash step Auto runs."));
