@@ -255,9 +255,10 @@ void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::Pan
         // thread waits between the same two transfers.
         hooks.after_transfers = [simulated](int transfers, std::function<void()> act) {
             simulated->act_after = act ? transfers : -1;
-            simulated->on_transfers_passed =
-                act ? std::function<void()>([act] { zq::context().session->Run_On_Gui(act); })
-                    : std::function<void()>();
+            simulated->on_transfers_passed = act ? std::function<void()>([act = std::move(act)] {
+                zq::context().session->Run_On_Gui(act);
+            })
+                                                 : std::function<void()>();
         };
     }
     auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(path), hooks);
@@ -353,6 +354,11 @@ int main(int argc, char** argv) {
     if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
     const zq::StopSignalWatch stop_watch(windows);
     int status = app.exec();
+    // A step a stop signal cancelled ends within a piece or poll on the
+    // session's thread; the windows it reports to must outlive it. What a
+    // timer submits meanwhile is not waited for (the RAM view's scroll
+    // would never let it end).
+    session.Wait_Idle();
     const int stop = zq::Stop_Signal();
     if (stop != 0) status = zq::Stop_Exit_Status(stop);
     // The recording is written after a stop signal too, without being
