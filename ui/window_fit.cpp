@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -150,7 +151,13 @@ private:
 }  // namespace
 
 void Keep_Inside_Area(QWidget* window) {
-    const QRect area = Available_Area(window);
+    QRect area = Available_Area(window);
+    // At a fractional scale (QT_FONT_DPI=144: 1.5) the window system rounds
+    // a window's place and its size to device pixels each on its own, and
+    // their sum can end one pixel past the screen: the far edges keep one
+    // logical pixel free.
+    const qreal scale = window->devicePixelRatioF();
+    if (scale != std::floor(scale)) area.adjust(0, 0, -1, -1);
     QRect frame = Outer_Geometry(window);
     const QSize margins = frame.size() - window->geometry().size();
     const QSize room = area.size() - margins;

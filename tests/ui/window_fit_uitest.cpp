@@ -77,6 +77,24 @@ class EveryWindowOnScreen : public QObject {
         QVERIFY2(area.contains(w->frameGeometry()),
                  qPrintable(Describe(w) + " outside " +
                             QString("%1x%2").arg(area.width()).arg(area.height())));
+        // On the screen's own pixels too: at a fractional scale the place
+        // and the size are rounded each on its own.
+        const qreal scale = w->devicePixelRatioF();
+        const auto device = [scale](int v) { return qRound(v * scale); };
+        const QRect f = w->frameGeometry();
+        const QRect pixels(device(f.x()), device(f.y()), device(f.width()), device(f.height()));
+        const QRect screen(device(area.x()), device(area.y()), device(area.width()),
+                           device(area.height()));
+        QVERIFY2(screen.contains(pixels),
+                 qPrintable(QString("%1: pixels %2,%3 %4x%5 outside %6x%7 at scale %8")
+                                .arg(Describe(w))
+                                .arg(pixels.x())
+                                .arg(pixels.y())
+                                .arg(pixels.width())
+                                .arg(pixels.height())
+                                .arg(screen.width())
+                                .arg(screen.height())
+                                .arg(scale)));
     }
 
     // A window with room below the main window opens there, not higher up;
