@@ -24,7 +24,9 @@ using namespace zq;
 
 namespace {
 
-constexpr int kFrameWaitMs = 10000;  // a frame comes in a few ms; this allows a busy machine
+// A frame comes in a few ms; this allows a busy machine (CI runs two test
+// programs at once beside the window manager; a script run has waited 13 s).
+constexpr int kFrameWaitMs = 20000;
 constexpr int kScreenWidth = 2560, kScreenHeight = 1600;
 constexpr const char* kMainCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
 
