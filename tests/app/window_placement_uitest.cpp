@@ -230,7 +230,9 @@ private slots:
         QTemporaryDir dir;
         QFile script(dir.filePath("open.zqs"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QString("open %1\nwait 30000\n").arg(window).toUtf8());
+        // Longer than the test waits (a failing wait runs on to say how long it
+        // would have needed): the tool must still run when it is looked at.
+        script.write(QString("open %1\nwait 90000\n").arg(window).toUtf8());
         script.close();
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
