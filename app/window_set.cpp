@@ -1,5 +1,6 @@
 #include "app/window_set.h"
 
+#include <QEvent>
 #include <QPointer>
 
 #include <memory>
@@ -24,6 +25,29 @@
 #include "text/text_form.h"
 
 namespace zq {
+
+namespace {
+
+// A function window opens just below the main window's frame; one taller
+// than the room there is made shorter when it is shown, before the screen
+// keeper would move it up over the tool bar. A window the user has moved
+// elsewhere is left as it is.
+class ShortenBelowMain : public QObject {
+public:
+    explicit ShortenBelowMain(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show && Is_Below_Main(window_))
+            Fit_From(window_, Outer_Device_Geometry(window_).topLeft());
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
 
 WindowSet Create_Windows(const QString& main_status_line) {
     WindowSet set;
@@ -50,7 +74,6 @@ WindowSet Create_Windows(const QString& main_status_line) {
     // others stay above it and follow it when it is minimised.
     for (QWidget* window : set.all) {
         if (window != set.main) Own_By_Main(window, set.main);
-        Keep_Window_On_Screen(window);
         Name_Controls(window);
         Let_Enter_Press_Buttons(window);
     }
@@ -78,29 +101,36 @@ WindowSet Create_Windows(const QString& main_status_line) {
     // main window's frame meanwhile; where a window manager puts a window
     // asked for before its frame exists varies (a window owned by another
     // may go by its client area or be placed by the manager's own rule).
+    // Placed, a window is not also brought inside the screen in the same
+    // turn: its geometry follows the move only later, and the check would
+    // move it by the old one.
     QWidget* main_window = set.main;
     TStatusForm1* status_window = w.status;
     auto placed = std::make_shared<std::set<QWidget*>>();
     auto place_by_frames = [main_window, status_window, placed](QWidget* window) {
-        if (placed->count(window) || !Frame_Known(main_window)) return;
+        if (placed->count(window) || !Frame_Known(main_window)) return false;
         const bool framed = Frame_Known(window);
-        if (window->isVisible() && !framed) return;
+        if (window->isVisible() && !framed) return false;
         if (window == main_window)
-            Move_Frame_To(window, QPoint(0, 0));
+            Place_At_Top_Left(window);
         else if (window == status_window)
             Place_Beside_Main(window);
         else
             Place_Below_Main(window);
-        if (window->isVisible()) Keep_Inside_Area(window);
         if (framed) placed->insert(window);
+        return window->isVisible();
     };
     for (QWidget* window : set.all) {
-        Watch_Frame(window, [window, main_window, all = set.all, place_by_frames] {
-            place_by_frames(window);
+        Keep_Window_On_Screen(window, [window, main_window, all = set.all, place_by_frames] {
+            if (!place_by_frames(window)) Keep_Inside_Area(window);
             if (window != main_window) return;
             for (QWidget* other : all)
-                if (other != main_window) place_by_frames(other);
+                if (other != main_window && !place_by_frames(other) && other->isVisible())
+                    Keep_Inside_Area(other);
         });
+        // Installed after the screen keeper, so it is asked first.
+        if (window != set.main && window != set.status)
+            window->installEventFilter(new ShortenBelowMain(window));
     }
 
     TStatusForm1* status = w.status;

@@ -27,6 +27,8 @@
 
 #include "automation/script_result.h"
 #include "ui/bridge_busy.h"
+#include "ui/bridge_session.h"
+#include "ui/context.h"
 #include "fields/value_rules.h"
 
 namespace zq::script {
@@ -263,6 +265,10 @@ Result<> Type_Text(QWidget* control, const QString& text) {
         if (n > 1) stroke.text = text.mid(at, n);
         Send_Key(target, stroke);
         QCoreApplication::processEvents();  // as between a person's key strokes
+        // What a stroke sent goes out before the next one: the bridge would
+        // otherwise send only the latest of the moves that waited, and a
+        // script's trace would depend on the machine's speed.
+        if (BridgeSession* session = context().session) session->Wait_Idle();
         at += n;
     }
     return {};

@@ -30,16 +30,18 @@ QString BridgeSession::While_Step_Text() const {
     return QString(" while the flash step %1 runs").arg(step_);
 }
 
+Failure BridgeSession::Refusal() const {
+    return Failure{"The bridge is busy: the flash step " + step_.toStdString() + " runs."};
+}
+
 Result<> BridgeSession::Submit(QObject* receiver, Work work, Done done) {
-    if (!step_.isEmpty())
-        return Failure{"The bridge is busy: the flash step " + step_.toStdString() + " runs."};
+    if (!step_.isEmpty()) return Refusal();
     Queue({std::move(work), std::move(done), receiver, nullptr, receiver != nullptr});
     return {};
 }
 
 Result<> BridgeSession::Submit_Latest(const void* key, QObject* receiver, Work work, Done done) {
-    if (!step_.isEmpty())
-        return Failure{"The bridge is busy: the flash step " + step_.toStdString() + " runs."};
+    if (!step_.isEmpty()) return Refusal();
     {
         std::lock_guard lock(mutex_);
         for (Job& waiting : queue_) {

@@ -109,6 +109,8 @@ private:
     };
     void Queue(Job job);
     void Serve();
+    // What a submission during a flash step gets.
+    Failure Refusal() const;
     // The state the worker leaves after a piece of work, for the GUI thread.
     struct After {
         ControllerSnapshot shown;

@@ -86,14 +86,41 @@ QString Class_Name(const QObject* object) {
     return name.mid(name.lastIndexOf(':') + 1);
 }
 
+namespace {
+
+// Moves the window's frame to device pixel at and, once both it and the
+// window it is placed by are shown, makes it smaller where it would reach
+// past the screen from there. Before that neither size is final.
+void Place_At(QWidget* window, const QPointF& at, const QWidget* placed_by) {
+    const QPointF frame_at = Move_Frame_To_Device(window, at);
+    if (window->isVisible() && (!placed_by || placed_by->isVisible())) Fit_From(window, frame_at);
+}
+
+}  // namespace
+
 void Place_Below_Main(QWidget* window) {
+    // Below the tool bar, whatever the screen: a window taller than the room
+    // there gets shorter rather than covering the tool bar.
     const QWidget* main = context().main_window;
-    Move_Frame_To(window, QPoint(0, main ? Outer_Geometry(main).height() : 0));
+    Place_At(window, QPointF(0, main ? Outer_Device_Geometry(main).height() : 0), main);
+}
+
+bool Is_Below_Main(const QWidget* window) {
+    const QWidget* main = context().main_window;
+    if (!main || !main->isVisible()) return false;
+    const QRectF frame = Outer_Device_Geometry(window);
+    const qreal gap = frame.top() - Outer_Device_Geometry(main).height();
+    const qreal scale = window->devicePixelRatioF();
+    return gap >= 0 && gap < scale && frame.left() < scale;
 }
 
 void Place_Beside_Main(QWidget* window) {
     const QWidget* main = context().main_window;
-    Move_Frame_To(window, QPoint(main ? Outer_Geometry(main).width() : 0, 0));
+    Place_At(window, QPointF(main ? Outer_Device_Geometry(main).width() : 0, 0), main);
+}
+
+void Place_At_Top_Left(QWidget* window) {
+    Place_At(window, QPointF(0, 0), nullptr);
 }
 
 }  // namespace zq

@@ -89,7 +89,12 @@ QString Class_Name(const QObject* object);
 
 // Switched windows open at the left edge just below the main window.
 void Place_Below_Main(QWidget* window);
+// Whether the window's frame starts just below the shown main window's,
+// where Place_Below_Main puts it (not moved since).
+bool Is_Below_Main(const QWidget* window);
 // The status window opens at the top, right of the main window.
 void Place_Beside_Main(QWidget* window);
+// The main window's frame goes to the screen's top left corner.
+void Place_At_Top_Left(QWidget* window);
 
 }  // namespace zq

@@ -1,5 +1,7 @@
 #include "ui/window_fit.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 #include <xcb/xcb.h>
 
@@ -71,7 +74,57 @@ void Scroll_Content(QWidget* window) {
     outer->addWidget(scroll);
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Made while the window shows (in its show handler, say): a new child of
+    // a shown window stays hidden until told.
+    if (window->isVisible()) scroll->show();
 }
+
+xcb_atom_t Frame_Extents_Atom(xcb_connection_t* connection) {
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        if (!reply) return XCB_ATOM_NONE;
+        atom = reply->atom;
+        std::free(reply);
+    }
+    return atom;
+}
+
+xcb_connection_t* X11_Connection() {
+    // The offscreen platform answers as X11 too, with no connection.
+    if (QGuiApplication::platformName() != "xcb") return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+class FrameWatcher;
+
+// A window manager sets _NET_FRAME_EXTENTS when it frames a window, however
+// long that takes on a loaded machine: the watchers hear of it from the X
+// server rather than only by looking for a while after each show.
+class FrameExtentsFilter : public QAbstractNativeEventFilter {
+public:
+    static void Add(FrameWatcher* w) {
+        if (!Instance().installed_ && X11_Connection()) {
+            Instance().installed_ = true;
+            QCoreApplication::instance()->installNativeEventFilter(&Instance());
+        }
+        Instance().watchers_.insert(w);
+    }
+    static void Remove(FrameWatcher* w) { Instance().watchers_.erase(w); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+private:
+    static FrameExtentsFilter& Instance() {
+        static FrameExtentsFilter filter;
+        return filter;
+    }
+    bool installed_ = false;
+    std::set<FrameWatcher*> watchers_;
+};
 
 class FrameWatcher : public QObject {
 public:
@@ -82,6 +135,15 @@ public:
             Look();
             if (++polls_ >= kPolls || Frame_Known(window_)) poll_.stop();
         });
+        FrameExtentsFilter::Add(this);
+    }
+    ~FrameWatcher() override { FrameExtentsFilter::Remove(this); }
+
+    // The X server said the window's frame extents changed: looked at once
+    // the event has been handled, never inside Qt's own event dispatch.
+    void Extents_Changed(uint32_t x_window) {
+        if (window_->internalWinId() != WId(x_window)) return;
+        QTimer::singleShot(0, this, [this] { Look(); });
     }
 
 protected:
@@ -98,9 +160,10 @@ protected:
 
 private:
     // Qt tells no one when it learns a window's frame: a move comes with it
-    // only when the manager moves the client area into its frame. So after
-    // each show the margins are looked at until they are known, for two
-    // seconds at most (a manager that draws no frames never gives any).
+    // only when the manager moves the client area into its frame. Under X
+    // the frame extents' property says it; elsewhere, after each show the
+    // margins are looked at until they are known, for two seconds at most
+    // (a manager that draws no frames never gives any).
     static constexpr int kPollMs = 20, kPolls = 100;
 
     void Look() {
@@ -117,6 +180,19 @@ private:
     int polls_ = 0;
     QMargins margins_;
 };
+
+bool FrameExtentsFilter::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    xcb_connection_t* connection = X11_Connection();
+    if (!connection || notify->atom != Frame_Extents_Atom(connection)) return false;
+    // A copy: a watcher's window may go while the set is walked.
+    const std::set<FrameWatcher*> watchers = watchers_;
+    for (FrameWatcher* w : watchers) w->Extents_Changed(notify->window);
+    return false;
+}
 
 class ScreenKeeper : public QObject {
 public:
@@ -181,21 +257,11 @@ namespace {
 // The window manager's _NET_FRAME_EXTENTS of the window in device pixels;
 // none off X11, before the window exists there, or while it has none.
 std::optional<QMargins> X11_Frame_Extents(const QWidget* window) {
-    // The offscreen platform answers as X11 too, with no connection.
-    if (QGuiApplication::platformName() != "xcb") return std::nullopt;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = X11_Connection();
     const WId id = window->internalWinId();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || !id) return std::nullopt;
-    static xcb_atom_t extents_atom = XCB_ATOM_NONE;
-    if (extents_atom == XCB_ATOM_NONE) {
-        static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-        if (!atom) return std::nullopt;
-        extents_atom = atom->atom;
-        std::free(atom);
-    }
+    const xcb_atom_t extents_atom = Frame_Extents_Atom(connection);
+    if (extents_atom == XCB_ATOM_NONE) return std::nullopt;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, xcb_window_t(id), extents_atom, XCB_ATOM_CARDINAL, 0, 4),
@@ -214,41 +280,95 @@ std::optional<QMargins> X11_Frame_Extents(const QWidget* window) {
 
 }  // namespace
 
-QMargins Frame_Margins(const QWidget* window) {
-    if (const std::optional<QMargins> device = X11_Frame_Extents(window)) {
-        const qreal scale = window->devicePixelRatioF();
-        const auto logical = [scale](int v) { return qRound(v / scale); };
-        return QMargins(logical(device->left()), logical(device->top()), logical(device->right()),
-                        logical(device->bottom()));
-    }
+namespace {
+
+// The frame's margins in device pixels: at a scale a window manager's
+// border of one pixel is half a logical pixel, which logical margins cannot
+// say.
+QMarginsF Device_Margins(const QWidget* window) {
+    if (const std::optional<QMargins> device = X11_Frame_Extents(window)) return QMarginsF(*device);
     const QRect frame = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const qreal scale = window->devicePixelRatioF();
+    return QMarginsF(inner.left() - frame.left(), inner.top() - frame.top(),
+                     frame.right() - inner.right(), frame.bottom() - inner.bottom()) *
+           scale;
+}
+
+// The logical coordinate whose device pixel is the first at or after
+// device: a frame placed after or below another never covers its last row.
+int Logical_At_Or_After(qreal device, qreal scale) {
+    return int(std::ceil(device / scale - 1e-6));
+}
+
+}  // namespace
+
+QMargins Frame_Margins(const QWidget* window) {
+    const QMarginsF device = Device_Margins(window);
+    const qreal scale = window->devicePixelRatioF();
+    const auto logical = [scale](qreal v) { return qRound(v / scale); };
+    return QMargins(logical(device.left()), logical(device.top()), logical(device.right()),
+                    logical(device.bottom()));
 }
 
 QRect Outer_Geometry(const QWidget* window) {
     return window->geometry().marginsAdded(Frame_Margins(window));
 }
 
-void Move_Frame_To(QWidget* window, const QPoint& at) {
-    const QMargins margins = Frame_Margins(window);
+QRectF Outer_Device_Geometry(const QWidget* window) {
+    const qreal scale = window->devicePixelRatioF();
+    const QRect inner = window->geometry();
+    return QRectF(QPointF(inner.topLeft()) * scale, QSizeF(inner.size()) * scale)
+        .marginsAdded(Device_Margins(window));
+}
+
+QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
+    const QMarginsF margins = Device_Margins(window);
+    const qreal scale = window->devicePixelRatioF();
     // Placed by its client area: Qt's own idea of the frame may be stale.
+    const QPoint client(Logical_At_Or_After(at.x() + margins.left(), scale),
+                        Logical_At_Or_After(at.y() + margins.top(), scale));
     if (!margins.isNull())
-        window->setGeometry(QRect(at + QPoint(margins.left(), margins.top()), window->size()));
+        window->setGeometry(QRect(client, window->size()));
     else
-        window->move(at);
+        window->move(client);
+    return QPointF(client) * scale - QPointF(margins.left(), margins.top());
+}
+
+void Move_Frame_To(QWidget* window, const QPoint& at) {
+    Move_Frame_To_Device(window, QPointF(at) * window->devicePixelRatioF());
+}
+
+void Fit_From(QWidget* window, const QPointF& at) {
+    const qreal scale = window->devicePixelRatioF();
+    const QRect area = Available_Area(window);
+    const QMarginsF margins = Device_Margins(window);
+    const auto room = [scale](qreal device) {
+        int logical = int(std::floor(device / scale + 1e-6));
+        // As Keep_Inside_Area: one logical pixel free at a fractional scale.
+        if (scale != std::floor(scale)) --logical;
+        return logical;
+    };
+    const QSize fits(room((area.right() + 1) * scale - at.x() - margins.left() - margins.right()),
+                     room((area.bottom() + 1) * scale - at.y() - margins.top() - margins.bottom()));
+    if (fits.width() <= 0 || fits.height() <= 0) return;
+    const QSize size = window->size();
+    if (size.width() <= fits.width() && size.height() <= fits.height()) return;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > fits.width() || least.height() > fits.height()) Scroll_Content(window);
+    window->resize(size.boundedTo(fits));
 }
 
 void Watch_Frame(QWidget* window, std::function<void()> changed) {
     window->installEventFilter(new FrameWatcher(window, std::move(changed)));
 }
 
-void Keep_Window_On_Screen(QWidget* window) {
+void Keep_Window_On_Screen(QWidget* window, std::function<void()> when_framed) {
     auto* keeper = new ScreenKeeper(window);
     window->installEventFilter(keeper);
     // Framed later, and then perhaps sticking out: brought in once more,
     // never against a move the user makes.
-    Watch_Frame(window, [window] { Keep_Inside_Area(window); });
+    if (!when_framed) when_framed = [window] { Keep_Inside_Area(window); };
+    Watch_Frame(window, std::move(when_framed));
     // A window already showing is brought in now.
     if (window->isVisible()) Keep_Inside_Area(window);
 }

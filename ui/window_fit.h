@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 
 #include <functional>
 
@@ -28,8 +29,10 @@ QRect Available_Area(const QWidget* window);
 void Keep_Inside_Area(QWidget* window);
 
 // Keeps the window inside the area each time it is shown (once its frame is
-// known) and when it moves to another screen.
-void Keep_Window_On_Screen(QWidget* window);
+// known) and when it moves to another screen. Given when_framed, that runs
+// in place of the check when the frame becomes known (a window the caller
+// places by its frame then).
+void Keep_Window_On_Screen(QWidget* window, std::function<void()> when_framed = {});
 
 // Calls changed whenever the margins of the frame around window become
 // known or change. A window manager frames a window some time after it is
@@ -54,5 +57,21 @@ QRect Outer_Geometry(const QWidget* window);
 // Moves the window so its frame's top left corner is at, by the frame as
 // it is now (the client area there while it has none).
 void Move_Frame_To(QWidget* window, const QPoint& at);
+
+// The same two in the screen's device pixels. At a scale a frame's border
+// can be half a logical pixel: placed by device pixels, a window goes at
+// the first pixel at or after the point (at scale 2 a frame of odd border
+// asked at x 0 goes at x 1, never at -1 off the screen).
+QRectF Outer_Device_Geometry(const QWidget* window);
+// Returns where the frame goes.
+QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at);
+
+// Makes the window smaller where its frame, put with its top left corner
+// at device pixel at, would reach past the area's right or bottom edge, so
+// it ends there; its content scrolls when it cannot be made that small. A
+// window placed below another keeps its top this way rather than being
+// moved up over it. The place is given: a shown window's geometry follows
+// a move only once the window system has made it.
+void Fit_From(QWidget* window, const QPointF& at);
 
 }  // namespace zq

@@ -7,7 +7,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "app/main_form.h"
 #include "app/window_set.h"
@@ -28,6 +33,20 @@ namespace {
 void Settle(BridgeSession& session) {
     while (session.busy()) session.Wait_Idle();
 }
+
+// Work that holds the session's thread until released, so what is
+// submitted meanwhile waits in the queue.
+struct Gate {
+    std::atomic<bool> started{false}, open{false};
+    BridgeSession::Work Work(std::function<void(OperationBus&)> then = {}) {
+        return [this, then = std::move(then)](OperationBus bus) {
+            started = true;
+            while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (then) then(bus);
+            return OperationResult{};
+        };
+    }
+};
 }  // namespace
 
 class BridgeSessionTest : public QObject {
@@ -59,6 +78,73 @@ private slots:
         session_.reset();
         link_.reset();
         usb_.reset();
+    }
+
+    // Moves that wait behind other work go out as the latest of each stream
+    // only, at the place of the first that waited; a replaced move's done
+    // never runs, and it is not counted as more work.
+    void movesWaitingBehindWorkGoOutAsTheLatestOnly() {
+        Start("5198");
+        Gate gate;
+        std::mutex ran_mutex;
+        std::vector<int> ran, done;
+        const auto move = [&](int position) {
+            return [&, position](OperationBus) {
+                const std::lock_guard lock(ran_mutex);
+                ran.push_back(position);
+                return OperationResult{};
+            };
+        };
+        const auto note_done = [&](int position) {
+            return [&, position](const OperationResult&) { done.push_back(position); };
+        };
+        QVERIFY(session_->Submit(this, gate.Work()));
+        const uint64_t before = session_->submitted();
+        int drag = 0, scroll = 0;  // two streams, told apart by key
+        for (int position : {1, 2, 3})
+            QVERIFY(session_->Submit_Latest(&drag, this, move(position), note_done(position)));
+        QVERIFY(session_->Submit_Latest(&scroll, this, move(100), note_done(100)));
+        QVERIFY(session_->Submit_Latest(&drag, this, move(4), note_done(4)));
+        QCOMPARE(session_->submitted(), before + 2);
+        gate.open = true;
+        Settle(*session_);
+        QCOMPARE(ran, (std::vector<int>{4, 100}));
+        QCOMPARE(done, (std::vector<int>{4, 100}));
+        QVERIFY(!session_->busy());
+
+        // With nothing waiting, each move goes out.
+        ran.clear();
+        for (int position : {5, 6}) {
+            QVERIFY(session_->Submit_Latest(&drag, this, move(position)));
+            Settle(*session_);
+        }
+        QCOMPARE(ran, (std::vector<int>{5, 6}));
+    }
+
+    // A value kept while work runs: shown at once, still shown after that
+    // work brings back its own snapshot (which began without it), and seen
+    // by the next work.
+    void aValueKeptDuringWorkOutlivesItsResult() {
+        Start("5198");
+        Gate gate;
+        QVERIFY(session_->Submit(this, gate.Work([](OperationBus& bus) {
+            bus.snapshot.dest_x = 11;  // what the running work reads back
+        })));
+        QTRY_VERIFY(gate.started);
+        session_->Keep([](ControllerSnapshot& s) { s.alpha_level = 7; });
+        QCOMPARE(context().snapshot.alpha_level, 7);
+        gate.open = true;
+        Settle(*session_);
+        QCOMPARE(context().snapshot.dest_x, 11);
+        QCOMPARE(context().snapshot.alpha_level, 7);
+
+        std::atomic<int> seen{-1};
+        QVERIFY(session_->Submit(this, [&seen](OperationBus bus) {
+            seen = bus.snapshot.alpha_level;
+            return OperationResult{};
+        }));
+        Settle(*session_);
+        QCOMPARE(seen.load(), 7);
     }
 
     // A board that stops answering: Refresh returns at once, the GUI thread

@@ -11,8 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "ui/context.h"
 #include "ui/window_fit.h"
@@ -116,17 +121,15 @@ class PlacedByFrames : public QObject {
     Q_OBJECT
 
     // Empty when the window's title bar is just below the main window's
-    // frame, or, for one too tall for the room there, when it ends at the
-    // area's bottom; else what is wrong.
+    // frame and the whole frame is on the screen (one too tall for the room
+    // there is made shorter, not moved up over the tool bar); else what is
+    // wrong.
     static QString Placement_Fault(const QWidget* main, const QWidget* w) {
         const QRect area = Area_On_Screen(w);
         const QRect outer = Frame_On_Screen(main);
         const QRect f = Frame_On_Screen(w);
-        const int top = outer.bottom() + 1;
-        const bool room_below = f.height() <= area.bottom() + 1 - top;
         const bool right = !outer.isEmpty() && !f.isEmpty() && area.contains(f) &&
-                           (room_below ? Near(f.topLeft(), QPoint(area.left(), top), w)
-                                       : f.bottom() == area.bottom());
+                           Near(f.topLeft(), QPoint(area.left(), outer.bottom() + 1), w);
         return right ? QString()
                      : Describe(w) + QString(", main window's outer height %1").arg(outer.height());
     }
@@ -166,6 +169,38 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(Placement_Fault(set.main, w).isEmpty(),
                                       qPrintable(Placement_Fault(set.main, w)), kFrameWaitMs);
             w->hide();
+        }
+    }
+
+    // Opened from the tool bar again and again, in any order, each shown as
+    // the one before it goes: every time just below the main window's frame,
+    // and still there when the next one opens.
+    void windowsReopenedInAnyOrder() {
+        test::ToolWindows tool;
+        WindowSet& set = tool.set;
+        set.main->show();
+        QTRY_VERIFY2_WITH_TIMEOUT(Frame_Known(set.main), "the main window was not framed",
+                                  kFrameWaitMs);
+        std::vector<QWidget*> opens;
+        for (QWidget* w : set.all)
+            if (w != set.main && w != set.status) opens.insert(opens.end(), 5, w);
+        const quint32 seed = QRandomGenerator::global()->generate();
+        std::shuffle(opens.begin(), opens.end(), std::mt19937(seed));
+        const QString order = QString("shuffled with seed %1").arg(seed);
+        QWidget* previous = nullptr;
+        for (QWidget* w : opens) {
+            w->show();
+            w->raise();
+            if (previous && previous != w) {
+                QVERIFY2(Placement_Fault(set.main, previous).isEmpty(),
+                         qPrintable(Placement_Fault(set.main, previous) + ", moved while open; " +
+                                    order));
+                previous->hide();
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(Placement_Fault(set.main, w).isEmpty(),
+                                      qPrintable(Placement_Fault(set.main, w) + "; " + order),
+                                      kFrameWaitMs);
+            previous = w;
         }
     }
 };
@@ -245,6 +280,11 @@ private slots:
 
         const QRect screen(0, 0, kScreenWidth, kScreenHeight);
         QString fault = "not shown";
+        // Each new state with the time it was first seen, for a run that fails.
+        QElapsedTimer since_start;
+        since_start.start();
+        QStringList timeline;
+        QString last_seen;
         const auto placed = [&] {
             const QRect main = Frame_Of_Title(kMainCaption, env);
             const QRect w = Frame_Of_Title(title, env);
@@ -258,12 +298,23 @@ private slots:
                         .arg(w.y())
                         .arg(w.width())
                         .arg(w.height());
+            if (fault != last_seen) {
+                last_seen = fault;
+                timeline << QString("%1 ms: %2").arg(since_start.elapsed()).arg(fault);
+            }
             return !main.isEmpty() && !w.isEmpty() && screen.contains(main) && screen.contains(w) &&
                    main.topLeft() == screen.topLeft() &&
                    w.topLeft() == QPoint(0, main.bottom() + 1);
         };
-        QTRY_IMPL(placed() || tool.state() == QProcess::NotRunning, kFrameWaitMs);
-        const bool ok = placed();
+        // A run that is not placed in time is watched on for a while, so its
+        // timeline shows whether and when the windows got there.
+        bool ok = false;
+        for (QDeadlineTimer deadline(kFrameWaitMs + 40000); !deadline.hasExpired();) {
+            if ((ok = placed()) || tool.state() == QProcess::NotRunning) break;
+            QTest::qWait(50);
+        }
+        const qint64 took = since_start.elapsed();
+        ok = ok && took <= kFrameWaitMs;
         const bool main_seen = !Frame_Of_Title(kMainCaption, env).isEmpty();
         const bool tool_ran = tool.state() == QProcess::Running;
         // What the X server holds, for a run where a frame was not found.
@@ -279,19 +330,28 @@ private slots:
         if (!ok && !main_seen)
             QSKIP(qPrintable("the main window's frame could not be read: " + fault +
                              "\nthe tool said: " + said + "\nwindows:\n" + windows));
-        QVERIFY2(ok, qPrintable(fault + "\nwindows:\n" + windows));
+        QVERIFY2(ok, qPrintable(QString("after %1 ms: ").arg(took) + fault + "\nseen:\n" +
+                                timeline.join('\n') + "\nthe tool said: " + said + "\nwindows:\n" +
+                                windows));
     }
 
+    void windowsPlacedByTheirFrames_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("100 %") << "1";
+        QTest::newRow("scale 2") << "2";
+    }
     void windowsPlacedByTheirFrames() {
+        QFETCH(QString, scale);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_SCALE_FACTOR", scale);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display_);
         env.insert("ZQ_PLACEMENT_CHILD", "1");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(output));

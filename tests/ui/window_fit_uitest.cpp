@@ -40,8 +40,8 @@ struct ScreenCase {
     int width, height;
     const char* variable;  // set in the child's environment
     const char* value;
-    // Windows that must have room below the main window on this screen
-    // (class names, comma-separated), not only be inside it.
+    // Windows whose whole content must have room below the main window on
+    // this screen (class names, comma-separated), with no scrolling.
     const char* fit_below = "";
 };
 const ScreenCase kScreens[] = {
@@ -97,20 +97,17 @@ class EveryWindowOnScreen : public QObject {
                                 .arg(scale)));
     }
 
-    // A window with room below the main window opens there, not higher up;
-    // one named in fit_below must have that room.
+    // Every window opens just below the main window, never over it: one
+    // too tall for the room there is made shorter. One named in fit_below
+    // must have the room without that.
     void Expect_Below_Main(const QWidget* main, const QWidget* w, const QStringList& fit_below) {
-        const QRect area = Available_Area(w);
         const int below = main->frameGeometry().bottom() + 1;
-        const int room = area.bottom() + 1 - below;
-        const bool fits = w->frameGeometry().height() <= room;
-        QVERIFY2(fits || !fit_below.contains(Class_Name(w)),
-                 qPrintable(Describe(w) +
-                            QString(": no room below the main window, %1 high there").arg(room)));
-        if (fits)
-            QVERIFY2(
-                w->frameGeometry().top() == below,
-                qPrintable(Describe(w) + ", below the main window at " + QString::number(below)));
+        QVERIFY2(w->frameGeometry().top() == below,
+                 qPrintable(Describe(w) + ", below the main window at " + QString::number(below)));
+        const bool scrolled =
+            w->findChild<QScrollArea*>("ScrolledWindowContent", Qt::FindDirectChildrenOnly);
+        QVERIFY2(!scrolled || !fit_below.contains(Class_Name(w)),
+                 qPrintable(Describe(w) + ": its content scrolls below the main window"));
     }
 
 private slots:
