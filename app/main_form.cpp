@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <optional>
 
 #include "ui/bridge_busy.h"
 #include "ui/context.h"
@@ -306,30 +305,29 @@ bool TMainForm1::USB_ON() {
         claimed = link.Claim_Interface();
     }
     link.bridge_connected = claimed ? 1 : 0;
-    return Show_Connect_End(claimed, link);
+    return Show_Connect_End(link.Outcome());
 }
 
 void TMainForm1::Connect_Found(bool found) {
     BridgeSession* session = context().session;
     if (found && !Load_Connection_Picture("usb_on.ico")) return;
-    // A copy of the link's state for this thread to read; never sends.
-    auto view = std::make_shared<std::optional<BridgeLink>>();
+    auto outcome = std::make_shared<ConnectOutcome>();
     session->Submit_After(
         this,
-        [found, view](OperationBus bus) {
+        [found, outcome](OperationBus bus) {
             if (found) bus.link.bridge_connected = bus.link.Claim_Interface() ? 1 : 0;
-            view->emplace(bus.link);
+            *outcome = bus.link.Outcome();
             return OperationResult{};
         },
-        [this, view](const OperationResult&) {
-            const BridgeLink& link = **view;
-            if (!Show_Connect_End(link.bridge_connected == 1, link)) return;
+        [this, outcome](const OperationResult&) {
+            if (!Show_Connect_End(*outcome)) return;
             // Before the first show its show handling does this.
             if (placed_after_first_show_) Button_Enabling();
         });
 }
 
-bool TMainForm1::Show_Connect_End(bool claimed, const BridgeLink& link) {
+bool TMainForm1::Show_Connect_End(const ConnectOutcome& outcome) {
+    const bool claimed = outcome.connected;
     if (claimed) {
         USBONButton1->setEnabled(false);
         USBONButton1->setChecked(true);
@@ -346,25 +344,25 @@ bool TMainForm1::Show_Connect_End(bool claimed, const BridgeLink& link) {
         USBONButton1->setChecked(false);
     }
     connected_ = claimed;
-    Show_Connection(link);
-    Tell_Connect_Problem(link);
+    Show_Connection(outcome);
+    Tell_Connect_Problem(outcome);
     return true;
 }
 
-void TMainForm1::Show_Connection(const BridgeLink& link) {
-    QString line = QString::fromStdString(link.Connect_Problem_Summary());
+void TMainForm1::Show_Connection(const ConnectOutcome& outcome) {
+    QString line = QString::fromStdString(outcome.problem_summary);
     QString hint = "USB Connection Status";
     if (!line.isEmpty()) {
         hint += ": not connected. " + line;
         line += " Not connected; the tool tries again when a USB device is plugged in or out.";
-    } else if (link.bridge_connected == 1 && link.bridges_on_bus > 1) {
+    } else if (outcome.connected && outcome.bridges_on_bus > 1) {
         // With several boards on the bus the person must see which one the
         // windows talk to.
         const QString board =
             QString("the board at port %1 (USB %2)")
-                .arg(QString::fromStdString(link.connect_port.empty() ? "?" : link.connect_port),
-                     QString::fromStdString(link.connect_device_name));
-        line = "Connected to " + board + "; " + QString::number(link.bridges_on_bus) +
+                .arg(QString::fromStdString(outcome.port.empty() ? "?" : outcome.port),
+                     QString::fromStdString(outcome.device_name));
+        line = "Connected to " + board + "; " + QString::number(outcome.bridges_on_bus) +
                " bridge boards are on the bus.";
         hint += ": " + board;
     }
@@ -380,12 +378,11 @@ void TMainForm1::Show_Answering(bool answering) {
     connection_line_->setVisible(!line.isEmpty());
 }
 
-void TMainForm1::Tell_Connect_Problem(const BridgeLink& link) {
-    if (link.connect_problem == ConnectProblem::kNone) told_problem_ = ConnectProblem::kNone;
-    const std::string text = link.Connect_Problem_Text();
-    if (text.empty() || link.connect_problem == told_problem_) return;
-    told_problem_ = link.connect_problem;
-    prompts().Message(kApplicationTitle, QString::fromStdString(text));
+void TMainForm1::Tell_Connect_Problem(const ConnectOutcome& outcome) {
+    if (outcome.problem == ConnectProblem::kNone) told_problem_ = ConnectProblem::kNone;
+    if (outcome.problem_text.empty() || outcome.problem == told_problem_) return;
+    told_problem_ = outcome.problem;
+    prompts().Message(kApplicationTitle, QString::fromStdString(outcome.problem_text));
 }
 
 void TMainForm1::USB_OFF() {

@@ -94,16 +94,16 @@ private:
     bool Load_Connection_Picture(const char* file_name);
     // Tells the person at the bench, once per kind of problem, why a bridge
     // that is on the bus cannot be used (permissions, another program).
-    void Tell_Connect_Problem(const BridgeLink& link);
+    void Tell_Connect_Problem(const ConnectOutcome& outcome);
     // The same, for as long as it lasts, or the board connected when there
     // are several: a line under the tool bar and the connection picture's
     // hint.
-    void Show_Connection(const BridgeLink& link);
+    void Show_Connection(const ConnectOutcome& outcome);
     // The connect's second half on the session: the picture, then the claim.
     void Connect_Found(bool found);
     // The buttons, line and message for a connect that ended; false when
     // the connection picture could not be loaded.
-    bool Show_Connect_End(bool claimed, const BridgeLink& link);
+    bool Show_Connect_End(const ConnectOutcome& outcome);
     void Show_Switched(QWidget* window);
     std::array<QWidget*, 11> Switched_Windows() const;
     // The tool button that opens each of Switched_Windows(), in its order.

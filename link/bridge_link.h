@@ -37,6 +37,17 @@ enum class ConnectProblem {
     kClaimFailed,  // opened, but claiming failed for another reason
 };
 
+// What a connect attempt ended with, as the windows show it: a copy taken
+// where the link is used, so a window reads no live link.
+struct ConnectOutcome {
+    bool connected = false;
+    ConnectProblem problem = ConnectProblem::kNone;
+    std::string problem_text;     // Connect_Problem_Text()
+    std::string problem_summary;  // Connect_Problem_Summary()
+    std::string device_name, port;
+    int bridges_on_bus = 0;
+};
+
 class BridgeLink {
 public:
     explicit BridgeLink(UsbApi& usb, Trace* trace = nullptr) : usb_(&usb), trace_(trace) {}
@@ -83,6 +94,8 @@ public:
     // The same in one short sentence, for a status line ("The board is in
     // use by another program."); empty when there is nothing to tell.
     std::string Connect_Problem_Summary() const;
+    // All of the above, with whether the bridge is connected.
+    ConnectOutcome Outcome() const;
 
     // --- finding and opening ----------------------------------------------
     // Walks the busses in order and each bus's devices in order; opens the

@@ -75,4 +75,10 @@ std::string BridgeLink::Connect_Problem_Summary() const {
     return {};
 }
 
+ConnectOutcome BridgeLink::Outcome() const {
+    return {
+        bridge_connected == 1, connect_problem, Connect_Problem_Text(), Connect_Problem_Summary(),
+        connect_device_name,   connect_port,    bridges_on_bus};
+}
+
 }  // namespace zq

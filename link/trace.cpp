@@ -14,7 +14,8 @@ Trace::~Trace() {
 }
 
 bool Trace::open(const std::string& path) {
-    close();
+    const std::lock_guard lock(mutex_);
+    close_locked();
     // O_NONBLOCK: a pipe with no reader is refused at once instead of
     // holding the tool before its first step.
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
@@ -26,7 +27,7 @@ bool Trace::open(const std::string& path) {
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode)) {
         // A pipe's reader can stop reading and so stall every transfer.
-        close();
+        close_locked();
         error_ = "it is a pipe";
         return false;
     }
@@ -38,11 +39,17 @@ bool Trace::open(const std::string& path) {
 }
 
 void Trace::close() {
+    const std::lock_guard lock(mutex_);
+    close_locked();
+}
+
+void Trace::close_locked() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
 void Trace::write(std::string_view line) {
+    const std::lock_guard lock(mutex_);
     if (fd_ < 0) return;
     std::string text;
     text.reserve(line.size() + 1);
@@ -72,7 +79,7 @@ void Trace::write(std::string_view line) {
     }
     failed_ = true;
     error_ = std::strerror(why);
-    close();
+    close_locked();
     if (report_) {
         std::string message = "zqtool: cannot write the trace file ";
         append_escaped(message, path_);

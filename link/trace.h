@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,10 @@ public:
     // the file cannot be opened; error() then says why.
     bool open(const std::string& path);
     void close();
-    bool enabled() const { return fd_ >= 0; }
+    bool enabled() const {
+        const std::lock_guard lock(mutex_);
+        return fd_ >= 0;
+    }
     const std::string& error() const { return error_; }
 
     // Appends the line and a line break. Control characters in it are
@@ -32,10 +36,19 @@ public:
     // taken back out of the file and ends the trace: a trace with a hole
     // would mislead whoever reads it. The failure is said once on `report`
     // (stderr unless a test gives another stream).
-    bool failed() const { return failed_; }
+    bool failed() const {
+        const std::lock_guard lock(mutex_);
+        return failed_;
+    }
     void set_report(std::FILE* report) { report_ = report; }
 
 private:
+    void close_locked();
+
+    // Lines come from the bridge's thread (transfers) and the windows'
+    // (message boxes): one line at a time, and a failed write's close never
+    // meets another thread's write.
+    mutable std::mutex mutex_;
     int fd_ = -1;
     std::string path_;
     std::string error_;

@@ -3,7 +3,9 @@
 // costs one time-out, and a question asked during a flash step does not
 // pause it.
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -17,10 +19,14 @@
 #include "app/main_form.h"
 #include "app/window_set.h"
 #include "link/bridge_link.h"
+#include "link/trace.h"
 #include "sim/options.h"
 #include "sim/usb_sim.h"
 #include "state/status_form.h"
+#include "state/status_operations.h"
+#include "tests/tools/bmp_writer.h"
 #include "tools/flash_form.h"
+#include "tools/mpu_write_form.h"
 #include "ui/bridge_session.h"
 #include "ui/context.h"
 #include "ui/event_loop_gap.h"
@@ -55,6 +61,7 @@ class BridgeSessionTest : public QObject {
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
     std::unique_ptr<BridgeSession> session_;
+    std::unique_ptr<Trace> trace_;  // outlives the session's last transfer
 
     void Start(const char* options) {
         prompts().Set_Scripted(true);
@@ -76,6 +83,7 @@ private slots:
         prompts().while_asked = nullptr;
         context() = Context{};
         session_.reset();
+        trace_.reset();
         link_.reset();
         usb_.reset();
     }
@@ -145,6 +153,67 @@ private slots:
         }));
         Settle(*session_);
         QCOMPARE(seen.load(), 7);
+    }
+
+    // A large MPU write goes out in pieces with a bar that follows them;
+    // Escape stops it between two pieces, the bar then says where, and the
+    // next write runs whole and takes the mark away.
+    void anMpuWriteStopsBetweenPiecesWhenCancelled() {
+        Start("5198,host=frame");
+        QTemporaryDir dir;
+        trace_ = std::make_unique<Trace>();
+        QVERIFY(trace_->open(dir.filePath("trace.log").toStdString()));
+        link_->set_trace(trace_.get());
+        const auto pieces_sent = [&dir] {
+            QFile file(dir.filePath("trace.log"));
+            if (!file.open(QIODevice::ReadOnly)) return -1;
+            return int(file.readAll().count("bulk-out ep=0x03 len=65536 result=65536"));
+        };
+        TMPUWriteForm1 form;
+        form.show();
+        const QString path = dir.filePath("big.bmp");
+        test::Write_File(path.toStdString(), test::Bmp_Bytes(1024, 768, 24, test::Pattern_Rgb));
+        prompts().Queue_File(Prompts::FileChoice{path, 1});
+        form.findChild<QPushButton*>("Button1")->click();
+        auto* bar = form.findChild<QProgressBar*>("WriteProgress");
+        auto* cancel = form.findChild<QPushButton*>("CancelButton");
+        QVERIFY(bar && cancel);
+
+        // The board's colour depth in the snapshot, as after the start-up
+        // refresh: every write below is the same size.
+        QVERIFY(session_->Submit(this, [](OperationBus bus) { return status::Refresh(bus); }));
+        Settle(*session_);
+        auto* write = form.findChild<QPushButton*>("Button2");
+        write->click();
+        Settle(*session_);
+        const int whole = pieces_sent();
+        QCOMPARE(whole, 24);  // 1024 x 768 at 16 bits in pieces of 64 KiB
+        QVERIFY(!bar->isVisible());
+
+        // Escape as soon as the bar shows the first piece.
+        bool escaped = false;
+        connect(bar, &QProgressBar::valueChanged, &form, [&](int value) {
+            if (value == 0 || escaped) return;
+            escaped = true;
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        write->click();
+        QVERIFY(bar->isVisible());
+        QVERIFY(cancel->isVisible());
+        Settle(*session_);
+        QVERIFY(escaped);
+        const int stopped_after = pieces_sent() - whole;
+        QVERIFY2(stopped_after > 0 && stopped_after < whole,
+                 qPrintable(QString::number(stopped_after)));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->format(), QString("Cancelled at %p%"));
+        QCOMPARE(bar->value(), stopped_after * 100 / whole);
+        QVERIFY(!cancel->isVisible());
+
+        write->click();
+        Settle(*session_);
+        QCOMPARE(pieces_sent(), 2 * whole + stopped_after);
+        QVERIFY(!bar->isVisible());
     }
 
     // A board that stops answering: Refresh returns at once, the GUI thread

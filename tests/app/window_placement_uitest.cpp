@@ -32,6 +32,9 @@ namespace {
 // A frame comes in a few ms; this allows a busy machine (CI runs two test
 // programs at once beside the window manager; a script run has waited 13 s).
 constexpr int kFrameWaitMs = 20000;
+// A tool started beside other tests on two cores may take longer to show
+// its first windows than a frame takes to come.
+constexpr int kToolStartWaitMs = 50000;
 constexpr int kScreenWidth = 2560, kScreenHeight = 1600;
 constexpr const char* kMainCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
 
@@ -309,12 +312,12 @@ private slots:
         // A run that is not placed in time is watched on for a while, so its
         // timeline shows whether and when the windows got there.
         bool ok = false;
-        for (QDeadlineTimer deadline(kFrameWaitMs + 40000); !deadline.hasExpired();) {
+        for (QDeadlineTimer deadline(kToolStartWaitMs + 20000); !deadline.hasExpired();) {
             if ((ok = placed()) || tool.state() == QProcess::NotRunning) break;
             QTest::qWait(50);
         }
         const qint64 took = since_start.elapsed();
-        ok = ok && took <= kFrameWaitMs;
+        ok = ok && took <= kToolStartWaitMs;
         const bool main_seen = !Frame_Of_Title(kMainCaption, env).isEmpty();
         const bool tool_ran = tool.state() == QProcess::Running;
         // What the X server holds, for a run where a frame was not found.
