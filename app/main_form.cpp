@@ -288,14 +288,20 @@ bool TMainForm1::USB_ON() {
         // On the session's thread, behind whatever runs: the windows stay
         // usable while the bus is walked and a silent board times out.
         auto found = std::make_shared<bool>(false);
+        const int serial = ++connect_serial_;
         session->Submit_After(
             this,
             [found](OperationBus bus) {
+                // A connect starts from a closed link. One still open was
+                // opened by a connect queued just before (a device change
+                // that came while the user's connect ran): closed first, as
+                // USB OFF would, or the second open could not claim.
+                if (bus.link.bridge_handle) bus.link.Disconnect();
                 *found = bus.link.Find_And_Open();
                 if (!*found) bus.link.bridge_connected = 0;
                 return OperationResult{};
             },
-            [this, found](const OperationResult&) { Connect_Found(*found); });
+            [this, found, serial](const OperationResult&) { Connect_Found(*found, serial); });
         return true;
     }
     BridgeLink& link = bridge();
@@ -308,18 +314,22 @@ bool TMainForm1::USB_ON() {
     return Show_Connect_End(link.Outcome());
 }
 
-void TMainForm1::Connect_Found(bool found) {
+void TMainForm1::Connect_Found(bool found, int serial) {
+    if (serial != connect_serial_) return;  // a newer connect runs
     BridgeSession* session = context().session;
     if (found && !Load_Connection_Picture("usb_on.ico")) return;
     auto outcome = std::make_shared<ConnectOutcome>();
     session->Submit_After(
         this,
         [found, outcome](OperationBus bus) {
-            if (found) bus.link.bridge_connected = bus.link.Claim_Interface() ? 1 : 0;
+            // A newer connect may have closed the link since the find.
+            if (found && bus.link.bridge_handle)
+                bus.link.bridge_connected = bus.link.Claim_Interface() ? 1 : 0;
             *outcome = bus.link.Outcome();
             return OperationResult{};
         },
-        [this, outcome](const OperationResult&) {
+        [this, outcome, serial](const OperationResult&) {
+            if (serial != connect_serial_) return;
             if (!Show_Connect_End(*outcome)) return;
             // Before the first show its show handling does this.
             if (placed_after_first_show_) Button_Enabling();

@@ -100,7 +100,7 @@ private:
     // hint.
     void Show_Connection(const ConnectOutcome& outcome);
     // The connect's second half on the session: the picture, then the claim.
-    void Connect_Found(bool found);
+    void Connect_Found(bool found, int serial);
     // The buttons, line and message for a connect that ended; false when
     // the connection picture could not be loaded.
     bool Show_Connect_End(const ConnectOutcome& outcome);
@@ -128,6 +128,10 @@ private:
     QColorDialog* colour_dialog_ = nullptr;
     bool placed_after_first_show_ = false;
     bool connected_ = false;  // the last connect claimed the bridge
+    // Counts the connects started: one that a newer connect overtook (a
+    // device change while the user's connect ran) shows nothing and claims
+    // nothing more.
+    int connect_serial_ = 0;
     bool answering_ = true;
     QString connection_text_;     // the connection line as the last connect left it
     bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
