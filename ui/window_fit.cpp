@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -321,7 +322,9 @@ QRectF Outer_Device_Geometry(const QWidget* window) {
         .marginsAdded(Device_Margins(window));
 }
 
-QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
+namespace {
+
+QPointF Move_Frame_Now(QWidget* window, const QPointF& at) {
     const QMarginsF margins = Device_Margins(window);
     const qreal scale = window->devicePixelRatioF();
     // Placed by its client area: Qt's own idea of the frame may be stale.
@@ -332,6 +335,71 @@ QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
     else
         window->move(client);
     return QPointF(client) * scale - QPointF(margins.left(), margins.top());
+}
+
+// A move asked of a shown window can be lost: when the window manager has
+// put the window elsewhere and Qt has not yet heard where, Qt's geometry
+// still says the place asked for and a move there changes nothing. So for
+// a while after a move, each move the window makes is checked once its
+// frame is known, and one away from the place asked for is asked again;
+// once the window is seen there it is the user's to move.
+class PlaceHolder : public QObject {
+public:
+    static constexpr const char* kName = "WindowPlaceHolder";
+    explicit PlaceHolder(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+    void Hold(const QPointF& at) {
+        at_ = at;
+        tries_ = 0;
+        since_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::Move || !since_.isValid()) return false;
+        if (since_.elapsed() > kHoldMs || tries_ >= kTries) {
+            since_.invalidate();
+            return false;
+        }
+        if (!Frame_Known(window_)) return false;
+        const QPointF now = Outer_Device_Geometry(window_).topLeft();
+        const qreal scale = window_->devicePixelRatioF();
+        if (std::abs(now.x() - at_.x()) < scale && std::abs(now.y() - at_.y()) < scale) {
+            since_.invalidate();
+            return false;
+        }
+        ++tries_;
+        // Asked again once the move has been handled, by the geometry Qt
+        // now knows.
+        QTimer::singleShot(0, this, [this] {
+            if (since_.isValid() && window_->isVisible()) Move_Frame_Now(window_, at_);
+        });
+        return false;
+    }
+
+private:
+    static constexpr qint64 kHoldMs = 10000;
+    static constexpr int kTries = 5;
+    QWidget* window_;
+    QPointF at_;
+    int tries_ = 0;
+    QElapsedTimer since_;
+};
+
+}  // namespace
+
+QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
+    const QPointF frame_at = Move_Frame_Now(window, at);
+    if (window->isVisible()) {
+        // Found by name: the class has no meta-object of its own.
+        QObject* found =
+            window->findChild<QObject*>(PlaceHolder::kName, Qt::FindDirectChildrenOnly);
+        auto* holder = found ? static_cast<PlaceHolder*>(found) : new PlaceHolder(window);
+        holder->Hold(frame_at);
+    }
+    return frame_at;
 }
 
 void Move_Frame_To(QWidget* window, const QPoint& at) {
