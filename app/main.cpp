@@ -359,6 +359,9 @@ int main(int argc, char** argv) {
     // timer submits meanwhile is not waited for (the RAM view's scroll
     // would never let it end).
     session.Wait_Idle();
+    // The board's hooks call into the windows from the session's thread:
+    // it ends here, while they still live.
+    session.Close();
     const int stop = zq::Stop_Signal();
     if (stop != 0) status = zq::Stop_Exit_Status(stop);
     // The recording is written after a stop signal too, without being

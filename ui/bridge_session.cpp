@@ -22,6 +22,18 @@ BridgeSession::~BridgeSession() {
         stopping_ = true;
     }
     wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BridgeSession::Close() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    while (!served_out_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     thread_.join();
 }
 
@@ -85,6 +97,11 @@ void BridgeSession::Run_Step(const QString& what, QObject* receiver,
 }
 
 void BridgeSession::Queue(Job job) {
+    {
+        // After Close: nothing runs any more, and nothing is pending.
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+    }
     ++submitted_;
     if (++pending_ == 1) emit Busy_Changed(true);
     {
@@ -100,7 +117,10 @@ void BridgeSession::Serve() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            if (queue_.empty()) {
+                served_out_ = true;
+                return;
+            }
             job = std::move(queue_.front());
             queue_.pop_front();
             for (const auto& change : changes_) change(snapshot_);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -76,6 +77,11 @@ public:
     // is over (its done run). Work submitted meanwhile (a timer's) is not
     // waited for.
     void Wait_Idle();
+    // On the GUI thread, before the windows go at exit: work not yet
+    // started is dropped, the running one ends (events keep running, so a
+    // call it makes on this thread is served) and nothing submitted after
+    // runs. The board's hooks then have nothing left to call into.
+    void Close();
     // How many pieces of work have been queued; a coalesced move that took
     // a waiting one's place is not counted again.
     uint64_t submitted() const { return submitted_; }
@@ -127,6 +133,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    std::atomic<bool> served_out_{false};  // the session's thread has ended
     // Kept values not yet made in the session's snapshot.
     std::vector<std::function<void(ControllerSnapshot&)>> changes_;
 

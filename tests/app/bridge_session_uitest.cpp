@@ -129,6 +129,34 @@ private slots:
         QCOMPARE(ran, (std::vector<int>{5, 6}));
     }
 
+    // Close at exit: the running work ends, a call it makes on the GUI
+    // thread meanwhile is served (no dead-lock), work still waiting never
+    // runs and work submitted after is dropped, so nothing is left to call
+    // into windows that are about to go.
+    void closeEndsTheRunningWorkAndRunsNothingAfter() {
+        Start("5198");
+        Gate gate;
+        bool asked_on_gui = false;
+        std::atomic<int> later_runs{0};
+        const auto later = [&](OperationBus) {
+            ++later_runs;
+            return OperationResult{};
+        };
+        QVERIFY(session_->Submit(this, gate.Work([&](OperationBus&) {
+            session_->Run_On_Gui([&] { asked_on_gui = true; });
+        })));
+        QVERIFY(session_->Submit(this, later));
+        while (!gate.started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QTimer::singleShot(20, [&] { gate.open = true; });
+        session_->Close();
+        QVERIFY(asked_on_gui);
+        QVERIFY(session_->Submit(this, later));
+        session_->Submit_After(this, later);
+        session_->Close();  // a second close is harmless
+        QCoreApplication::processEvents();
+        QCOMPARE(later_runs.load(), 0);
+    }
+
     // A value kept while work runs: shown at once, still shown after that
     // work brings back its own snapshot (which began without it), and seen
     // by the next work.
