@@ -108,9 +108,14 @@ WindowSet Create_Windows(const QString& main_status_line) {
     TStatusForm1* status_window = w.status;
     auto placed = std::make_shared<std::set<QWidget*>>();
     auto place_by_frames = [main_window, status_window, placed](QWidget* window) {
-        if (placed->count(window) || !Frame_Known(main_window)) return false;
+        // Placed once, unless its frame changes before the window is seen
+        // where it was put: the frame it was placed by may have been a
+        // manager's half-made one.
+        if ((placed->count(window) && !Move_Pending(window)) || !Frame_Known(main_window))
+            return false;
         const bool framed = Frame_Known(window);
         if (window->isVisible() && !framed) return false;
+        Placement_Log(window, framed ? "placed by frames" : "placed before its frame");
         if (window == main_window)
             Place_At_Top_Left(window);
         else if (window == status_window)

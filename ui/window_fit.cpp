@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -26,6 +27,42 @@
 #include <xcb/xcb.h>
 
 namespace zq {
+
+namespace {
+
+xcb_connection_t* X11_Connection();
+
+// Where the X server has the window's client area, which Qt may not yet
+// have heard of.
+QString X11_Client_Place(const QWidget* window) {
+    xcb_connection_t* connection = X11_Connection();
+    const WId id = window->internalWinId();
+    if (!connection || !id) return "-";
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, xcb_window_t(id), screen->root, 0, 0),
+        nullptr);
+    if (!reply) return "?";
+    QString place = QString("%1,%2").arg(reply->dst_x).arg(reply->dst_y);
+    std::free(reply);
+    return place;
+}
+
+}  // namespace
+
+void Placement_Log(const QWidget* window, const char* what) {
+    static const bool on = qEnvironmentVariableIsSet("ZQ_PLACEMENT_LOG");
+    if (!on) return;
+    static QElapsedTimer since;
+    if (!since.isValid()) since.start();
+    const QRect qt = window->geometry();
+    const QRectF frame = Outer_Device_Geometry(window);
+    std::fprintf(
+        stderr, "placement %lld ms %s: %s; visible %d, Qt %d,%d %dx%d, X %s, frame %g,%g %gx%g\n",
+        static_cast<long long>(since.elapsed()), window->metaObject()->className(), what,
+        int(window->isVisible()), qt.x(), qt.y(), qt.width(), qt.height(),
+        qPrintable(X11_Client_Place(window)), frame.x(), frame.y(), frame.width(), frame.height());
+}
 
 QRect Fit_Frame(const QRect& frame, const QRect& area) {
     QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
@@ -172,6 +209,7 @@ private:
         const QMargins margins = Frame_Margins(window_);
         if (margins == margins_) return;
         margins_ = margins;
+        Placement_Log(window_, "frame margins changed");
         changed_();
     }
 
@@ -245,6 +283,7 @@ void Keep_Inside_Area(QWidget* window) {
     }
     const QRect fitted = Fit_Frame(frame, area);
     if (fitted == frame && frame.size() == Outer_Geometry(window).size()) return;
+    Placement_Log(window, "kept inside the area");
     window->resize(fitted.size() - margins);
     Move_Frame_To(window, fitted.topLeft());
 }
@@ -290,9 +329,14 @@ QMarginsF Device_Margins(const QWidget* window) {
     if (const std::optional<QMargins> device = X11_Frame_Extents(window)) return QMarginsF(*device);
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     const qreal scale = window->devicePixelRatioF();
-    return QMarginsF(inner.left() - frame.left(), inner.top() - frame.top(),
-                     frame.right() - inner.right(), frame.bottom() - inner.bottom()) *
-           scale;
+    const QMarginsF margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    // Qt works its margins out from the frame window as it is when asked;
+    // a manager that has made the frame but not yet sized it (openbox's is
+    // 1x1 at first) gives a frame smaller than the window: not known yet.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins * scale;
 }
 
 // The logical coordinate whose device pixel is the first at or after
@@ -334,6 +378,7 @@ QPointF Move_Frame_Now(QWidget* window, const QPointF& at) {
         window->setGeometry(QRect(client, window->size()));
     else
         window->move(client);
+    Placement_Log(window, "moved");
     return QPointF(client) * scale - QPointF(margins.left(), margins.top());
 }
 
@@ -355,6 +400,9 @@ public:
         tries_ = 0;
         since_.start();
     }
+    bool Holding() const {
+        return since_.isValid() && since_.elapsed() <= kHoldMs && tries_ < kTries;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -371,6 +419,7 @@ protected:
             return false;
         }
         ++tries_;
+        Placement_Log(window_, "seen away from its place: asked again");
         // Asked again once the move has been handled, by the geometry Qt
         // now knows.
         QTimer::singleShot(0, this, [this] {
@@ -402,6 +451,12 @@ QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
     return frame_at;
 }
 
+bool Move_Pending(const QWidget* window) {
+    const QObject* found =
+        window->findChild<QObject*>(PlaceHolder::kName, Qt::FindDirectChildrenOnly);
+    return found && static_cast<const PlaceHolder*>(found)->Holding();
+}
+
 void Move_Frame_To(QWidget* window, const QPoint& at) {
     Move_Frame_To_Device(window, QPointF(at) * window->devicePixelRatioF());
 }
@@ -423,6 +478,7 @@ void Fit_From(QWidget* window, const QPointF& at) {
     if (size.width() <= fits.width() && size.height() <= fits.height()) return;
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (least.width() > fits.width() || least.height() > fits.height()) Scroll_Content(window);
+    Placement_Log(window, "made smaller to fit");
     window->resize(size.boundedTo(fits));
 }
 

@@ -54,6 +54,11 @@ QMargins Frame_Margins(const QWidget* window);
 // The window with its frame, where the frame is.
 QRect Outer_Geometry(const QWidget* window);
 
+// With ZQ_PLACEMENT_LOG set: a line on stderr of what placing a window
+// did and where the window was then, for a placement that goes wrong only
+// on some machine's window manager.
+void Placement_Log(const QWidget* window, const char* what);
+
 // Moves the window so its frame's top left corner is at, by the frame as
 // it is now (the client area there while it has none).
 void Move_Frame_To(QWidget* window, const QPoint& at);
@@ -65,6 +70,10 @@ void Move_Frame_To(QWidget* window, const QPoint& at);
 QRectF Outer_Device_Geometry(const QWidget* window);
 // Returns where the frame goes.
 QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at);
+// Whether the window was moved a short while ago and has not yet been seen
+// where it was moved to: a frame that becomes known (or changes) meanwhile
+// may have been guessed wrong when the move was worked out.
+bool Move_Pending(const QWidget* window);
 
 // Makes the window smaller where its frame, put with its top left corner
 // at device pixel at, would reach past the area's right or bottom edge, so

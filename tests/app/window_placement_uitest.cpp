@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -276,6 +277,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display_);
+        // What the placement did, said by the tool when this fails.
+        env.insert("ZQ_PLACEMENT_LOG", "1");
         tool.setProcessEnvironment(env);
         tool.setProcessChannelMode(QProcess::MergedChannels);
         tool.start(ZQ_TOOL, {"--simulate", "--script", script.fileName()});
@@ -333,9 +336,12 @@ private slots:
         if (!ok && !main_seen)
             QSKIP(qPrintable("the main window's frame could not be read: " + fault +
                              "\nthe tool said: " + said + "\nwindows:\n" + windows));
+        // Whole: a test message is cut short.
+        if (!ok)
+            std::fprintf(stderr, "the tool said:\n%s\nwindows:\n%s\n", qPrintable(said),
+                         qPrintable(windows));
         QVERIFY2(ok, qPrintable(QString("after %1 ms: ").arg(took) + fault + "\nseen:\n" +
-                                timeline.join('\n') + "\nthe tool said: " + said + "\nwindows:\n" +
-                                windows));
+                                timeline.join('\n')));
     }
 
     void windowsPlacedByTheirFrames_data() {
