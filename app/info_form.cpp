@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
+TInfoForm1::TInfoForm1(Context& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName("InfoForm1");
     setWindowTitle("Infoformation");
     auto* layout = new QHBoxLayout(this);
@@ -94,7 +94,7 @@ TInfoForm1::TInfoForm1(QWidget* parent) : QWidget(parent) {
     text->addWidget(ok, 0, Qt::AlignRight);
     layout->addLayout(text);
 
-    Place_Below_Main(this);
+    Place_Below_Main(this, context_.main_window);
 }
 
 void TInfoForm1::Label1Click() {

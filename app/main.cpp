@@ -238,8 +238,9 @@ void Place_Panel_Window(zq::PanelWindow* panel, const zq::WindowSet& windows) {
 // The script of --script, started once the main window's show handling
 // has run; its result ends the event loop.
 void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::PanelWindow* panel,
-                  zq::sim::SimulatedUsb* simulated) {
+                  zq::sim::SimulatedUsb* simulated, zq::BridgeSession& session) {
     zq::ScriptHooks hooks;
+    hooks.session = &session;
     hooks.find_form = [windows, panel](const QString& cls) -> QWidget* {
         if (cls == "Panel" || cls == "PanelWindow") return panel;
         return zq::Find_Window(windows, cls);
@@ -253,12 +254,12 @@ void Start_Script(const std::string& path, const zq::WindowSet& windows, zq::Pan
         };
         // The armed line runs on the GUI thread while the operation's
         // thread waits between the same two transfers.
-        hooks.after_transfers = [simulated](int transfers, std::function<void()> act) {
+        hooks.after_transfers = [simulated, &session](int transfers, std::function<void()> act) {
             simulated->act_after = act ? transfers : -1;
-            simulated->on_transfers_passed = act ? std::function<void()>([act = std::move(act)] {
-                zq::context().session->Run_On_Gui(act);
-            })
-                                                 : std::function<void()>();
+            simulated->on_transfers_passed =
+                act ? std::function<void()>(
+                          [act = std::move(act), &session] { session.Run_On_Gui(act); })
+                    : std::function<void()>();
         };
     }
     auto runner = std::make_shared<zq::ScriptRunner>(QString::fromStdString(path), hooks);
@@ -275,11 +276,11 @@ void Keep_Run_Files(const zq::CommandLine& cl) {
 
 // The run's operations as a script, written at its end; false when it
 // could not be written, said on stderr.
-bool Write_Record(const zq::CommandLine& cl) {
+bool Write_Record(const zq::CommandLine& cl, const zq::Context& context) {
     if (cl.record_path.empty()) return true;
     zq::run_files().Release_Output(cl.record_path);
     const std::string script =
-        zq::Record_As_Script(zq::context().record.whole_run(), zq::Model_Text().toStdString());
+        zq::Record_As_Script(context.record.whole_run(), context.Model_Text().toStdString());
     const zq::ReplaceOutcome saved = zq::Replace_File(cl.record_path, script);
     if (!saved.ok)
         std::fprintf(stderr, "zqtool: cannot write --record %s: %s\n",
@@ -322,11 +323,13 @@ int main(int argc, char** argv) {
     zq::BridgeLink link(*bus.usb, trace.enabled() ? &trace : nullptr);
     link.wanted_device = cl.device;
     link.wanted_port = cl.port;
-    zq::context().link = &link;
-    zq::context().flash_read_piece = cl.read_piece;
+    // What the windows work with, handed to each; it outlives them.
+    zq::Context context;
+    context.link = &link;
+    context.flash_read_piece = cl.read_piece;
     // From here every transfer goes through the session's thread.
-    zq::BridgeSession session(link, zq::context().snapshot);
-    zq::context().session = &session;
+    zq::BridgeSession session(link, context.snapshot);
+    context.session = &session;
     zq::prompts().set_trace(trace.enabled() ? &trace : nullptr);
     if (!cl.script_path.empty()) zq::prompts().Set_Scripted(true);
     Keep_Run_Files(cl);
@@ -336,7 +339,7 @@ int main(int argc, char** argv) {
         status_line = QString("Simulated board: ZQ%1 (no USB hardware in use)")
                           .arg(zq::sim::Model_Digits(cl.simulate->model));
     // The main window owns every other window, the panel's too.
-    const zq::WindowSet windows = zq::Create_Windows(status_line);
+    const zq::WindowSet windows = zq::Create_Windows(context, status_line);
     const std::unique_ptr<zq::TMainForm1> main_window(windows.main);
 
     zq::PanelWindow* panel = nullptr;
@@ -351,7 +354,8 @@ int main(int argc, char** argv) {
 
     windows.main->show();
     if (panel) Place_Panel_Window(panel, windows);
-    if (!cl.script_path.empty()) Start_Script(cl.script_path, windows, panel, bus.simulated.get());
+    if (!cl.script_path.empty())
+        Start_Script(cl.script_path, windows, panel, bus.simulated.get(), session);
     const zq::StopSignalWatch stop_watch(windows);
     int status = app.exec();
     // A step a stop signal cancelled ends within a piece or poll on the
@@ -367,7 +371,7 @@ int main(int argc, char** argv) {
     // The recording is written after a stop signal too, without being
     // given up: the signals are taken only once it is whole.
     zq::Forget_Stop_Signal();
-    const bool recorded = Write_Record(cl);
+    const bool recorded = Write_Record(cl, context);
     if (stop != 0) {
         std::fprintf(stderr, "zqtool: %s%s\n", zq::Stop_Text(stop).c_str(),
                      cl.record_path.empty() || !recorded ? "" : "; --record written");

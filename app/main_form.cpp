@@ -32,15 +32,15 @@ const char* kCaption = "ZQ5198_99_92(M)_94(M) AP v1.1.0.0";
 constexpr int kFlashPicture = 0;
 }  // namespace
 
-TMainForm1::TMainForm1(const QString& status_line) {
+TMainForm1::TMainForm1(Context& context, const QString& status_line) : context_(context) {
     setObjectName("MainForm1");
     setWindowTitle(kCaption);
-    context().main_window = this;
-    context().enable_ram_view = [this](bool enabled) { RAMViewButton1->setEnabled(enabled); };
+    context_.main_window = this;
+    context_.enable_ram_view = [this](bool enabled) { RAMViewButton1->setEnabled(enabled); };
 
     colour_dialog_ = new QColorDialog(this);
     colour_dialog_->setObjectName("ColorDialog1");
-    context().colour_dialog = colour_dialog_;
+    context_.colour_dialog = colour_dialog_;
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(2, 2, 2, 2);
@@ -148,11 +148,11 @@ TMainForm1::TMainForm1(const QString& status_line) {
 
 TMainForm1::~TMainForm1() {
     // The other windows outlive this one in tests: they must not reach it.
-    if (context().main_window == this) {
-        context().main_window = nullptr;
-        context().enable_ram_view = nullptr;
+    if (context_.main_window == this) {
+        context_.main_window = nullptr;
+        context_.enable_ram_view = nullptr;
     }
-    if (context().colour_dialog == colour_dialog_) context().colour_dialog = nullptr;
+    if (context_.colour_dialog == colour_dialog_) context_.colour_dialog = nullptr;
 }
 
 QToolButton* TMainForm1::Make_Tool_Button(const char* name, const char* hint, int picture,
@@ -256,7 +256,7 @@ Result<> TMainForm1::Can_Open(const QString& class_name) const {
 }
 
 bool TMainForm1::Load_Connection_Picture(const char* file_name) {
-    const QString& folder = context().connection_pictures;
+    const QString& folder = context_.connection_pictures;
     const QString path =
         (folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder) + "/" + file_name;
     QFile file(path);
@@ -284,7 +284,7 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 
 bool TMainForm1::USB_ON() {
     Move_Frame_To(this, QPoint(0, 0));
-    if (BridgeSession* session = context().session) {
+    if (BridgeSession* session = context_.session) {
         // On the session's thread, behind whatever runs: the windows stay
         // usable while the bus is walked and a silent board times out.
         auto found = std::make_shared<bool>(false);
@@ -304,7 +304,7 @@ bool TMainForm1::USB_ON() {
             [this, found, serial](const OperationResult&) { Connect_Found(*found, serial); });
         return true;
     }
-    BridgeLink& link = bridge();
+    BridgeLink& link = context_.bridge();
     bool claimed = false;
     if (link.Find_And_Open()) {
         if (!Load_Connection_Picture("usb_on.ico")) return false;
@@ -316,7 +316,7 @@ bool TMainForm1::USB_ON() {
 
 void TMainForm1::Connect_Found(bool found, int serial) {
     if (serial != connect_serial_) return;  // a newer connect runs
-    BridgeSession* session = context().session;
+    BridgeSession* session = context_.session;
     if (found && !Load_Connection_Picture("usb_on.ico")) return;
     auto outcome = std::make_shared<ConnectOutcome>();
     session->Submit_After(
@@ -404,7 +404,7 @@ void TMainForm1::USB_OFF() {
         USBONButton1->setEnabled(true);
         USBONButton1->setChecked(false);
     };
-    if (BridgeSession* session = context().session) {
+    if (BridgeSession* session = context_.session) {
         auto close_result = std::make_shared<int32_t>(0);
         session->Submit_After(
             this,
@@ -416,7 +416,7 @@ void TMainForm1::USB_OFF() {
             [close_result, disconnected](const OperationResult&) { disconnected(*close_result); });
         return;
     }
-    BridgeLink& link = bridge();
+    BridgeLink& link = context_.bridge();
     link.Disconnect();
     disconnected(link.last_close_result);
 }
@@ -427,15 +427,15 @@ void TMainForm1::Device_Change() {
     // step runs.
     if (USBOFFButton1->isEnabled()) USB_OFF();
     if (!USB_ON()) return;
-    if (!context().session) Button_Enabling();
+    if (!context_.session) Button_Enabling();
 }
 
 void TMainForm1::Button_Enabling() {
-    if (context().session ? connected_ : bridge().bridge_connected == 1) {
+    if (context_.session ? connected_ : context_.bridge().bridge_connected == 1) {
         FlashButton1->setEnabled(true);
         MPUButton1->setEnabled(true);
         TextButton1->setEnabled(true);
-        Enable_RAM_View_By_Model();
+        context_.Enable_RAM_View_By_Model();
         DMAButton1->setEnabled(true);
         DrawButton1->setEnabled(true);
         BTEButton1->setEnabled(true);
@@ -463,9 +463,9 @@ void TMainForm1::showEvent(QShowEvent* event) {
     // they sit just below and beside it.
     placed_after_first_show_ = true;
     for (QWidget* w : Switched_Windows())
-        if (w) Place_Below_Main(w);
+        if (w) Place_Below_Main(w, this);
     if (windows_.status) {
-        Place_Beside_Main(windows_.status);
+        Place_Beside_Main(windows_.status, this);
         windows_.status->show();
     }
     Button_Enabling();
@@ -482,7 +482,7 @@ void TMainForm1::Bridge_Released() {
 void TMainForm1::closeEvent(QCloseEvent* event) {
     // The process must not outlive its windows holding the board: a close
     // during a flash step cancels it first and closes when it has stopped.
-    BridgeSession* session = context().session;
+    BridgeSession* session = context_.session;
     if (session && !session->step().isEmpty()) {
         event->ignore();
         if (!close_waiting_ && Cancel_Step_To_Close([this] {
@@ -493,7 +493,7 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     }
     // PIP windows left on would keep showing on the panel after the tool
     // has gone: switch them off, PIP 1 first.
-    ControllerSnapshot& s = snapshot();
+    ControllerSnapshot& s = context_.snapshot;
     if (s.pip1_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(0);
     if (s.pip2_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(1);
     // The close-down goes out before the tool ends.

@@ -16,6 +16,8 @@ class QColorDialog;
 
 namespace zq {
 
+class Context;
+
 class TFlashForm1;
 class TPIPForm1;
 class TStatusForm1;
@@ -26,7 +28,7 @@ public:
     // Runs USB_ON, as its creation handler does, before any other window
     // exists. status_line is shown under the tool bar when not empty (the
     // simulated board says so there).
-    explicit TMainForm1(const QString& status_line = {});
+    explicit TMainForm1(Context& context, const QString& status_line = {});
     ~TMainForm1() override;
 
     // The other eleven windows, handed over once they are created.
@@ -136,6 +138,9 @@ private:
     QString connection_text_;     // the connection line as the last connect left it
     bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
     ConnectProblem told_problem_ = ConnectProblem::kNone;
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -34,37 +34,39 @@ namespace {
 // elsewhere is left as it is.
 class ShortenBelowMain : public QObject {
 public:
-    explicit ShortenBelowMain(QWidget* window) : QObject(window), window_(window) {}
+    ShortenBelowMain(QWidget* window, const QWidget* main)
+        : QObject(window), window_(window), main_(main) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show && Is_Below_Main(window_))
+        if (watched == window_ && event->type() == QEvent::Show && Is_Below_Main(window_, main_))
             Fit_From(window_, Outer_Device_Geometry(window_).topLeft());
         return false;
     }
 
 private:
     QWidget* window_;
+    const QWidget* main_;
 };
 
 }  // namespace
 
-WindowSet Create_Windows(const QString& main_status_line) {
+WindowSet Create_Windows(Context& context, const QString& main_status_line) {
     WindowSet set;
-    set.main = new TMainForm1(main_status_line);
+    set.main = new TMainForm1(context, main_status_line);
     TMainForm1::Windows w;
-    w.flash = new TFlashForm1();
-    w.mpu_write = new TMPUWriteForm1();
-    w.ram_view = new TRAMViewForm1();
-    w.text = new TTextForm1();
-    w.system_set = new TSystemSetForm1();
-    w.dma = new TDMAForm1();
-    w.draw = new TDrawForm1();
-    w.status = new TStatusForm1();
-    w.bte = new TBTEForm2();
-    w.info = new TInfoForm1();
-    w.pip = new TPIPForm1();
-    w.record = new TRecordForm1(context().record);
+    w.flash = new TFlashForm1(context);
+    w.mpu_write = new TMPUWriteForm1(context);
+    w.ram_view = new TRAMViewForm1(context);
+    w.text = new TTextForm1(context);
+    w.system_set = new TSystemSetForm1(context);
+    w.dma = new TDMAForm1(context);
+    w.draw = new TDrawForm1(context);
+    w.status = new TStatusForm1(context);
+    w.bte = new TBTEForm2(context);
+    w.info = new TInfoForm1(context);
+    w.pip = new TPIPForm1(context);
+    w.record = new TRecordForm1(context);
     set.main->Set_Windows(w);
     set.status = w.status;
     set.all = {set.main, w.flash,  w.mpu_write, w.ram_view, w.text, w.system_set, w.dma,
@@ -80,7 +82,7 @@ WindowSet Create_Windows(const QString& main_status_line) {
 
     // While a flash step runs only the main window's tool bar and the flash
     // window stay open to the user.
-    if (BridgeSession* session = context().session) {
+    if (BridgeSession* session = context.session) {
         Guard_While_Held(*session, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
                                     w.status, w.bte, w.pip});
         QObject::connect(session, &BridgeSession::Step_Changed, set.main,
@@ -119,9 +121,9 @@ WindowSet Create_Windows(const QString& main_status_line) {
         if (window == main_window)
             Place_At_Top_Left(window);
         else if (window == status_window)
-            Place_Beside_Main(window);
+            Place_Beside_Main(window, main_window);
         else
-            Place_Below_Main(window);
+            Place_Below_Main(window, main_window);
         if (framed) placed->insert(window);
         return window->isVisible();
     };
@@ -135,12 +137,12 @@ WindowSet Create_Windows(const QString& main_status_line) {
         });
         // Installed after the screen keeper, so it is asked first.
         if (window != set.main && window != set.status)
-            window->installEventFilter(new ShortenBelowMain(window));
+            window->installEventFilter(new ShortenBelowMain(window, set.main));
     }
 
     TStatusForm1* status = w.status;
-    context().refresh = [status] { status->Refresh(); };
-    context().redraw_status = [status] { status->Show_Values(); };
+    context.refresh = [status] { status->Refresh(); };
+    context.redraw_status = [status] { status->Show_Values(); };
     return set;
 }
 

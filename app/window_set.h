@@ -11,6 +11,8 @@
 
 namespace zq {
 
+class Context;
+
 struct WindowSet {
     TMainForm1* main = nullptr;
     TStatusForm1* status = nullptr;
@@ -19,7 +21,7 @@ struct WindowSet {
 
 // Creates the main window (which connects), then the other eleven, each
 // placing itself; wires the status window's services into the context.
-WindowSet Create_Windows(const QString& main_status_line);
+WindowSet Create_Windows(Context& context, const QString& main_status_line);
 
 // Makes window a window owned by main (no task bar entry of its own), where
 // it was placed.

@@ -26,9 +26,7 @@
 #include <vector>
 
 #include "automation/script_result.h"
-#include "ui/bridge_busy.h"
 #include "ui/bridge_session.h"
-#include "ui/context.h"
 #include "fields/value_rules.h"
 
 namespace zq::script {
@@ -112,12 +110,10 @@ void Send_Key(QWidget* target, const KeyStroke& stroke) {
     QCoreApplication::sendEvent(target, &release);
 }
 
-// During a flash step the refusal says what runs.
 Failure Disabled(QWidget* control) {
     return Refused(
         QString("%1 is disabled")
-            .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName()) +
-        While_Held_Text());
+            .arg(control->objectName().isEmpty() ? Class_Of(control) : control->objectName()));
 }
 
 std::optional<int32_t> Number(const QString& text) {
@@ -252,7 +248,7 @@ qsizetype Piece_Length(const QWidget* target, const QString& text, qsizetype at)
 
 }  // namespace
 
-Result<> Type_Text(QWidget* control, const QString& text) {
+Result<> Type_Text(QWidget* control, const QString& text, BridgeSession* session) {
     if (!control->isEnabled()) return Disabled(control);
     Give_Focus(control);
     QWidget* target = Focus_Target(control);
@@ -268,7 +264,7 @@ Result<> Type_Text(QWidget* control, const QString& text) {
         // What a stroke sent goes out before the next one: the bridge would
         // otherwise send only the latest of the moves that waited, and a
         // script's trace would depend on the machine's speed.
-        if (BridgeSession* session = context().session) session->Wait_Idle();
+        if (session) session->Wait_Idle();
         at += n;
     }
     return {};

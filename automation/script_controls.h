@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace zq {
+class BridgeSession;
+}
+
 namespace zq::script {
 
 // Form.Name: the one widget of that object name anywhere inside the form.
@@ -25,7 +29,7 @@ Result<QWidget*> Find_Control(QWidget* form, const ScriptStep& step);
 // As a paste would: a field's text is replaced without its key filter.
 Result<> Set_Value(QWidget* control, const QString& text);
 // Through the normal key event path, so key filters see every character.
-Result<> Type_Text(QWidget* control, const QString& text);
+Result<> Type_Text(QWidget* control, const QString& text, BridgeSession* session);
 Result<> Press_Key(QWidget* control, const KeyStroke& stroke);
 // Delivers exactly one focus-out, so exit rules run once.
 Result<> Leave(QWidget* control);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,7 +13,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
-#include "ui/context.h"
+#include "ui/bridge_session.h"
 #include "ui/prompts.h"
 #include "files/name_bytes.h"
 #include "automation/script_controls.h"
@@ -34,8 +35,7 @@ namespace {
 // finished, its results shown) and the events that followed have run.
 // A few rounds at most: a running timer (the RAM view's scroll) submits
 // work all the time.
-void Settle() {
-    BridgeSession* session = context().session;
+void Settle(BridgeSession* session) {
     for (int round = 0; round < 5; ++round) {
         const uint64_t before = session ? session->submitted() : 0;
         if (session) session->Wait_Idle();
@@ -186,7 +186,7 @@ int ScriptRunner::Run() {
     } disarm{*this};
 
     // The first step waits for the connect the tool started with.
-    Settle();
+    Settle(hooks_.session);
     for (size_t i = 0; i < script.steps.size(); ++i) {
         // A stop signal ends the script where it is; the tool says why.
         if (Stop_Signal() != 0) return 1;
@@ -211,7 +211,7 @@ int ScriptRunner::Run() {
             Report(step.line, Reason_Text(done));
             return 1;
         }
-        Settle();
+        Settle(hooks_.session);
         if (!armed_ && !armed_result_) {
             Report(armed_line_, Reason_Text(armed_result_) + " (run from inside the operation)");
             return 1;
@@ -247,7 +247,7 @@ Result<> ScriptRunner::Run_Patiently(const ScriptStep& step) {
     waited.start();
     while (!held && waited.elapsed() < patience_ms_ && Stop_Signal() == 0) {
         Run_Event_Loop_For(10);
-        Settle();
+        Settle(hooks_.session);
         held = Run_Step(step);
     }
     if (!held)
@@ -335,25 +335,31 @@ Result<> ScriptRunner::Run_Step(const ScriptStep& step) {
         control = *found;
     }
 
+    // A control disabled during a flash step: the refusal says what runs.
+    const QPointer<QWidget> target(control);
+    const auto say_step = [this, &target](Result<> done) -> Result<> {
+        if (done || !target || target->isEnabled() || !hooks_.session) return done;
+        return Refused(QString::fromStdString(done.reason()) + hooks_.session->While_Step_Text());
+    };
     switch (step.action) {
         case ScriptAction::Page:
             return script::Show_Page(control);
         case ScriptAction::Set:
-            return script::Set_Value(control, step.argument);
+            return say_step(script::Set_Value(control, step.argument));
         case ScriptAction::Type:
-            return script::Type_Text(control, step.argument);
+            return say_step(script::Type_Text(control, step.argument, hooks_.session));
         case ScriptAction::Leave:
             return script::Leave(control);
         case ScriptAction::Key:
-            return script::Press_Key(control, *Key_Stroke(step.argument));
+            return say_step(script::Press_Key(control, *Key_Stroke(step.argument)));
         case ScriptAction::Choose:
-            return script::Choose(control, step.argument);
+            return say_step(script::Choose(control, step.argument));
         case ScriptAction::Check:
-            return script::Check(control, step.argument == "1");
+            return say_step(script::Check(control, step.argument == "1"));
         case ScriptAction::Click:
-            return script::Click(control);
+            return say_step(script::Click(control));
         case ScriptAction::Mouse:
-            return script::Mouse(control, *Mouse_Step(step.argument));
+            return say_step(script::Mouse(control, *Mouse_Step(step.argument)));
         case ScriptAction::Expect: {
             const auto text = script::Text_Of(control);
             if (!text) return Refused(QString("%1 shows no text").arg(Target_Name(step)));

@@ -12,6 +12,7 @@ class QWidget;
 
 namespace zq {
 
+class BridgeSession;
 struct ScriptStep;
 struct SimCommand;
 
@@ -31,6 +32,10 @@ struct ScriptHooks {
     // "sim after-transfers N": act runs from inside the transfer that ends
     // the next N; act empty disarms. Unset without a simulated board.
     std::function<void(int transfers, std::function<void()> act)> after_transfers;
+    // The session the windows hand their work to: a step is over once what
+    // it submitted has finished. Null when the windows run their work at
+    // once.
+    BridgeSession* session = nullptr;
 };
 
 class ScriptRunner {

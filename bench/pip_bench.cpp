@@ -31,6 +31,7 @@ struct Paints : QObject {
 struct Dragging {
     std::unique_ptr<zq::sim::SimulatedUsb> usb = zq::sim::SimulatedUsb::With_Board({});
     zq::BridgeLink link{*usb};
+    zq::Context context;
     zq::PanelWindow panel{*usb->board()};
     std::unique_ptr<zq::TPIPForm1> form;
     int panel_updates = 0;
@@ -38,9 +39,9 @@ struct Dragging {
 
     explicit Dragging(bool with_panel, int zoom = 100) {
         link.Connect();
-        zq::context().link = &link;
-        zq::context().refresh = [this] { zq::Get_ZQ5198_Settings(link, zq::snapshot()); };
-        zq::Refresh_Status();
+        context.link = &link;
+        context.refresh = [this] { zq::Get_ZQ5198_Settings(link, context.snapshot); };
+        context.Refresh_Status();
         if (with_panel) {
             usb->board()->on_display_changed = [this] {
                 ++panel_updates;
@@ -50,7 +51,7 @@ struct Dragging {
             panel.show();
             panel.findChild<QWidget*>("PanelCanvas")->installEventFilter(&paints);
         }
-        form = std::make_unique<zq::TPIPForm1>();
+        form = std::make_unique<zq::TPIPForm1>(context);
         form->show();
         form->SpeedButton3Click();
         form->findChild<QLineEdit*>("Edit1")->setText("320");
@@ -59,10 +60,7 @@ struct Dragging {
         form->Panel1Click();            // drag mode on
         QApplication::processEvents();  // both windows exposed, so repaint paints
     }
-    ~Dragging() {
-        form.reset();
-        zq::context() = zq::Context{};
-    }
+    ~Dragging() { form.reset(); }
 
     // The mouse move, then the event loop until the panel has composed what
     // changed (first turn) and painted it (the repaint it asked for, next turn).

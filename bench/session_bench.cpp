@@ -42,21 +42,17 @@ using zq::OperationResult;
 struct Bench {
     std::unique_ptr<zq::sim::SimulatedUsb> usb;
     std::unique_ptr<zq::BridgeLink> link;
+    zq::Context context;
     std::unique_ptr<BridgeSession> session;
 
     explicit Bench(const std::string& options, bool silent = false) {
         usb = zq::sim::SimulatedUsb::With_Board(*zq::sim::Parse_Options(options));
         link = std::make_unique<zq::BridgeLink>(*usb);
         link->Connect();
-        zq::context() = zq::Context{};
-        zq::context().link = link.get();
-        session = std::make_unique<BridgeSession>(*link, zq::context().snapshot);
-        zq::context().session = session.get();
+        context.link = link.get();
+        session = std::make_unique<BridgeSession>(*link, context.snapshot);
+        context.session = session.get();
         usb->fault_timeout = silent;
-    }
-    ~Bench() {
-        zq::context() = zq::Context{};
-        session.reset();
     }
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
@@ -98,7 +94,7 @@ OperationResult Mpu_Write(OperationBus bus) {
 
 void BM_InPlace(benchmark::State& state, BridgeSession::Work work) {
     Bench b("5198");
-    for (auto _ : state) benchmark::DoNotOptimize(work({*b.link, zq::context().snapshot}));
+    for (auto _ : state) benchmark::DoNotOptimize(work({*b.link, b.context.snapshot}));
 }
 
 // One operation handed over and its result back on the GUI thread: the
@@ -129,13 +125,14 @@ void BM_ThroughSessionQueued(benchmark::State& state, BridgeSession::Work work) 
 // The status window's Refresh from the click to the values shown, as the
 // person sees it: in place (no session, as the tool ran before) and
 // through the session.
-void BM_StatusRefreshClick(benchmark::State& state, bool through_session) {
-    Bench b("5198");
-    if (!through_session) zq::context().session = nullptr;
-    zq::TStatusForm1 status;
+void BM_StatusRefreshClick(benchmark::State& state, bool through_session,
+                           const std::string& options) {
+    Bench b(options);
+    if (!through_session) b.context.session = nullptr;
+    zq::TStatusForm1 status(b.context);
     QObject::connect(b.session.get(), &BridgeSession::Snapshot_Changed, &status,
                      &zq::TStatusForm1::Snapshot_Shown);
-    zq::context().redraw_status = [&status] { status.Show_Values(); };
+    b.context.redraw_status = [&status] { status.Show_Values(); };
     status.show();
     b.Settle();
     auto* refresh = status.findChild<QPushButton*>("Button1");
@@ -148,11 +145,11 @@ void BM_StatusRefreshClick(benchmark::State& state, bool through_session) {
 }
 
 // The drawing window's Run from the click to the listing shown.
-void BM_DrawingRunClick(benchmark::State& state, bool through_session) {
-    Bench b("5198");
-    if (!through_session) zq::context().session = nullptr;
-    zq::context().redraw_status = [] {};
-    zq::TDrawForm1 draw;
+void BM_DrawingRunClick(benchmark::State& state, bool through_session, const std::string& options) {
+    Bench b(options);
+    if (!through_session) b.context.session = nullptr;
+    b.context.redraw_status = [] {};
+    zq::TDrawForm1 draw(b.context);
     draw.show();
     auto* run = draw.findChild<QPushButton*>("Button2");
     for (auto _ : state) {
@@ -181,7 +178,7 @@ void BM_GuiGap(benchmark::State& state, const std::string& options, bool silent,
 void BM_GuiGapFlashAuto(benchmark::State& state, const std::string& options, bool silent) {
     for (auto _ : state) {
         Bench b(options, silent);
-        zq::TFlashForm1 form;
+        zq::TFlashForm1 form(b.context);
         form.findChild<QRadioButton*>("RadioButton1")->click();
         zq::flash::LoadedImage image;
         image.status = zq::flash::LoadedImage::Status::Loaded;
@@ -216,14 +213,22 @@ void Register() {
             ->UseRealTime();
     }
 
-    for (const bool session : {false, true}) {
-        const std::string how = session ? "/session" : "/in_place";
-        benchmark::RegisterBenchmark(("BM_StatusRefreshClick" + how).c_str(), BM_StatusRefreshClick,
-                                     session)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_DrawingRunClick" + how).c_str(), BM_DrawingRunClick,
-                                     session)
-            ->Unit(benchmark::kMicrosecond);
+    // On the simulated bus with no latency (the hand-over's whole cost
+    // shows) and on one that takes an xHCI host's time per transfer (what
+    // the hand-over adds to a click on a bench).
+    for (const std::string bus : {"5198", "5198,host=xhci"}) {
+        const std::string on = bus == "5198" ? "" : "/xhci";
+        for (const bool session : {false, true}) {
+            const std::string how = (session ? "/session" : "/in_place") + on;
+            benchmark::RegisterBenchmark(("BM_StatusRefreshClick" + how).c_str(),
+                                         BM_StatusRefreshClick, session, bus)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_DrawingRunClick" + how).c_str(), BM_DrawingRunClick,
+                                         session, bus)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
     }
 
     const std::pair<const char*, BridgeSession::Work> operations[] = {

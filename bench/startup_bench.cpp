@@ -16,17 +16,17 @@ namespace {
 struct Tool {
     std::unique_ptr<zq::sim::SimulatedUsb> usb = zq::sim::SimulatedUsb::With_Board({});
     zq::BridgeLink link{*usb};
+    zq::Context context;
     zq::WindowSet windows;
     Tool() {
-        zq::context().link = &link;
-        windows = zq::Create_Windows("Simulated board");
+        context.link = &link;
+        windows = zq::Create_Windows(context, "Simulated board");
         windows.main->show();
         QApplication::processEvents();
     }
     ~Tool() {
         for (QWidget* w : windows.all) w->hide();
         for (auto it = windows.all.rbegin(); it != windows.all.rend(); ++it) delete *it;
-        zq::context() = zq::Context{};
     }
 };
 

@@ -284,10 +284,11 @@ int main(int argc, char** argv) {
     options.erase_ms = 20;
     auto usb = zq::sim::SimulatedUsb::With_Board(options);
     zq::BridgeLink link(*usb);
-    zq::context().link = &link;
+    zq::Context context;
+    context.link = &link;
     const zq::WindowSet windows =
-        zq::Create_Windows(QString("Simulated board: ZQ%1 (no USB hardware in use)")
-                               .arg(zq::sim::Model_Digits(options.model)));
+        zq::Create_Windows(context, QString("Simulated board: ZQ%1 (no USB hardware in use)")
+                                        .arg(zq::sim::Model_Digits(options.model)));
     // The windows as created, before the panel joins the main window.
     int failed = Write_Outlines(windows, out + "/windows.txt") ? 0 : 1;
     zq::PanelWindow panel(*usb->board());

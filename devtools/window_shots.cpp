@@ -230,8 +230,9 @@ int main(int argc, char** argv) {
 
     auto usb = zq::sim::SimulatedUsb::With_Board(zq::sim::Options{});
     zq::BridgeLink link(*usb);
-    zq::context().link = &link;
-    zq::WindowSet windows = zq::Create_Windows("Simulated board");
+    zq::Context context;
+    context.link = &link;
+    zq::WindowSet windows = zq::Create_Windows(context, "Simulated board");
     zq::PanelWindow panel(*usb->board());
     usb->board()->on_display_changed = [&panel] { panel.Display_Changed(); };
     zq::Own_By_Main(&panel, windows.main);

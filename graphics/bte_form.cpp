@@ -84,7 +84,8 @@ int Two_Line_Width(const QLabel* label) {
 
 }  // namespace
 
-TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+TBTEForm2::TBTEForm2(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("BTEForm2");
     setWindowTitle("BTE");
 
@@ -168,7 +169,7 @@ TBTEForm2::TBTEForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
         Keep_Place(unit);
     Show_Units(0);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 void TBTEForm2::Build_Operations(QVBoxLayout* layout) {
@@ -284,7 +285,7 @@ void TBTEForm2::showEvent(QShowEvent* event) {
 }
 
 void TBTEForm2::FormShow() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     for (const bte::Operation& op : bte::Operations())
         operations_[size_t(op.code)]->setText(op.caption);
     legend_->setText(bte::kLegend);
@@ -293,7 +294,7 @@ void TBTEForm2::FormShow() {
     for (size_t n = 1; n <= bte::kOperationCount; ++n) operations_[n]->setChecked(false);
 
     auto number = [](int32_t v) { return QString::number(uint32_t(v)); };
-    const QString model = Model_Text();
+    const QString model = context_.Model_Text();
     const int32_t starts[] = {s.s0_start_address, s.s1_start_address, s.dest_start_address};
     const int address_edits[] = {1, 5, 9};
     if (Chooses_By_Address(model) || Chooses_By_Layer(model)) {
@@ -365,13 +366,13 @@ void TBTEForm2::SpeedButton15Click() {
 }
 
 void TBTEForm2::BitBtn1Click() {
-    if (context().colour_dialog)
-        Palette_Tool(edits_[15], *context().colour_dialog, snapshot().canvas_depth_code);
+    if (context_.colour_dialog)
+        Palette_Tool(edits_[15], *context_.colour_dialog, context_.snapshot.canvas_depth_code);
 }
 
 void TBTEForm2::BitBtn2Click() {
-    if (context().colour_dialog)
-        Palette_Tool(edits_[18], *context().colour_dialog, snapshot().canvas_depth_code);
+    if (context_.colour_dialog)
+        Palette_Tool(edits_[18], *context_.colour_dialog, context_.snapshot.canvas_depth_code);
 }
 
 bool TBTEForm2::Read_Into(int edit, int32_t& field) {
@@ -407,11 +408,11 @@ void Copy_Bte_Values(const ControllerSnapshot& from, ControllerSnapshot& to) {
 }  // namespace
 
 void TBTEForm2::SpeedButton16Click() {
-    ControllerSnapshot s = snapshot();
+    ControllerSnapshot s = context_.snapshot;
     // Every value is stored the moment it converts: a field that fails
     // stops the run with the earlier ones already in the snapshot.
     const bool read = Read_Values(s);
-    Keep_In_Snapshot([s](ControllerSnapshot& kept) { Copy_Bte_Values(s, kept); });
+    context_.Keep_In_Snapshot([s](ControllerSnapshot& kept) { Copy_Bte_Values(s, kept); });
     if (!read) return;
 
     std::vector<const QWidget*> values(operations_.begin() + 1, operations_.end());
@@ -425,14 +426,14 @@ void TBTEForm2::SpeedButton16Click() {
         if (operations_[n]->isChecked()) what = operations_[n]->text().toStdString();
     what += " " + std::to_string(s.bte_width) + "x" + std::to_string(s.bte_height) + " to " +
             std::to_string(s.dest_x) + "," + std::to_string(s.dest_y);
-    Submit_Operation(
+    context_.Submit_Operation(
         this,
         [foreground = edits_[15]->text().toStdString(),
          background = edits_[18]->text().toStdString()](OperationBus bus) {
             return bte::Run(bus, foreground, background);
         },
         [this, replay = std::move(replay), what](const OperationResult& result) {
-            Record_Operation(this, replay, result, {.what = what});
+            Record_Operation(context_.record, this, replay, result, {.what = what});
             memo_->clear();
             for (const std::string& line : result.listing)
                 memo_->appendPlainText(QString::fromStdString(line));
@@ -446,7 +447,7 @@ bool TBTEForm2::Read_Values(ControllerSnapshot& s) {
             break;
         }
     }
-    const QString model = Model_Text();
+    const QString model = context_.Model_Text();
     int32_t* starts[] = {&s.s0_start_address, &s.s1_start_address, &s.dest_start_address};
     const int address_edits[] = {1, 5, 9};
     for (size_t area = 0; area < 3; ++area) {

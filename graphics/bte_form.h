@@ -24,13 +24,15 @@ class QVBoxLayout;
 
 namespace zq {
 
+class Context;
+
 class BtePicturePanel;
 
 class TBTEForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TBTEForm2(QWidget* parent = nullptr);
+    explicit TBTEForm2(Context& context, QWidget* parent = nullptr);
 
 public slots:
     void FormShow();
@@ -70,6 +72,9 @@ private:
     BtePicturePanel* picture_ = nullptr;  // Panel2
     QPlainTextEdit* memo_ = nullptr;      // Memo1
     QToolButton* run_ = nullptr;          // SpeedButton16
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -77,7 +77,8 @@ QPoint Placement_Of(int page, const char* label) {
 
 }  // namespace
 
-TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TDrawForm1::TDrawForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("DrawForm1");
     setWindowTitle("Draw Function");
 
@@ -102,7 +103,7 @@ TDrawForm1::TDrawForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     pages_->setCurrentIndex(draw::Info(Figure::CircleSquare).page - 1);
     connect(pages_, &QTabWidget::currentChanged, this, &TDrawForm1::Page_Changed);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 void TDrawForm1::Build_Top(QVBoxLayout* layout) {
@@ -333,8 +334,8 @@ void TDrawForm1::Page_Changed(int index) {
 }
 
 void TDrawForm1::BitBtn1Click() {
-    if (context().colour_dialog)
-        Palette_Tool(edits_[9], *context().colour_dialog, snapshot().canvas_depth_code);
+    if (context_.colour_dialog)
+        Palette_Tool(edits_[9], *context_.colour_dialog, context_.snapshot.canvas_depth_code);
 }
 
 void TDrawForm1::showEvent(QShowEvent* event) {
@@ -345,7 +346,7 @@ void TDrawForm1::showEvent(QShowEvent* event) {
 }
 
 void TDrawForm1::FormShow() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     edits_[1]->setText(QString::number(uint32_t(s.active_window_x)));
     edits_[2]->setText(QString::number(uint32_t(s.active_window_y)));
     edits_[3]->setText(QString::number(uint32_t(s.active_window_width)));
@@ -371,7 +372,7 @@ void TDrawForm1::Run(Figure figure) {
     if (!colour) return;
     v.colour = *colour;
     // Kept even if a page field fails.
-    Keep_In_Snapshot([c = *colour](ControllerSnapshot& s) { s.foreground_colour = c; });
+    context_.Keep_In_Snapshot([c = *colour](ControllerSnapshot& s) { s.foreground_colour = c; });
     const auto fields = info.shape_fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto value = Read_Field(edits_[size_t(fields[i].edit)]);
@@ -389,14 +390,14 @@ void TDrawForm1::Run(Figure figure) {
     std::vector<std::string> replay = Control_Lines(this, values);
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay.push_back(Click_Line(this, button));
-    Submit_Operation(
+    context_.Submit_Operation(
         this,
         [figure, fill, v, colour_text = edits_[9]->text().toStdString()](OperationBus bus) {
             return draw::Run(bus, figure, fill, v, colour_text);
         },
         [this, replay = std::move(replay),
          what = draw::Describe(figure, fill, v)](const OperationResult& result) {
-            Record_Operation(this, replay, result, {.what = what});
+            Record_Operation(context_.record, this, replay, result, {.what = what});
             Show_Listing(result);
         });
 }

@@ -21,11 +21,13 @@ class QVBoxLayout;
 
 namespace zq {
 
+class Context;
+
 class TDrawForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TDrawForm1(QWidget* parent = nullptr);
+    explicit TDrawForm1(Context& context, QWidget* parent = nullptr);
 
 public slots:
     // The "Run" button of each page.
@@ -73,6 +75,9 @@ private:
     QPlainTextEdit* memo_ = nullptr;  // Memo1
     QTabWidget* pages_ = nullptr;     // PageControl1
     QPushButton* palette_ = nullptr;  // BitBtn1
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -85,7 +85,8 @@ void PipPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint())) emit Clicked();
 }
 
-TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TPIPForm1::TPIPForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("PIPForm1");
     setWindowTitle("PIP Function");
 
@@ -141,7 +142,7 @@ TPIPForm1::TPIPForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setTabOrder(edits_[3], edits_[4]);
     setTabOrder(edits_[4], edits_[5]);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 QWidget* TPIPForm1::Build_Settings() {
@@ -237,10 +238,10 @@ void TPIPForm1::showEvent(QShowEvent* event) {
 }
 
 void TPIPForm1::FormShow() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     panel_->setFixedSize(s.panel_width / 4, s.panel_height / 4);
 
-    const std::string model = Model_Text().toStdString();
+    const std::string model = context_.Model_Text().toStdString();
     if (Addressed_Model(model)) {
         layers_->setEnabled(false);
         layers_->hide();
@@ -295,10 +296,10 @@ void TPIPForm1::Select(int pip) {
     settings_box_->show();
     settings_box_->setEnabled(true);
     settings_box_->setTitle(pip == 0 ? "PIP 1 settings" : "PIP 2 settings");
-    Keep_In_Snapshot([pip](ControllerSnapshot& s) { s.selected_pip = pip; });
+    context_.Keep_In_Snapshot([pip](ControllerSnapshot& s) { s.selected_pip = pip; });
 
     const pip::PipSettings& remembered = settings_[size_t(pip)];
-    const std::string model = Model_Text().toStdString();
+    const std::string model = context_.Model_Text().toStdString();
     if (Addressed_Model(model)) {
         start_address_->setText(QString::number(remembered.start_address));
     } else if (Layered_Model(model)) {
@@ -314,7 +315,7 @@ void TPIPForm1::Select(int pip) {
              {rows_[size_t(row)].on, rows_[size_t(row)].off, rows_[size_t(row)].set})
             b->setVisible(row == pip);
 
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) == 1)
         Switch_On(pip);
     else
@@ -327,7 +328,7 @@ void TPIPForm1::Switch_On(int pip) {
     row.on->setEnabled(false);
     row.off->setEnabled(true);
     row.set->setEnabled(true);
-    Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, true); });
+    context_.Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, true); });
     if (!Send([pip](OperationBus bus, const pip::PipSettings& kept) {
             return pip::Switch_On(bus, pip, kept);
         }))
@@ -340,7 +341,7 @@ void TPIPForm1::Switch_Off(int pip) {
     row.on->setEnabled(true);
     row.off->setEnabled(false);
     row.set->setEnabled(false);
-    Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, false); });
+    context_.Keep_In_Snapshot([pip](ControllerSnapshot& s) { pip::Mark_Switched(s, pip, false); });
     if (!Send([pip](OperationBus bus, const pip::PipSettings& kept) {
             return pip::Switch_Off(bus, pip, kept);
         }))
@@ -365,10 +366,10 @@ bool TPIPForm1::Set() {
 
 bool TPIPForm1::Send(const PipOperation& operation, const void* move_key) {
     if (!Validate_Fields()) return true;
-    const int pip = snapshot().selected_pip == 1 ? 1 : 0;
+    const int pip = context_.snapshot.selected_pip == 1 ? 1 : 0;
 
     pip::PipSettings& kept = settings_[size_t(pip)];
-    const std::string model = Model_Text().toStdString();
+    const std::string model = context_.Model_Text().toStdString();
     if (Addressed_Model(model)) {
         if (const auto start = Parse_Number(start_address_->text().toStdString()))
             kept.start_address = *start;
@@ -403,15 +404,15 @@ bool TPIPForm1::Send(const PipOperation& operation, const void* move_key) {
     }
     BridgeSession::Work work = [operation, kept](OperationBus bus) { return operation(bus, kept); };
     BridgeSession::Done done = [this, replay = std::move(replay)](const OperationResult& result) {
-        Record_Operation(this, replay, result);
+        Record_Operation(context_.record, this, replay, result);
         memo_->clear();
         for (const std::string& line : result.listing)
             memo_->appendPlainText(QString::fromStdString(line));
     };
     if (move_key)
-        Submit_Move(move_key, this, std::move(work), std::move(done));
+        context_.Submit_Move(move_key, this, std::move(work), std::move(done));
     else
-        Submit_Operation(this, std::move(work), std::move(done));
+        context_.Submit_Operation(this, std::move(work), std::move(done));
     return true;
 }
 
@@ -421,7 +422,7 @@ void TPIPForm1::Panel1MouseMove(int x, int y) {
 }
 
 void TPIPForm1::Drag_To(int pip, int x, int y) {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     if (!drag_mode_ || s.selected_pip != pip) return;
     if ((pip == 0 ? s.pip1_enabled : s.pip2_enabled) != 1) return;
     const pip::Point at = pip::Display_Position(x, y, s.panel_width, s.panel_height,
@@ -443,7 +444,7 @@ void TPIPForm1::Panel1Click() {
 }
 
 PipPanel::Outlines TPIPForm1::Outlines() const {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     PipPanel::Outlines out;
     const int32_t on[2] = {s.pip1_enabled, s.pip2_enabled};
     for (size_t k = 0; k < 2; ++k) {
@@ -456,7 +457,7 @@ PipPanel::Outlines TPIPForm1::Outlines() const {
 }
 
 void TPIPForm1::Update_Cursor() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     const int enabled = s.selected_pip == 1 ? s.pip2_enabled : s.pip1_enabled;
     panel_->setCursor(drag_mode_ && enabled == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
 }

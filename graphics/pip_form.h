@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace zq {
 
+class Context;
+
 // Panel1: the display at a quarter of its size. It reports every mouse
 // move, with or without a button held, and a click as press and release.
 class PipPanel : public QFrame {
@@ -57,7 +59,7 @@ class TPIPForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TPIPForm1(QWidget* parent = nullptr);
+    explicit TPIPForm1(Context& context, QWidget* parent = nullptr);
 
     // The remembered settings of PIP 1 (0) or PIP 2 (1).
     const pip::PipSettings& Settings(int pip) const { return settings_[size_t(pip & 1)]; }
@@ -126,6 +128,9 @@ private:
     QLabel* image_width_ = nullptr;      // Label13
     PipPanel* panel_ = nullptr;          // Panel1
     QPlainTextEdit* memo_ = nullptr;     // Memo1
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -86,7 +86,7 @@ std::string Click_Line(const QWidget* form, const QWidget* button) {
     return "click " + Name(form, button);
 }
 
-void Record_Operation(const QWidget* form, std::vector<std::string> replay,
+void Record_Operation(OperationRecord& record, const QWidget* form, std::vector<std::string> replay,
                       const OperationResult& result, RecordDetails details) {
     // A line break inside a line (a file name may hold one) would make a
     // line of its own when the script is read, one the user never wrote:
@@ -107,17 +107,18 @@ void Record_Operation(const QWidget* form, std::vector<std::string> replay,
     entry.data_name = std::move(details.data_name);
     entry.text_unit = details.text_unit;
     entry.failed = !result.transfers_ok;
-    context().record.Add(std::move(entry));
+    record.Add(std::move(entry));
 }
 
-void Record_Listed_Only(const QWidget* form, std::string note, bool failed) {
+void Record_Listed_Only(OperationRecord& record, const QWidget* form, std::string note,
+                        bool failed) {
     RecordEntry entry;
     entry.window = Class_Name(form).toStdString();
     entry.title = Title(form, note, {});
     entry.note = std::move(note);
     entry.failed = failed;
     entry.saved = false;
-    context().record.Add(std::move(entry));
+    record.Add(std::move(entry));
 }
 
 }  // namespace zq

@@ -36,14 +36,15 @@ struct RecordDetails {
     std::string no_code = {};            // why a change of the controller has no C lines
 };
 
-// Adds the operation the form has just run to the process's record. A replay
+// Adds the operation the form has just run to the run's record. A replay
 // with a line break inside a line is dropped: it could not be read back as
 // the same lines.
-void Record_Operation(const QWidget* form, std::vector<std::string> replay,
+void Record_Operation(OperationRecord& record, const QWidget* form, std::vector<std::string> replay,
                       const OperationResult& result, RecordDetails details = {});
 
 // Adds a step that is listed but never saved, such as a flash step, which
 // has no listing and is no part of a screen's firmware.
-void Record_Listed_Only(const QWidget* form, std::string note, bool failed);
+void Record_Listed_Only(OperationRecord& record, const QWidget* form, std::string note,
+                        bool failed);
 
 }  // namespace zq

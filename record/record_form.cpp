@@ -29,9 +29,9 @@ constexpr const char* kSaveCaption = "Record";
 
 }  // namespace
 
-std::string Record_C_Text(const OperationRecord& record) {
+std::string Record_C_Text(const OperationRecord& record, const std::string& model) {
     CFileHeading heading;
-    heading.model = Model_Text().toStdString();
+    heading.model = model;
     heading.date = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     // Settings left as they were at start-up were never applied: the board
     // runs on what it had, and the file sets nothing up.
@@ -40,12 +40,12 @@ std::string Record_C_Text(const OperationRecord& record) {
     return Record_As_C(record.entries(), heading);
 }
 
-std::string Record_Script_Text(const OperationRecord& record) {
-    return Record_As_Script(record.entries(), Model_Text().toStdString());
+std::string Record_Script_Text(const OperationRecord& record, const std::string& model) {
+    return Record_As_Script(record.entries(), model);
 }
 
-TRecordForm1::TRecordForm1(OperationRecord& record, QWidget* parent)
-    : QWidget(parent, Qt::Window), record_(record) {
+TRecordForm1::TRecordForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), record_(context.record), context_(context) {
     setObjectName("RecordForm1");
     setWindowTitle("Record");
     auto* layout = new QVBoxLayout(this);
@@ -79,7 +79,7 @@ TRecordForm1::TRecordForm1(OperationRecord& record, QWidget* parent)
 
     record_.changed = [this] { Show_Entries(); };
     Show_Entries();
-    Place_Below_Main(this);  // where every function window opens
+    Place_Below_Main(this, context_.main_window);  // where every function window opens
 }
 
 void TRecordForm1::Show_Entries() {
@@ -97,7 +97,8 @@ void TRecordForm1::Show_Entries() {
 
 void TRecordForm1::Button1Click() {
     const auto choice = prompts().Save_File(this, "Save As C", "C File (*.c)", "c");
-    if (!choice || !Save(choice->path, Record_C_Text(record_))) return;
+    if (!choice || !Save(choice->path, Record_C_Text(record_, context_.Model_Text().toStdString())))
+        return;
     // What has no code of its own is only a comment in the file: the user
     // must know the file alone does not rebuild that part of the screen.
     const size_t comments = Operations_As_Comments(record_.entries());
@@ -112,7 +113,8 @@ void TRecordForm1::Button1Click() {
 
 void TRecordForm1::Button2Click() {
     const auto choice = prompts().Save_File(this, "Save As Script", "zqtool Script (*.zqs)", "zqs");
-    if (choice && Save(choice->path, Record_Script_Text(record_)))
+    if (choice &&
+        Save(choice->path, Record_Script_Text(record_, context_.Model_Text().toStdString())))
         saved_->setText(QString("Saved as \"%1\".").arg(choice->path));
 }
 

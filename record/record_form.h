@@ -12,13 +12,15 @@ class QListWidget;
 
 namespace zq {
 
+class Context;
+
 class OperationRecord;
 
 class TRecordForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TRecordForm1(OperationRecord& record, QWidget* parent = nullptr);
+    explicit TRecordForm1(Context& context, QWidget* parent = nullptr);
 
 public slots:
     void Show_Entries();
@@ -37,11 +39,14 @@ private:
     OperationRecord& record_;
     QListWidget* list_ = nullptr;  // ListBox1
     QLabel* saved_ = nullptr;      // Label2: what the last save wrote
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 // The model and the date for the C file's heading, the settings window's
 // initialisation code when settings were applied since start-up.
-std::string Record_C_Text(const OperationRecord& record);
-std::string Record_Script_Text(const OperationRecord& record);
+std::string Record_C_Text(const OperationRecord& record, const std::string& model);
+std::string Record_Script_Text(const OperationRecord& record, const std::string& model);
 
 }  // namespace zq

@@ -108,7 +108,7 @@ QWidget* Make_Page(QWidget* parent, const char* name, const Row (&rows)[N],
 
 }  // namespace
 
-TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
+TStatusForm1::TStatusForm1(Context& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName("StatusForm1");
     setWindowTitle("Status");
     auto* layout = new QVBoxLayout(this);
@@ -168,23 +168,24 @@ TStatusForm1::TStatusForm1(QWidget* parent) : QWidget(parent) {
     GroupBox1->setVisible(false);
     GroupBox1->setEnabled(false);
     resize(440, 520);
-    Place_Beside_Main(this);
+    Place_Beside_Main(this, context_.main_window);
 }
 
 void TStatusForm1::Refresh() {
     // A flash step holds the bridge: the snapshot kept as it is beats a
     // refusal in the middle of it.
-    if (const BridgeSession* session = context().session; session && !session->step().isEmpty())
+    if (const BridgeSession* session = context_.session; session && !session->step().isEmpty())
         return;
     // Only the user's own Refresh is recorded: the re-reads other windows
     // ask for come again when their operations are replayed.
     std::vector<std::string> replay;
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay = {Click_Line(this, button)};
-    Submit_Operation(
+    context_.Submit_Operation(
         this, [](OperationBus bus) { return status::Refresh(bus); },
         [this, replay = std::move(replay)](const OperationResult& result) {
-            if (!replay.empty()) Record_Operation(this, replay, result, {.what = "Refresh"});
+            if (!replay.empty())
+                Record_Operation(context_.record, this, replay, result, {.what = "Refresh"});
             Show_Unanswered(result);
         },
         false);
@@ -196,7 +197,7 @@ void TStatusForm1::Show_Unanswered(const OperationResult& result) {
 }
 
 void TStatusForm1::Show_Values() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     for (const StatusValue& v : Status_Values(s)) {
         // A field of a reply that never came whole keeps its "_".
         if (auto it = value_labels_.find(v.label); it != value_labels_.end())
@@ -213,20 +214,20 @@ void TStatusForm1::Snapshot_Shown() {
     Show_Values();
     // The model may have come with this snapshot (a connect made in the
     // background); without a board the tool bar stays as the connect left it.
-    if (Bridge_Connected()) Enable_RAM_View_By_Model();
+    if (context_.Bridge_Connected()) context_.Enable_RAM_View_By_Model();
     Update_Layer_Group();
 }
 
 void TStatusForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
-    if (Bridge_Connected()) Refresh();
-    Enable_RAM_View_By_Model();
+    if (context_.Bridge_Connected()) Refresh();
+    context_.Enable_RAM_View_By_Model();
     Update_Layer_Group();
 }
 
 void TStatusForm1::Update_Layer_Group() {
-    const bool layered = Layered_Model(Model_Text().toStdString());
+    const bool layered = Layered_Model(context_.Model_Text().toStdString());
     GroupBox1->setVisible(layered);
     GroupBox1->setEnabled(layered);
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3}) {
@@ -236,10 +237,11 @@ void TStatusForm1::Update_Layer_Group() {
 }
 
 void TStatusForm1::Button2Click() {
-    Submit_Operation(
+    context_.Submit_Operation(
         this, [](OperationBus bus) { return status::Clear_Display_Window(bus); },
         [this](const OperationResult& result) {
-            Record_Operation(this, {Click_Line(this, findChild<QWidget*>("Button2"))}, result,
+            Record_Operation(context_.record, this,
+                             {Click_Line(this, findChild<QWidget*>("Button2"))}, result,
                              {.what = "Clear Display Window",
                               .no_code = "the bridge's own request 0x90; the tool has no "
                                          "controller library call to give for it"});
@@ -251,14 +253,14 @@ void TStatusForm1::Button2Click() {
 void TStatusForm1::RadioButtonClick() {
     const int layer = sender() == RadioButton3 ? 3 : sender() == RadioButton2 ? 2 : 1;
     std::vector<std::string> replay = Control_Lines(this, {qobject_cast<const QWidget*>(sender())});
-    Submit_Operation(
+    context_.Submit_Operation(
         this,
-        [model = Model_Text().toStdString(), layer](OperationBus bus) {
+        [model = context_.Model_Text().toStdString(), layer](OperationBus bus) {
             return status::Select_Layer(bus, model, layer);
         },
         [this, layer, replay = std::move(replay)](const OperationResult& result) {
             const std::string what = "Layer " + std::to_string(layer);
-            Record_Operation(this, replay, result,
+            Record_Operation(context_.record, this, replay, result,
                              {.what = what,
                               .no_code = "canvas and main image start address set to layer " +
                                          std::to_string(layer) +

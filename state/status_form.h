@@ -18,10 +18,12 @@ class QTabWidget;
 
 namespace zq {
 
+class Context;
+
 class TStatusForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TStatusForm1(QWidget* parent = nullptr);
+    explicit TStatusForm1(Context& context, QWidget* parent = nullptr);
 
     // The "IC:" value: the model text other windows go by.
     // Shows the snapshot as it stands, after another window's operation
@@ -54,6 +56,9 @@ private:
     // The value labels of the three pages by object name ("Label66"), as
     // the status table names them.
     std::map<std::string, QLabel*> value_labels_;
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -40,12 +40,13 @@ std::string Text_Of(const QLineEdit* edit) {
 
 }  // namespace
 
-TSystemSetForm1::TSystemSetForm1(QWidget* parent) : QWidget(parent) {
+TSystemSetForm1::TSystemSetForm1(Context& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
     setObjectName("SystemSetForm1");
     setWindowTitle(QStringLiteral("System Setting"));
     Build_Pages();
     // FormCreate: like every function window, at the left edge below the main window.
-    Place_Below_Main(this);
+    Place_Below_Main(this, context_.main_window);
 }
 
 void TSystemSetForm1::showEvent(QShowEvent* event) {
@@ -139,7 +140,7 @@ void TSystemSetForm1::Button6Click() {
 void TSystemSetForm1::Button7Click() {
     std::array<int32_t, 8> timing{};
     for (size_t i = 0; i < timing_spins_.size(); ++i) timing[i] = timing_spins_[i]->value();
-    Record_Timing(timing, system_settings(), snapshot());
+    Record_Timing(timing, system_settings(), context_.snapshot);
     Mark_Step(3, true);
 }
 
@@ -164,7 +165,7 @@ void TSystemSetForm1::Button8Click() {
     in.main_window_depth = main_depth_->currentIndex();
     in.main_window_x = Text_Of(main_window_x_);
     in.main_window_y = Text_Of(main_window_y_);
-    if (const auto bad = Record_Memory_Layout(in, system_settings(), snapshot())) {
+    if (const auto bad = Record_Memory_Layout(in, system_settings(), context_.snapshot)) {
         prompts().Message(kApplicationTitle,
                           QString::fromStdString(Integer_Conversion_Message(*bad)));
         return;

@@ -17,12 +17,14 @@ class QTabWidget;
 
 namespace zq {
 
+class Context;
+
 class StepStatusBar;
 
 class TSystemSetForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TSystemSetForm1(QWidget* parent = nullptr);
+    explicit TSystemSetForm1(Context& context, QWidget* parent = nullptr);
 
     // Which steps are recorded since the window was last shown, Step 1 first.
     const std::array<bool, 6>& step_done() const { return step_done_; }
@@ -97,6 +99,9 @@ private:
 
     // Finish.
     QPushButton* save_ = nullptr;  // Button4, "Save Initial Code (*.c)"
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -116,7 +116,8 @@ bool Has_Selection(const QComboBox* list) {
 
 }  // namespace
 
-TTextForm1::TTextForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TTextForm1::TTextForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("TextForm1");
     setWindowTitle("Text Tool");
 
@@ -129,7 +130,7 @@ TTextForm1::TTextForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(tabs_, 1);
     layout->addWidget(Build_Character_Control(), 0, Qt::AlignTop);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 QLineEdit* TTextForm1::New_Value_Field(int number, const QString& text, QWidget* parent) {
@@ -305,7 +306,7 @@ void TTextForm1::showEvent(QShowEvent* event) {
 }
 
 void TTextForm1::FormShow() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     // A code with no item leaves its list without a selection.
     auto select = [](QComboBox* list, int index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
@@ -352,11 +353,13 @@ void TTextForm1::Send(Source source) {
 
     const auto foreground = Read_Field(edits_[1]);
     if (!foreground) return;
-    Keep_In_Snapshot([c = *foreground](ControllerSnapshot& s) { s.foreground_colour = c; });
+    context_.Keep_In_Snapshot(
+        [c = *foreground](ControllerSnapshot& s) { s.foreground_colour = c; });
     const auto background = Read_Field(edits_[2]);
     if (!background) return;
     // Both kept even if a later step fails.
-    Keep_In_Snapshot([c = *background](ControllerSnapshot& s) { s.background_colour = c; });
+    context_.Keep_In_Snapshot(
+        [c = *background](ControllerSnapshot& s) { s.background_colour = c; });
     v.foreground = *foreground;
     v.background = *background;
     v.foreground_text = edits_[1]->text().toStdString();
@@ -383,7 +386,7 @@ void TTextForm1::Send(Source source) {
     if (const auto* button = qobject_cast<const QWidget*>(sender()))
         replay.push_back(Click_Line(this, button));
     auto sent = std::make_shared<text::SendResult>();
-    Submit_Operation(
+    context_.Submit_Operation(
         this,
         [sent, input = text::SendInput{internal, v, part, choice, Units(Typed_Text(p.text))}](
             OperationBus bus) {
@@ -399,7 +402,7 @@ void TTextForm1::Send(Source source) {
 void TTextForm1::Show_Sent(const text::SendResult& sent, const std::vector<std::string>& replay,
                            const std::string& title, QPlainTextEdit* memo, bool internal,
                            const text::FontRomChoice& choice) {
-    Record_Operation(this, replay, sent.operation,
+    Record_Operation(context_.record, this, replay, sent.operation,
                      {.what = title,
                       .data = RecordData::Text,
                       .bytes = sent.bytes,
@@ -421,13 +424,13 @@ void TTextForm1::Show_Sent(const text::SendResult& sent, const std::vector<std::
 }
 
 void TTextForm1::BitBtn1Click() {
-    if (context().colour_dialog)
-        Palette_Tool(edits_[1], *context().colour_dialog, snapshot().canvas_depth_code);
+    if (context_.colour_dialog)
+        Palette_Tool(edits_[1], *context_.colour_dialog, context_.snapshot.canvas_depth_code);
 }
 
 void TTextForm1::BitBtn2Click() {
-    if (context().colour_dialog)
-        Palette_Tool(edits_[2], *context().colour_dialog, snapshot().canvas_depth_code);
+    if (context_.colour_dialog)
+        Palette_Tool(edits_[2], *context_.colour_dialog, context_.snapshot.canvas_depth_code);
 }
 
 void TTextForm1::Copy1Click() {

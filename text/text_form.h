@@ -25,11 +25,13 @@ class QTextEdit;
 
 namespace zq {
 
+class Context;
+
 class TTextForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TTextForm1(QWidget* parent = nullptr);
+    explicit TTextForm1(Context& context, QWidget* parent = nullptr);
 
 public slots:
     void FormShow();
@@ -80,6 +82,9 @@ private:
     QSpinBox *line_gap_ = nullptr, *spacing_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     std::array<Page, 2> pages_{};
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

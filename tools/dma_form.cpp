@@ -37,7 +37,8 @@ namespace {
 constexpr int kFieldWidth = 80;
 }
 
-TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TDMAForm1::TDMAForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("DMAForm1");
     setWindowTitle("DMA Tool");
     auto* layout = new QVBoxLayout(this);
@@ -137,7 +138,7 @@ TDMAForm1::TDMAForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     setTabOrder(edits_[4], wide_);
     setTabOrder(wide_, run);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 QLineEdit* TDMAForm1::New_Value_Field(int number, const char* text) {
@@ -166,7 +167,7 @@ void TDMAForm1::Button3Click() {
     std::vector<std::string> replay = Control_Lines(this, values);
     replay.push_back(Click_Line(this, findChild<QWidget*>("Button3")));
     auto connected = std::make_shared<bool>(false);
-    Submit_Operation(
+    context_.Submit_Operation(
         this,
         [v, connected](OperationBus bus) {
             *connected = bus.link.bridge_connected != 0;
@@ -174,7 +175,7 @@ void TDMAForm1::Button3Click() {
         },
         [this, connected, replay = std::move(replay)](const OperationResult& result) {
             if (!*connected) return;  // the block was laid; nothing went out
-            Record_Operation(this, replay, result);
+            Record_Operation(context_.record, this, replay, result);
             memo_->clear();
             for (const std::string& line : result.listing)
                 memo_->appendPlainText(QString::fromStdString(line));
@@ -217,7 +218,7 @@ void TDMAForm1::Choose_Picture(int index) {
     const pack::Entry& e = map_entries_[size_t(index)];
     // Copied at another depth than it was packed at, the picture comes out
     // as stripes: refuse it and leave the fields as they are.
-    if (const Result<> fits = pack::Depth_Fits(e, snapshot().canvas_depth_code); !fits) {
+    if (const Result<> fits = pack::Depth_Fits(e, context_.snapshot.canvas_depth_code); !fits) {
         prompts().Message("Warning!!", QString::fromStdString(fits.reason()));
         return;
     }

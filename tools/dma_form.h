@@ -18,11 +18,13 @@ class QPlainTextEdit;
 
 namespace zq {
 
+class Context;
+
 class TDMAForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TDMAForm1(QWidget* parent = nullptr);
+    explicit TDMAForm1(Context& context, QWidget* parent = nullptr);
 
 public slots:
     void Button3Click();  // "Run"
@@ -41,6 +43,9 @@ private:
     QComboBox* map_pictures_ = nullptr;  // the pictures of the chosen map
     std::vector<pack::Entry> map_entries_;
     int changed_to_ = -1;  // the picture the last change of the list filled
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -120,11 +120,13 @@ QProgressBar* Make_Gauge(QWidget* parent, const QString& name, const QRect& plac
 
 }  // namespace
 
-TFlashForm1::TFlashForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window), engine_(std::make_unique<flash::FlashEngine>(bridge())) {
+TFlashForm1::TFlashForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      engine_(std::make_unique<flash::FlashEngine>(context.bridge())),
+      context_(context) {
     setObjectName("FlashForm1");
     setWindowTitle("SPI Flash Tool");
-    if (context().flash_read_piece) engine_->Set_Read_Piece(context().flash_read_piece);
+    if (context_.flash_read_piece) engine_->Set_Read_Piece(context_.flash_read_piece);
 
     auto* size_group = new QGroupBox("Serial Flash Size", this);
     size_group->setGeometry(8, 6, 160, 136);
@@ -230,8 +232,8 @@ TFlashForm1::TFlashForm1(QWidget* parent)
         On_Gui([this, s, done, total] { Step_Progress(s, done, total); });
     };
     // Only a step run here on the GUI thread (no session) lets the events run.
-    callbacks.let_events_run = [] {
-        if (!context().session) QCoreApplication::processEvents();
+    callbacks.let_events_run = [this] {
+        if (!context_.session) QCoreApplication::processEvents();
     };
     callbacks.finished = [this](const flash::StepResult& r) {
         // The gauge ends where the step stopped, a cancelled one too.
@@ -244,7 +246,7 @@ TFlashForm1::TFlashForm1(QWidget* parent)
     resize(340, 332);
     Lay_Out_Steps();
     Keep_Focus_In_View(this);
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 namespace {
@@ -338,7 +340,7 @@ void TFlashForm1::Button3Click() {
 
 void TFlashForm1::BuildFromPicturesClick() {
     if (Busy()) return;
-    auto* dialog = new TPackDialog(this, snapshot().canvas_depth_code, Start_Address());
+    auto* dialog = new TPackDialog(this, context_.snapshot.canvas_depth_code, Start_Address());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Built for the address as it stands when Build is pressed.
     connect(start_address_, &QLineEdit::textChanged, dialog,
@@ -393,7 +395,7 @@ void TFlashForm1::Run_Guarded(const QString& what, std::function<void()> step,
             QTimer::singleShot(0, this, &QWidget::close);
         }
     };
-    if (BridgeSession* session = context().session) {
+    if (BridgeSession* session = context_.session) {
         session->Run_Step(
             what, this, [step = std::move(step)](BridgeLink&) { step(); }, finish);
         return;
@@ -555,8 +557,9 @@ void TFlashForm1::Step_Finished(const flash::StepResult& r) {
         return;
     }
     const bool good = r.outcome == flash::Outcome::Complete;
-    Record_Listed_Only(
-        this, std::string(flash::Step_Name(r.step)) + " " + flash::Status_Text(r.outcome), !good);
+    Record_Listed_Only(context_.record, this,
+                       std::string(flash::Step_Name(r.step)) + " " + flash::Status_Text(r.outcome),
+                       !good);
     Set_Status(Status_Label(r.step), flash::Status_Text(r.outcome), good);
     QLabel* detail = Detail_Label(r.step);
     detail->setText(QString::fromStdString(good ? flash::Timing_Text(r) : flash::Failure_Text(r)));

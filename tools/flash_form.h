@@ -28,11 +28,13 @@ class QTimer;
 
 namespace zq {
 
+class Context;
+
 class TFlashForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFlashForm1(QWidget* parent = nullptr);
+    explicit TFlashForm1(Context& context, QWidget* parent = nullptr);
     ~TFlashForm1() override;
 
     flash::FlashEngine& engine() { return *engine_; }
@@ -138,6 +140,9 @@ private:
         uint64_t done, total;
     };
     std::optional<Progress> untold_progress_;  // held back by the 20 ms rule
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

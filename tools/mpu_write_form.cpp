@@ -56,7 +56,8 @@ QLabel* Named_Label(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TMPUWriteForm1::TMPUWriteForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("MPUWriteForm1");
     setWindowTitle("MPU Write Tool");
     auto* layout = new QVBoxLayout(this);
@@ -132,7 +133,7 @@ TMPUWriteForm1::TMPUWriteForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     layout->addWidget(memo_, 1);
 
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 QToolButton* TMPUWriteForm1::New_Speed_Button(int number, const QString& symbol,
@@ -167,8 +168,8 @@ void TMPUWriteForm1::showEvent(QShowEvent* event) {
 }
 
 void TMPUWriteForm1::FormShow() {
-    x_->setText(QString::number(uint32_t(snapshot().active_window_x)));
-    y_->setText(QString::number(uint32_t(snapshot().active_window_y)));
+    x_->setText(QString::number(uint32_t(context_.snapshot.active_window_x)));
+    y_->setText(QString::number(uint32_t(context_.snapshot.active_window_y)));
 }
 
 void TMPUWriteForm1::Button1Click() {
@@ -236,7 +237,7 @@ void TMPUWriteForm1::Button2Click() {
     memo_->clear();
     memo_->repaint();
 
-    const int depth_code = snapshot().canvas_depth_code;
+    const int depth_code = context_.snapshot.canvas_depth_code;
     mpu::WritePlan plan = mpu::Plan_Write(picture_, depth_code);
     if (!plan.refusal.empty()) {
         prompts().Message(kWarningCaption, QString::fromStdString(plan.refusal));
@@ -278,14 +279,14 @@ void TMPUWriteForm1::Button2Click() {
             Qt::QueuedConnection);
         return !stop->load();
     };
-    const bool submitted = Submit_Operation(
+    const bool submitted = context_.Submit_Operation(
         this,
         [plan = std::make_shared<mpu::WritePlan>(std::move(plan)), target](OperationBus bus) {
             return mpu::Write(bus, *plan, target);
         },
         [this, replay = std::move(replay),
          details = std::move(details)](const OperationResult& result) {
-            Record_Operation(this, replay, result, details);
+            Record_Operation(context_.record, this, replay, result, details);
             memo_->clear();
             for (const std::string& line : result.listing)
                 memo_->appendPlainText(QString::fromStdString(line));

@@ -27,11 +27,13 @@ class QToolButton;
 
 namespace zq {
 
+class Context;
+
 class TMPUWriteForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMPUWriteForm1(QWidget* parent = nullptr);
+    explicit TMPUWriteForm1(Context& context, QWidget* parent = nullptr);
 
     const pixels::PixelBuffer& picture() const { return picture_; }
 
@@ -75,6 +77,9 @@ private:
     QProgressBar* progress_ = nullptr;  // WriteProgress
     QPushButton* cancel_ = nullptr;     // CancelButton
     std::shared_ptr<std::atomic<bool>> stop_;
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -73,7 +73,8 @@ bool Blank(const QLineEdit* edit) {
 
 }  // namespace
 
-TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
+TRAMViewForm1::TRAMViewForm1(Context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
     setObjectName("RAMViewForm1");
     setWindowTitle("Memory View Tool");
 
@@ -187,7 +188,7 @@ TRAMViewForm1::TRAMViewForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The window opens on the X slider, as it always has, not in x_position_,
     // whose exit would move the view when the focus first moves on.
     x_slider_->setFocus();
-    Place_Below_Main(this);  // FormCreate
+    Place_Below_Main(this, context_.main_window);  // FormCreate
 }
 
 QLineEdit* TRAMViewForm1::New_Field(const QString& name, const QString& text, bool red) {
@@ -224,7 +225,7 @@ void TRAMViewForm1::showEvent(QShowEvent* event) {
 }
 
 void TRAMViewForm1::FormShow() {
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     x_maximum_->setText(
         QString::fromStdString(ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
     y_maximum_->setText(
@@ -233,15 +234,15 @@ void TRAMViewForm1::FormShow() {
     y_position_->setText(QString::number(s.main_window_y));
     // y_position_'s reaction may have sent a block and refreshed the snapshot:
     // the sliders take the values as they stand now.
-    x_slider_->setValue(snapshot().main_window_x);
-    y_slider_->setValue(snapshot().main_window_y);
+    x_slider_->setValue(context_.snapshot.main_window_x);
+    y_slider_->setValue(context_.snapshot.main_window_y);
 }
 
 void TRAMViewForm1::TrackBar1Change() {
     Show_Position();
     // A drag sends only the latest position while the bridge is busy; each
     // move that goes out is recorded.
-    Submit_Move(
+    context_.Submit_Move(
         &kMoveKey, this,
         [x = x_slider_->value(), y = y_slider_->value()](OperationBus bus) {
             return ramview::Move(bus, x, y);
@@ -249,7 +250,7 @@ void TRAMViewForm1::TrackBar1Change() {
         [this, x = x_slider_->value(), y = y_slider_->value(),
          replay = Control_Lines(this, {qobject_cast<const QWidget*>(sender())})](
             const OperationResult& result) {
-            Record_Operation(this, replay, result, Move_Details("Move", x, y));
+            Record_Operation(context_.record, this, replay, result, Move_Details("Move", x, y));
         });
 }
 
@@ -287,15 +288,15 @@ void TRAMViewForm1::Edit3KeyDown() {
 
 void TRAMViewForm1::Edit1Exit() {
     if (!Blank(x_maximum_)) return;
-    const ControllerSnapshot& s = snapshot();
+    const ControllerSnapshot& s = context_.snapshot;
     x_maximum_->setText(
         QString::fromStdString(ramview::Maximum_Text(s.canvas_image_width, s.panel_width)));
 }
 
 void TRAMViewForm1::Edit2Exit() {
     if (!Blank(y_maximum_)) return;
-    y_maximum_->setText(
-        QString::fromStdString(ramview::Maximum_Text(ramview::kYLimit, snapshot().panel_height)));
+    y_maximum_->setText(QString::fromStdString(
+        ramview::Maximum_Text(ramview::kYLimit, context_.snapshot.panel_height)));
 }
 
 void TRAMViewForm1::Edit3Exit() {
@@ -339,7 +340,7 @@ void TRAMViewForm1::Button1Click() {
     if (!interval) return;
     scroll_timer_->setInterval(std::max(0, *interval));
     scroll_timer_->start();
-    Refresh_Status();
+    context_.Refresh_Status();
 }
 
 void TRAMViewForm1::Button2Click() {
@@ -348,7 +349,7 @@ void TRAMViewForm1::Button2Click() {
 
 void TRAMViewForm1::Timer1Timer() {
     auto tick = std::make_shared<ramview::ScrollTick>();
-    Submit_Move(
+    context_.Submit_Move(
         &kTickKey, this,
         [tick,
          input = ramview::ScrollInput{horizontal_->isChecked(), x_slider_->value(),
@@ -366,9 +367,9 @@ void TRAMViewForm1::Show_Tick(const ramview::ScrollTick& tick) {
         return;
     }
     // A timer's step is listed; a script cannot time it the same.
-    Record_Operation(
-        this, {}, tick.operation,
-        Move_Details("Scroll step", snapshot().main_window_x, snapshot().main_window_y));
+    Record_Operation(context_.record, this, {}, tick.operation,
+                     Move_Details("Scroll step", context_.snapshot.main_window_x,
+                                  context_.snapshot.main_window_y));
     {
         // The tick has sent the move already: the sliders only follow it.
         const QSignalBlocker x_quiet(x_slider_);

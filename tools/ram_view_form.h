@@ -18,11 +18,13 @@ class QTimer;
 
 namespace zq {
 
+class Context;
+
 class TRAMViewForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TRAMViewForm1(QWidget* parent = nullptr);
+    explicit TRAMViewForm1(Context& context, QWidget* parent = nullptr);
 
 public slots:
     void FormShow();
@@ -67,6 +69,9 @@ private:
     QPushButton* start_scroll_ = nullptr;   // Button1
     QPushButton* stop_scroll_ = nullptr;    // Button2
     QTimer* scroll_timer_ = nullptr;        // Timer1
+
+    // What the window works with, handed over by whoever made it.
+    Context& context_;
 };
 
 }  // namespace zq

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/context.h"
+#include "ui/bridge_session.h"
 #include "ui/prompts.h"
 
 namespace zq {
@@ -71,11 +71,6 @@ bool Cancel_Step_To_Close(const std::function<void()>& cancel) {
         return false;
     cancel();
     return true;
-}
-
-QString While_Held_Text() {
-    const BridgeSession* session = context().session;
-    return session ? session->While_Step_Text() : QString();
 }
 
 }  // namespace zq

@@ -23,10 +23,6 @@ void Mark_Sending(QWidget* control);
 // windows: those whose sending controls are closed while a step runs.
 void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows);
 
-// " while the flash step Auto runs" when the bridge is held, else empty: the
-// tail of a refusal that tells the user what runs.
-QString While_Held_Text();
-
 // A window is being closed during a flash step: asks "A flash step is
 // running. Cancel it and close?" and, on Yes, cancels the step with cancel
 // (the flash window's Cancel). True on Yes: the caller closes once the

@@ -8,17 +8,12 @@
 
 namespace zq {
 
-Context& context() {
-    static Context instance;
-    return instance;
+void Context::Refresh_Status() {
+    if (refresh) refresh();
 }
 
-void Refresh_Status() {
-    if (context().refresh) context().refresh();
-}
-
-void Redraw_Status() {
-    if (context().redraw_status) context().redraw_status();
+void Context::Redraw_Status() {
+    if (redraw_status) redraw_status();
 }
 
 namespace {
@@ -29,56 +24,51 @@ bool Accepted(const Result<>& submitted) {
 }
 }  // namespace
 
-namespace {
-// With no session (a window test of one form) the work runs at once on
-// the context's link and snapshot, and the status window is redrawn after
-// it as the session's snapshot signal would.
-bool Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done,
-              bool redraw_status) {
-    if (!context().link) return false;
-    const OperationResult result = work({bridge(), snapshot()});
+// With no session (a window test of one form) the work runs at once on the
+// link and the snapshot, and the status window is redrawn after it as the
+// session's snapshot signal would.
+bool Context::Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done,
+                       bool redraw) {
+    if (!link) return false;
+    const OperationResult result = work({*link, snapshot});
     if (done) done(result);
-    if (redraw_status) Redraw_Status();
+    if (redraw) Redraw_Status();
     return true;
 }
-}  // namespace
 
-bool Submit_Operation(QObject* receiver, BridgeSession::Work work, BridgeSession::Done done,
-                      bool redraw_status) {
-    BridgeSession* session = context().session;
-    if (!session) return Run_Here(work, done, redraw_status);
+bool Context::Submit_Operation(QObject* receiver, BridgeSession::Work work,
+                               BridgeSession::Done done, bool redraw) {
+    if (!session) return Run_Here(work, done, redraw);
     return Accepted(session->Submit(receiver, std::move(work), std::move(done)));
 }
 
-bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
-                 BridgeSession::Done done) {
-    BridgeSession* session = context().session;
+bool Context::Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
+                          BridgeSession::Done done) {
     if (!session) return Run_Here(work, done, true);
     // A move refused during a flash step is dropped without a word: it came
     // from a drag or a timer, not from a click that waits for an answer.
     return bool(session->Submit_Latest(key, receiver, std::move(work), std::move(done)));
 }
 
-void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {
-    if (BridgeSession* session = context().session)
+void Context::Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {
+    if (session)
         session->Keep(change);
     else
-        change(context().snapshot);
+        change(snapshot);
 }
 
-bool Bridge_Connected() {
-    if (const BridgeSession* session = context().session) return session->connected();
-    return context().link && context().link->bridge_connected == 1;
+bool Context::Bridge_Connected() const {
+    if (session) return session->connected();
+    return link && link->bridge_connected == 1;
 }
 
-QString Model_Text() {
-    return context().model_text ? context().model_text()
-                                : QString::fromStdString(Shown_Model_Text(context().snapshot));
+QString Context::Model_Text() const {
+    return model_text ? model_text() : QString::fromStdString(Shown_Model_Text(snapshot));
 }
 
-void Enable_RAM_View_By_Model() {
+void Context::Enable_RAM_View_By_Model() {
     const ModelTraits* traits = Model_Traits(Model_Text().toStdString());
-    if (traits && context().enable_ram_view) context().enable_ram_view(traits->ram_view);
+    if (traits && enable_ram_view) enable_ram_view(traits->ram_view);
 }
 
 QString Class_Name(const QObject* object) {
@@ -98,15 +88,13 @@ void Place_At(QWidget* window, const QPointF& at, const QWidget* placed_by) {
 
 }  // namespace
 
-void Place_Below_Main(QWidget* window) {
+void Place_Below_Main(QWidget* window, const QWidget* main) {
     // Below the tool bar, whatever the screen: a window taller than the room
     // there gets shorter rather than covering the tool bar.
-    const QWidget* main = context().main_window;
     Place_At(window, QPointF(0, main ? Outer_Device_Geometry(main).height() : 0), main);
 }
 
-bool Is_Below_Main(const QWidget* window) {
-    const QWidget* main = context().main_window;
+bool Is_Below_Main(const QWidget* window, const QWidget* main) {
     if (!main || !main->isVisible()) return false;
     const QRectF frame = Outer_Device_Geometry(window);
     const qreal gap = frame.top() - Outer_Device_Geometry(main).height();
@@ -114,8 +102,7 @@ bool Is_Below_Main(const QWidget* window) {
     return gap >= 0 && gap < scale && frame.left() < scale;
 }
 
-void Place_Beside_Main(QWidget* window) {
-    const QWidget* main = context().main_window;
+void Place_Beside_Main(QWidget* window, const QWidget* main) {
     Place_At(window, QPointF(main ? Outer_Device_Geometry(main).width() : 0, 0), main);
 }
 

@@ -1,6 +1,8 @@
-// The process-wide pieces that every window works with: the one bridge
-// link (with its transfer buffer), the one controller snapshot, and the few
-// services of the main and status windows that function windows call.
+// What every window works with, made once by whoever starts the windows
+// (the tool, a test, a bench) and handed to each window: the one bridge
+// link (with its transfer buffer), the windows' copy of the controller
+// snapshot, the session that owns the bridge, and the few services of the
+// main and status windows that function windows call.
 #pragma once
 
 #include <QString>
@@ -19,7 +21,8 @@ class QWidget;
 
 namespace zq {
 
-struct Context {
+class Context {
+public:
     // The link, used on the session's thread only once the session exists.
     BridgeLink* link = nullptr;
     // The windows' copy of the snapshot; the session keeps it up to date.
@@ -51,49 +54,58 @@ struct Context {
     // The flash window's largest read after the leading byte (--read-piece);
     // 0: its own.
     int flash_read_piece = 0;
+
+    Context() = default;
+    // One per run of the windows: they hold on to it.
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    BridgeLink& bridge() { return *link; }
+
+    // The status window's Refresh: re-reads the snapshot and redraws.
+    void Refresh_Status();
+    // The status window redrawn from the snapshot as it stands.
+    void Redraw_Status();
+    // Hands an operation to the bridge session; done runs on the GUI thread
+    // with its result once it is over (while receiver lives), and the
+    // status window is redrawn. Refused, with the reason shown in a message
+    // box, while a flash step runs. The status window's own operations
+    // redraw it themselves (redraw false). Without a session (a test
+    // of one window) the work runs at once on the link and the snapshot.
+    bool Submit_Operation(QObject* receiver, BridgeSession::Work work,
+                          BridgeSession::Done done = {}, bool redraw = true);
+    // The same for a stream of moves: only the latest of key waiting goes
+    // out.
+    bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
+                     BridgeSession::Done done = {});
+    // A value the windows keep in the snapshot (a colour typed in), written
+    // to their copy now and to the session's in its turn, without a
+    // transfer.
+    void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change);
+    // The model the windows go by.
+    QString Model_Text() const;
+    // Whether the last connect claimed the bridge, as the windows know it.
+    bool Bridge_Connected() const;
+    // The RAM View button enabled for a model that has the window, disabled
+    // for one that has not, left as it is for an unknown model.
+    void Enable_RAM_View_By_Model();
+
+private:
+    bool Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done, bool redraw);
 };
-
-Context& context();
-
-inline BridgeLink& bridge() {
-    return *context().link;
-}
-inline ControllerSnapshot& snapshot() {
-    return context().snapshot;
-}
-void Refresh_Status();
-void Redraw_Status();
-// Hands an operation to the bridge session; done runs on the GUI thread
-// with its result once it is over (while receiver lives), and the status
-// window is redrawn. Refused, with the reason shown in a message box, while
-// a flash step runs. The status window's own operations redraw it
-// themselves (redraw_status false).
-bool Submit_Operation(QObject* receiver, BridgeSession::Work work, BridgeSession::Done done = {},
-                      bool redraw_status = true);
-// A value the windows keep in the snapshot (a colour typed in), written to
-// their copy now and to the session's in its turn, without a transfer.
-void Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change);
-// The same for a stream of moves: only the latest of key waiting goes out.
-bool Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
-                 BridgeSession::Done done = {});
-QString Model_Text();
-// Whether the last connect claimed the bridge, as the windows know it.
-bool Bridge_Connected();
-// The RAM View button enabled for a model that has the window, disabled for
-// one that has not, left as it is for an unknown model.
-void Enable_RAM_View_By_Model();
 
 // A window's class name without its namespace ("TDrawForm1"), the name
 // scripts and the open actions go by.
 QString Class_Name(const QObject* object);
 
-// Switched windows open at the left edge just below the main window.
-void Place_Below_Main(QWidget* window);
+// Switched windows open at the left edge just below the main window (at
+// the top while there is none).
+void Place_Below_Main(QWidget* window, const QWidget* main);
 // Whether the window's frame starts just below the shown main window's,
 // where Place_Below_Main puts it (not moved since).
-bool Is_Below_Main(const QWidget* window);
+bool Is_Below_Main(const QWidget* window, const QWidget* main);
 // The status window opens at the top, right of the main window.
-void Place_Beside_Main(QWidget* window);
+void Place_Beside_Main(QWidget* window, const QWidget* main);
 // The main window's frame goes to the screen's top left corner.
 void Place_At_Top_Left(QWidget* window);
 

@@ -60,7 +60,10 @@ class BridgeSessionTest : public QObject {
 
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
+    std::unique_ptr<Context> context_;  // what the windows of a case are handed
     std::unique_ptr<BridgeSession> session_;
+
+    Context& context() { return *context_; }
     std::unique_ptr<Trace> trace_;  // outlives the session's last transfer
 
     void Start(const char* options) {
@@ -71,7 +74,7 @@ class BridgeSessionTest : public QObject {
         link_ = std::make_unique<BridgeLink>(*usb_);
         link_->Connect();
         QCOMPARE(int(link_->bridge_connected), 1);
-        context() = Context{};
+        context_ = std::make_unique<Context>();
         context().link = link_.get();
         context().connection_pictures = ZQ_SOURCE_DIR "/app/icons";
         session_ = std::make_unique<BridgeSession>(*link_, context().snapshot);
@@ -81,8 +84,8 @@ class BridgeSessionTest : public QObject {
 private slots:
     void cleanup() {
         prompts().while_asked = nullptr;
-        context() = Context{};
         session_.reset();
+        context_.reset();
         trace_.reset();
         link_.reset();
         usb_.reset();
@@ -197,7 +200,7 @@ private slots:
             if (!file.open(QIODevice::ReadOnly)) return -1;
             return int(file.readAll().count("bulk-out ep=0x03 len=65536 result=65536"));
         };
-        TMPUWriteForm1 form;
+        TMPUWriteForm1 form(context());
         form.show();
         const QString path = dir.filePath("big.bmp");
         test::Write_File(path.toStdString(), test::Bmp_Bytes(1024, 768, 24, test::Pattern_Rgb));
@@ -250,7 +253,7 @@ private slots:
     // status window says which request went unanswered.
     void aSilentBoardCostsOneTimeOutWhileTheWindowsRunOn() {
         Start("5198,host=xhci");
-        TStatusForm1 status;
+        TStatusForm1 status(context());
         connect(session_.get(), &BridgeSession::Snapshot_Changed, &status,
                 &TStatusForm1::Snapshot_Shown);
         status.show();
@@ -285,7 +288,7 @@ private slots:
     // and Verify; the main window stays.
     void aQuestionDuringAnEraseDoesNotPauseIt() {
         Start("5198,host=xhci,erase-ms=150");
-        WindowSet set = Create_Windows({});
+        WindowSet set = Create_Windows(context(), {});
         set.main->show();
         Settle(*session_);
         auto* flash = qobject_cast<TFlashForm1*>(Find_Window(set, "TFlashForm1"));

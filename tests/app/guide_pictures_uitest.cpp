@@ -59,10 +59,11 @@ private slots:
         prompts().Set_Scripted(true);
         auto usb = sim::SimulatedUsb::With_Board(sim::Options{});
         BridgeLink link(*usb);
-        context().link = &link;
+        Context context;
+        context.link = &link;
         const WindowSet windows =
-            Create_Windows(QString("Simulated board: ZQ%1 (no USB hardware in use)")
-                               .arg(sim::Model_Digits(sim::Options{}.model)));
+            Create_Windows(context, QString("Simulated board: ZQ%1 (no USB hardware in use)")
+                                        .arg(sim::Model_Digits(sim::Options{}.model)));
         const std::unique_ptr<TMainForm1> owner(windows.main);
 
         QString changed;

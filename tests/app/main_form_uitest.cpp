@@ -31,6 +31,8 @@ class MainFormTest : public QObject {
 
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
+    std::unique_ptr<Context> context_;  // what the windows of a case are handed
+    Context& context() { return *context_; }
     // The connection pictures in a folder of this test's own, so tests
     // running beside it keep theirs.
     QTemporaryDir pictures_;
@@ -52,7 +54,7 @@ private slots:
         prompts().Set_Scripted(true);
         usb_ = sim::SimulatedUsb::With_Board({});
         link_ = std::make_unique<BridgeLink>(*usb_);
-        context() = Context{};
+        context_ = std::make_unique<Context>();
         context().link = link_.get();
         context().connection_pictures = dir_;
     }
@@ -60,7 +62,7 @@ private slots:
 
     void missingPictureStopsTheConnectWithTheToolkitMessage() {
         Icons(false);
-        TMainForm1 main;
+        TMainForm1 main(context());
         QCOMPARE(prompts().last_caption(), QString("ZQ5198/99 AP"));
         QCOMPARE(prompts().last_text(),
                  "Cannot open file \"" + dir_ + "/usb_on.ico\". No such file or directory");
@@ -72,7 +74,7 @@ private slots:
 
     void connectSetsTheHiddenButtonsAndMovesToTheCorner() {
         Icons(true);
-        TMainForm1 main;
+        TMainForm1 main(context());
         QCOMPARE(int(link_->bridge_connected), 1);
         QVERIFY(!Button(&main, "USBONButton1")->isEnabled());
         QVERIFY(Button(&main, "USBONButton1")->isChecked());
@@ -105,17 +107,17 @@ private slots:
         QFETCH(bool, before);
         QFETCH(bool, after);
         Icons(true);
-        TMainForm1 main;
+        TMainForm1 main(context());
         QToolButton* ram = Button(&main, "RAMViewButton1");
         ram->setEnabled(before);
         context().model_text = [model] { return model; };
-        Enable_RAM_View_By_Model();
+        context().Enable_RAM_View_By_Model();
         QCOMPARE(ram->isEnabled(), after);
     }
 
     void openingASwitchedWindowHidesTheOthersButNotTheStatusWindow() {
         Icons(true);
-        WindowSet set = Create_Windows({});
+        WindowSet set = Create_Windows(context(), {});
         set.main->show();
         QVERIFY(set.status->isVisible());
         QVERIFY(set.main->Open_Window("TInfoForm1"));
@@ -150,7 +152,7 @@ private slots:
         Icons(true);
         BridgeSession session(*link_, context().snapshot);
         context().session = &session;
-        WindowSet set = Create_Windows({});
+        WindowSet set = Create_Windows(context(), {});
         set.main->show();
         // The connect runs in two parts, each queued when the one before ends.
         while (session.busy()) session.Wait_Idle();
@@ -187,7 +189,8 @@ private slots:
         QVERIFY(draw->findChild<QWidget*>("Edit1")->isEnabled());
         QVERIFY(!ram_view->findChild<QWidget*>("TrackBar1")->isEnabled());
         // Another window's operation is refused, naming the step.
-        QVERIFY(!Submit_Operation(nullptr, [](OperationBus) { return OperationResult{}; }));
+        QVERIFY(
+            !context().Submit_Operation(nullptr, [](OperationBus) { return OperationResult{}; }));
         QCOMPARE(prompts().last_text(), QString("The bridge is busy: the flash step Auto runs."));
         // The flash window keeps its own rules; the tool bar stays open.
         QVERIFY(flash->findChild<QWidget*>("Edit1")->isEnabled());
@@ -233,7 +236,7 @@ private slots:
         QFETCH(QString, inside);
         QFETCH(QString, hint);
         Icons(true);
-        WindowSet set = Create_Windows({});
+        WindowSet set = Create_Windows(context(), {});
         set.main->show();
         QToolButton* button = Button(set.main, "FlashButton1");
         const QImage plain = button->icon().pixmap(64, 64).toImage();

@@ -75,6 +75,8 @@ class MonkeyTest : public QObject {
     std::mt19937 rng_;
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
+    std::unique_ptr<Context> context_;  // what the windows of a run are handed
+    Context& context() { return *context_; }
     std::unique_ptr<Trace> trace_;
     QTemporaryDir dir_;
     QStringList files_;           // what the file dialogs may be answered with
@@ -167,7 +169,7 @@ class MonkeyTest : public QObject {
             const bool typed = Chance(50);
             done = QString("%1 %2 \"%3\"").arg(typed ? "type" : "set", name, text);
             if (typed)
-                script::Type_Text(control, text);
+                script::Type_Text(control, text, context().session);
             else
                 script::Set_Value(control, text);
             if (Chance(60)) {
@@ -269,13 +271,14 @@ private slots:
         const QString trace_path = dir_.filePath("trace.txt");
         QVERIFY(trace_->open(trace_path.toStdString()));
         link_ = std::make_unique<BridgeLink>(*usb_, trace_.get());
-        context() = Context{};
+        context_ = std::make_unique<Context>();
         context().link = link_.get();
         // It connects: the connection pictures come from the source tree.
         context().connection_pictures = ZQ_SOURCE_DIR "/app/icons";
 
-        WindowSet set = Create_Windows(QString("Simulated board: ZQ%1 (no USB hardware in use)")
-                                           .arg(sim::Model_Digits(options.model)));
+        WindowSet set =
+            Create_Windows(context(), QString("Simulated board: ZQ%1 (no USB hardware in use)")
+                                          .arg(sim::Model_Digits(options.model)));
         PanelWindow panel(*usb_->board());
         usb_->board()->on_display_changed = [&panel] { panel.Display_Changed(); };
         usb_->on_bus_change = [m = set.main] {
@@ -393,7 +396,7 @@ private slots:
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it)
             if (*it != set.main) delete *it;
         delete set.main;
-        context() = Context{};
+        context_.reset();
     }
 };
 

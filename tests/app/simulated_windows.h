@@ -18,9 +18,8 @@ public:
         prompts().Set_Scripted(true);
         usb_ = sim::SimulatedUsb::With_Board({});
         link_ = std::make_unique<BridgeLink>(*usb_);
-        context() = Context{};
-        context().link = link_.get();
-        set = Create_Windows("Simulated board");
+        context.link = link_.get();
+        set = Create_Windows(context, "Simulated board");
     }
     ~SimulatedWindows() {
         // The main window owns the others: they go first.
@@ -33,6 +32,7 @@ public:
 
     QWidget* Find(const QString& cls) const { return Find_Window(set, cls); }
 
+    Context context;  // what the windows are handed
     WindowSet set;
 
 private:

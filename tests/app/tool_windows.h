@@ -15,13 +15,13 @@ namespace zq::test {
 struct ToolWindows {
     std::unique_ptr<sim::SimulatedUsb> usb = sim::SimulatedUsb::With_Board({});
     BridgeLink link{*usb};
+    Context context;
     WindowSet set;
 
     ToolWindows() {
         prompts().Set_Scripted(true);
-        context() = Context{};
-        context().link = &link;
-        set = Create_Windows("Simulated board");
+        context.link = &link;
+        set = Create_Windows(context, "Simulated board");
     }
     ~ToolWindows() {
         for (auto it = set.all.rbegin(); it != set.all.rend(); ++it)

@@ -29,6 +29,7 @@ class WindowLayoutTest : public QObject {
 
     std::unique_ptr<sim::SimulatedUsb> usb_;
     std::unique_ptr<BridgeLink> link_;
+    Context context_;  // what the windows are handed
     WindowSet set_;
 
     QWidget* Shown_Window(const QString& cls) {
@@ -80,9 +81,8 @@ private slots:
         prompts().Set_Scripted(true);
         usb_ = sim::SimulatedUsb::With_Board({});
         link_ = std::make_unique<BridgeLink>(*usb_);
-        context() = Context{};
-        context().link = link_.get();
-        set_ = Create_Windows("Simulated board");
+        context_.link = link_.get();
+        set_ = Create_Windows(context_, "Simulated board");
     }
 
     void cleanupTestCase() {

@@ -36,13 +36,13 @@ public:
         wire_ = std::make_unique<WireRecorder>(*usb_);
         link_ = std::make_unique<BridgeLink>(*wire_, trace);
         link_->Connect();
-        context().link = link_.get();
-        context().refresh = [this] {
+        context.link = link_.get();
+        context.refresh = [this] {
             ++refreshes;
             sent_block = wire_->Last_Window_Block();
-            Get_ZQ5198_Settings(bridge(), snapshot());
+            Get_ZQ5198_Settings(*link_, context.snapshot);
         };
-        context().redraw_status = [this] {
+        context.redraw_status = [this] {
             ++refreshes;
             sent_block = wire_->Last_Window_Block();
         };
@@ -53,7 +53,7 @@ public:
     // and nothing recorded yet.
     void Reset() {
         board().reset();
-        Refresh_Status();
+        context.Refresh_Status();
         wire_->Clear();
         sent_block.clear();
         refreshes = 0;
@@ -62,6 +62,9 @@ public:
     sim::SimulatedBoard& board() { return *usb_->board(); }
     BridgeLink& link() { return *link_; }
     WireRecorder& wire() { return *wire_; }
+
+    // What the windows under test are handed.
+    Context context;
 
     // The block loaded when the window last asked for its refresh.
     std::vector<uint8_t> sent_block;

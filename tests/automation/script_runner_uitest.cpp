@@ -175,9 +175,10 @@ class ScriptRunnerTest : public QObject {
     QWidget* other_ = nullptr;  // a second window, which takes the activation when shown
     std::optional<zq::SimCommand> sim_command_;
     bool simulated_ = true;
-    int armed_count_ = -1;    // what the last "sim after-transfers" asked for
-    bool fire_armed_ = true;  // the armed line runs at the next event processing
-    QString refusal_;         // why TTestForm1 cannot be opened now
+    zq::BridgeSession* session_ = nullptr;  // handed to the runner when set
+    int armed_count_ = -1;                  // what the last "sim after-transfers" asked for
+    bool fire_armed_ = true;                // the armed line runs at the next event processing
+    QString refusal_;                       // why TTestForm1 cannot be opened now
 
     // Runs a script through the runner with hooks that know only the test
     // window; returns the exit code and what was printed.
@@ -227,6 +228,7 @@ class ScriptRunnerTest : public QObject {
                 if (fire_armed_) QTimer::singleShot(0, form_, std::move(act));
             };
         }
+        hooks.session = session_;
         StderrCapture capture;
         const int rc = zq::ScriptRunner(path, hooks).Run();
         const QString text = capture.Finish();
@@ -463,9 +465,9 @@ private slots:
     void a_refused_click_names_the_running_step() {
         auto usb = zq::sim::SimulatedUsb::With_Board({});
         zq::BridgeLink link(*usb);
-        zq::context().link = &link;
-        zq::BridgeSession session(link, zq::context().snapshot);
-        zq::context().session = &session;
+        zq::ControllerSnapshot shown;
+        zq::BridgeSession session(link, shown);
+        session_ = &session;
         QString printed;
         int rc = 0;
         session.Run_Step("Auto", nullptr,
@@ -476,8 +478,7 @@ private slots:
                          },
                          {});
         session.Wait_Idle();
-        zq::context().session = nullptr;
-        zq::context().link = nullptr;
+        session_ = nullptr;
         QCOMPARE(rc, 1);
         QVERIFY2(printed.contains("test.zqs:2: Button2 is disabled while the flash step Auto runs"),
                  qPrintable(printed));

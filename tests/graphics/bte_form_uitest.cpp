@@ -81,15 +81,15 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(board_.Connect());
-        context().colour_dialog = &colour_dialog_;
+        board_.context.colour_dialog = &colour_dialog_;
     }
 
     // A reset board, a fresh snapshot and a newly created window for each case.
     void init() {
-        snapshot() = ControllerSnapshot{};
-        context().model_text = nullptr;
+        board_.context.snapshot = ControllerSnapshot{};
+        board_.context.model_text = nullptr;
         board_.Reset();
-        form_ = std::make_unique<TBTEForm2>();
+        form_ = std::make_unique<TBTEForm2>(board_.context);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(board().executed[before].block_length, 47);
         QCOMPARE(board_.refreshes, 1);
         QCOMPARE(memo(), line);
-        QCOMPARE(snapshot().bte_operation_code, button);
+        QCOMPARE(board_.context.snapshot.bte_operation_code, button);
     }
 
     void solidFillReachesDisplayRam() {
@@ -312,9 +312,9 @@ private slots:
         QCOMPARE(board_.refreshes, 1);
         QCOMPARE(memo(), listing);
         QCOMPARE(edit(field)->text(), text);
-        QCOMPARE(snapshot().s0_image_width, s0_width);
-        QCOMPARE(snapshot().dest_x, dest_x);
-        QCOMPARE(snapshot().foreground_colour, foreground);
+        QCOMPARE(board_.context.snapshot.s0_image_width, s0_width);
+        QCOMPARE(board_.context.snapshot.dest_x, dest_x);
+        QCOMPARE(board_.context.snapshot.foreground_colour, foreground);
     }
 
     void showWritesColoursWithTheDestinationDigits_data() {
@@ -337,10 +337,10 @@ private slots:
         QFETCH(int, colour);
         QFETCH(QString, text);
         QFETCH(QString, depth_label);
-        snapshot().canvas_depth_code = 1;  // the canvas depth plays no part
-        snapshot().dest_depth_code = dest_depth;
-        snapshot().foreground_colour = colour;
-        snapshot().background_colour = colour;
+        board_.context.snapshot.canvas_depth_code = 1;  // the canvas depth plays no part
+        board_.context.snapshot.dest_depth_code = dest_depth;
+        board_.context.snapshot.foreground_colour = colour;
+        board_.context.snapshot.background_colour = colour;
         reshow();
         QCOMPARE(edit(15)->text(), text);
         QCOMPARE(edit(18)->text(), text);
@@ -351,8 +351,8 @@ private slots:
         // On a 24 bpp canvas the refresh reports a 24 bpp destination.
         board().set_reg(sim::reg::kCanvasDepth, 2);
         board().set_reg(sim::reg::kBteDepths, 0x4A);
-        Refresh_Status();
-        QCOMPARE(snapshot().dest_depth_code, 2);
+        board_.context.Refresh_Status();
+        QCOMPARE(board_.context.snapshot.dest_depth_code, 2);
         reshow();
         for (int n : {3, 4}) {
             QVERIFY(speed(n)->isHidden());
@@ -360,7 +360,7 @@ private slots:
         }
         QVERIFY(speed(5)->isVisible());
 
-        snapshot().dest_depth_code = 1;
+        board_.context.snapshot.dest_depth_code = 1;
         reshow();
         QCOMPARE(label(15), QString("16bpp"));
         QVERIFY(speed(3)->isHidden());
@@ -368,10 +368,10 @@ private slots:
     }
 
     void layerModelsChooseStartAddressesByLayer() {
-        context().model_text = [] { return QString("5194"); };
-        snapshot().s0_start_address = 0x380000;
-        snapshot().s1_start_address = 0x123456;  // no layer's address
-        snapshot().dest_start_address = 0x180000;
+        board_.context.model_text = [] { return QString("5194"); };
+        board_.context.snapshot.s0_start_address = 0x380000;
+        board_.context.snapshot.s1_start_address = 0x123456;  // no layer's address
+        board_.context.snapshot.dest_start_address = 0x180000;
         reshow();
         for (int n : {1, 5, 9}) QVERIFY(edit(n)->isHidden());
         QCOMPARE(combo(2)->currentText(), QString("Layer 2"));
@@ -394,8 +394,8 @@ private slots:
     }
 
     void unknownModelLeavesTheAddressesAlone() {
-        context().model_text = [] { return QString("_"); };
-        snapshot().s0_start_address = 0x1000;
+        board_.context.model_text = [] { return QString("_"); };
+        board_.context.snapshot.s0_start_address = 0x1000;
         edit(1)->setText("777");
         reshow();
         QCOMPARE(edit(1)->text(), QString("777"));

@@ -47,13 +47,13 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(board_.Connect());
-        context().colour_dialog = &colour_dialog_;
+        board_.context.colour_dialog = &colour_dialog_;
     }
 
     // A reset board, a fresh snapshot and a newly created window for each case.
     void init() {
         board_.Reset();
-        form_ = std::make_unique<TDrawForm1>();
+        form_ = std::make_unique<TDrawForm1>(board_.context);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(prompts().last_text(), QString("'%1' is not a valid integer value").arg(text));
         QCOMPARE(executed(), before);
         QCOMPARE(memo(), listing);
-        QCOMPARE(snapshot().foreground_colour, stored_colour);
+        QCOMPARE(board_.context.snapshot.foreground_colour, stored_colour);
         QCOMPARE(edit(field)->text(), text);  // the field is left for the user to mend
     }
 

@@ -50,16 +50,16 @@ private:
         QVERIFY(board_.Connect(options));
         // Every PIP block sent so far, gathered when the window redraws the
         // status window after its operation.
-        context().redraw_status = [this] {
+        board_.context.redraw_status = [this] {
             sent_.clear();
             for (const auto& e : board_.wire().executed)
                 if (e.code == req::kPip) sent_.push_back(e.block);
         };
-        snapshot() = ControllerSnapshot{};
-        Refresh_Status();
+        board_.context.snapshot = ControllerSnapshot{};
+        board_.context.Refresh_Status();
         board_.wire().Clear();
         sent_.clear();
-        form_ = std::make_unique<TPIPForm1>();
+        form_ = std::make_unique<TPIPForm1>(board_.context);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -80,7 +80,7 @@ private slots:
 
     void cleanup() {
         form_.reset();
-        context().link = nullptr;
+        board_.context.link = nullptr;
     }
 
     void showsTheBoardsImageAndHidesTheSettings() {
@@ -140,8 +140,10 @@ private slots:
         QCOMPARE(Hex(sent_[0]), block);
         QCOMPARE(memo(), listing);
         const int pip = select == 3 ? 0 : 1;
-        QCOMPARE(pip == 0 ? snapshot().pip1_enabled : snapshot().pip2_enabled, 1);
-        QCOMPARE(snapshot().selected_pip, pip);
+        QCOMPARE(
+            pip == 0 ? board_.context.snapshot.pip1_enabled : board_.context.snapshot.pip2_enabled,
+            1);
+        QCOMPARE(board_.context.snapshot.selected_pip, pip);
         QVERIFY(!button(on)->isEnabled());
         QVERIFY(button(on + 1)->isEnabled());
         QVERIFY(button(pip == 0 ? 7 : 8)->isEnabled());
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(edit(2)->text(), QString("0"));  // repaired, still refused
         QVERIFY(button(1)->isEnabled());
         QVERIFY(!button(2)->isEnabled());
-        QCOMPARE(snapshot().pip1_enabled, 0);
+        QCOMPARE(board_.context.snapshot.pip1_enabled, 0);
     }
 
     void setRoundsATypedWidthWithoutLeavingTheField() {
@@ -217,7 +219,7 @@ private slots:
         QCOMPARE(sent_[1][0], uint8_t(0));
         QCOMPARE(sent_[1][1], uint8_t(2));
         QVERIFY(memo().startsWith("PIP(0,2,"));
-        QCOMPARE(snapshot().pip2_enabled, 0);
+        QCOMPARE(board_.context.snapshot.pip2_enabled, 0);
         QVERIFY(button(4)->isEnabled());
         QCOMPARE(label(15), QString("Please set PIP2 Window's parameters,\nand turn on PIP2 window "
                                     "function."));
@@ -253,7 +255,7 @@ private slots:
         QCOMPARE(edit(6)->text(), QString("120"));
         QCOMPARE(sent_.size(), size_t(2));
         QCOMPARE(Hex(sent_[1]).mid(24, 8), QString("00c80078"));
-        QCOMPARE(snapshot().pip_display_x, 200);
+        QCOMPARE(board_.context.snapshot.pip_display_x, 200);
         // A second click fixes the window where it is.
         QTest::mouseClick(panel(), Qt::LeftButton, {}, QPoint(5, 5));
         Move(60, 40);
@@ -278,8 +280,8 @@ private slots:
         Fill({"64", "32", "0", "0", "0", "0"});
         button(1)->click();
         form_->hide();
-        snapshot().pip_image_start_address = 0x200000;
-        snapshot().pip_image_width = 800;
+        board_.context.snapshot.pip_image_start_address = 0x200000;
+        board_.context.snapshot.pip_image_width = 800;
         form_->show();
         QVERIFY(group()->isHidden());
         QCOMPARE(label(12), QString("2097152"));

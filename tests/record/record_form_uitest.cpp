@@ -43,17 +43,17 @@ private slots:
 
     void init() {
         board_.Reset();
-        context().record.Clear();
-        draw_ = std::make_unique<TDrawForm1>();
+        board_.context.record.Clear();
+        draw_ = std::make_unique<TDrawForm1>(board_.context);
         draw_->show();
-        form_ = std::make_unique<TRecordForm1>(context().record);
+        form_ = std::make_unique<TRecordForm1>(board_.context);
         form_->show();
     }
 
     void cleanup() {
         form_.reset();
         draw_.reset();
-        context().record.changed = nullptr;
+        board_.context.record.changed = nullptr;
     }
 
     void aRunIsRecordedWithItsValuesAndListing() {
@@ -61,7 +61,7 @@ private slots:
         draw_->findChild<QLineEdit*>("Edit9")->setText("xF800");
         draw_->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
         click(draw_.get(), "Button2");
-        const auto& entries = context().record.entries();
+        const auto& entries = board_.context.record.entries();
         QCOMPARE(entries.size(), size_t(1));
         const RecordEntry& e = entries[0];
         QCOMPARE(QString::fromStdString(e.window), QString("TDrawForm1"));
@@ -83,11 +83,12 @@ private slots:
     // second one the name's own: the operation is listed but not replayed.
     void aReplayThatWouldSplitIsDropped() {
         const OperationResult sent{{"W(*data);"}, true, {}};
-        Record_Operation(draw_.get(), {"file /tmp/a\nsim unplug 1", "click TDrawForm1.Button2"},
-                         sent);
-        Record_Operation(draw_.get(), {"file /tmp/a.bmp\r"}, sent);
-        Record_Operation(draw_.get(), {"set TDrawForm1.Edit9 1", "click TDrawForm1.Button2"}, sent);
-        const auto& entries = context().record.entries();
+        Record_Operation(board_.context.record, draw_.get(),
+                         {"file /tmp/a\nsim unplug 1", "click TDrawForm1.Button2"}, sent);
+        Record_Operation(board_.context.record, draw_.get(), {"file /tmp/a.bmp\r"}, sent);
+        Record_Operation(board_.context.record, draw_.get(),
+                         {"set TDrawForm1.Edit9 1", "click TDrawForm1.Button2"}, sent);
+        const auto& entries = board_.context.record.entries();
         QCOMPARE(entries.size(), size_t(3));
         QVERIFY(entries[0].replay.empty());
         QVERIFY(entries[1].replay.empty());
@@ -109,7 +110,7 @@ private slots:
         click(form_.get(), "Button3");
         QCOMPARE(prompts().last_caption(), QString("Warning!!"));
         QCOMPARE(list()->count(), 0);
-        QVERIFY(context().record.entries().empty());
+        QVERIFY(board_.context.record.entries().empty());
         QTest::keyClick(list(), Qt::Key_Delete);  // nothing chosen: nothing happens
     }
 
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(prompts().last_text(),
                  QString("Remove all 2 recorded operations? They cannot be brought back."));
         QCOMPARE(list()->count(), 2);
-        QCOMPARE(context().record.entries().size(), size_t(2));
+        QCOMPARE(board_.context.record.entries().size(), size_t(2));
     }
 
     // Each entry names its window by caption and what the run drew.

@@ -37,6 +37,7 @@ class SystemSetFormTest : public QObject {
     Q_OBJECT
 
 private:
+    zq::Context context_;  // what the window is handed
     zq::TSystemSetForm1* form = nullptr;
 
     template <class T>
@@ -68,9 +69,9 @@ private:
 private slots:
     void init() {
         zq::system_settings() = {};
-        zq::snapshot() = {};
+        context_.snapshot = {};
         prompts().Set_Scripted(true);
-        form = new zq::TSystemSetForm1;
+        form = new zq::TSystemSetForm1(context_);
         form->show();
     }
     void cleanup() {
@@ -278,8 +279,8 @@ private slots:
         hst->stepBy(1);
         QCOMPARE(hst->value(), 128);
         click("Button7");
-        QCOMPARE(zq::snapshot().panel_width, 800);
-        QCOMPARE(zq::snapshot().panel_height, 480);
+        QCOMPARE(context_.snapshot.panel_width, 800);
+        QCOMPARE(context_.snapshot.panel_height, 480);
         QCOMPARE(zq::system_settings().timing,
                  (std::array<int32_t, 8>{800, 80, 128, 120, 480, 18, 10, 10}));
         QVERIFY(bar()->square_green(3));
@@ -289,9 +290,9 @@ private slots:
         edit(9)->setText("1024");
         get<QComboBox>("ComboBox17")->setCurrentIndex(2);
         click("Button8");
-        QCOMPARE(zq::snapshot().main_window_x, 1024);
-        QCOMPARE(zq::snapshot().canvas_depth_code, 2);
-        QCOMPARE(zq::snapshot().active_window_height, 768);
+        QCOMPARE(context_.snapshot.main_window_x, 1024);
+        QCOMPARE(context_.snapshot.canvas_depth_code, 2);
+        QCOMPARE(context_.snapshot.active_window_height, 768);
         QVERIFY(bar()->square_green(5));
     }
 

@@ -84,12 +84,12 @@ private slots:
     void initTestCase() {
         QVERIFY(trace_.open(dir_.filePath("trace.log").toStdString()));
         QVERIFY(board_.Connect({}, &trace_));
-        context().colour_dialog = &colour_dialog_;
+        board_.context.colour_dialog = &colour_dialog_;
     }
 
     void init() {
         board_.Reset();
-        form_ = std::make_unique<TTextForm1>();
+        form_ = std::make_unique<TTextForm1>(board_.context);
         wire();
     }
 
@@ -97,7 +97,7 @@ private slots:
 
     void refreshShapeIsKnown() {
         // wire() folds each refresh into one line; check that it recognises one.
-        Refresh_Status();
+        board_.context.Refresh_Status();
         QCOMPARE(wire(), QStringList{"refresh"});
     }
 
@@ -170,7 +170,7 @@ private slots:
     void formShowTakesTheSnapshot() {
         QFETCH(int, charset_code);
         QFETCH(int, item);
-        ControllerSnapshot& s = snapshot();
+        ControllerSnapshot& s = board_.context.snapshot;
         s.gt_charset_code = charset_code;
         s.character_height_code = 2;
         s.cgrom_charset_code = 3;
@@ -252,7 +252,7 @@ private slots:
         edit(2)->setText("zz");
         click("Button3");
         QCOMPARE(wire(), QStringList{});
-        QCOMPARE(snapshot().foreground_colour, 0x1234);
+        QCOMPARE(board_.context.snapshot.foreground_colour, 0x1234);
         QCOMPARE(prompts().last_text(), QString("'zz' is not a valid integer value"));
     }
 
@@ -359,7 +359,7 @@ private slots:
             Expect_Glyph(char32_t(c.unicode()), x, 50, 16, 0xF800, 0x001F);
             x += 8;
         }
-        QCOMPARE(snapshot().text_cursor_x, 140);
+        QCOMPARE(board_.context.snapshot.text_cursor_x, 140);
         // The panel shows the canvas: a set pixel of the "H" in red, a clear
         // one in blue.
         const sim::PanelImage panel = sim::Compose_Panel(board());

@@ -42,7 +42,7 @@ private slots:
 
     void init() {
         board_.Reset();
-        form_ = std::make_unique<TDMAForm1>();
+        form_ = std::make_unique<TDMAForm1>(board_.context);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(form_->windowTitle(), QString("DMA Tool"));
         QCOMPARE(form_->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Flash On CS1"));
         // The snapshot's canvas and main window go in as last read.
-        snapshot().main_window_x = 0x102;
+        board_.context.snapshot.main_window_x = 0x102;
         const size_t before = board().executed.size();
         run();
         QCOMPARE(board().executed[before].code, 0x61);

@@ -198,7 +198,7 @@ private slots:
         options.host = sim::Host::Xhci;
         form_.reset();
         QVERIFY(board_.Connect(options, &trace_));
-        context().refresh = [] {};
+        board_.context.refresh = [] {};
         QVERIFY(Open());
         get<QRadioButton>("RadioButton1")->click();
         Load(File_Of(1 << 20));

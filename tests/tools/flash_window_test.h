@@ -21,12 +21,12 @@ protected:
     // Once per test program; the window runs no status refresh after a step.
     bool Connect(const sim::Options& options = {}) {
         if (!board_.Connect(options)) return false;
-        context().refresh = [] {};
+        board_.context.refresh = [] {};
         return true;
     }
     // Once per case.
     bool Open() {
-        form_ = std::make_unique<TFlashForm1>();
+        form_ = std::make_unique<TFlashForm1>(board_.context);
         form_->show();
         return QTest::qWaitForWindowExposed(form_.get());
     }

@@ -62,7 +62,7 @@ private:
     void Set_Depth(int depth) {
         board().set_reg(sim::reg::kCanvasDepth, uint8_t(depth));
         board().set_reg(sim::reg::kMainWindowControl, uint8_t(depth << 2));
-        Refresh_Status();
+        board_.context.Refresh_Status();
     }
 
 private slots:
@@ -75,7 +75,7 @@ private slots:
 
     void init() {
         board_.Reset();
-        form_ = std::make_unique<TMPUWriteForm1>();
+        form_ = std::make_unique<TMPUWriteForm1>(board_.context);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(child<QLabel>("Image1")->size(), QSize(320, 240));
 
         board().set_active_window(12, 34, 100, 100);
-        Refresh_Status();
+        board_.context.Refresh_Status();
         form_->hide();
         form_->show();
         QCOMPARE(child<QLineEdit>("Edit1")->text(), QString("12"));

@@ -65,7 +65,7 @@ private slots:
         sim::Options options;
         options.erase_ms = 1;
         QVERIFY(board_.Connect(options));
-        Refresh_Status();
+        board_.context.Refresh_Status();
 
         QImage clear(33, 17, QImage::Format_ARGB32);
         for (int y = 0; y < 17; ++y)
@@ -81,10 +81,10 @@ private slots:
     }
 
     void dialogListsOrdersAndDefaultsToTheCanvasDepth() {
-        TFlashForm1 flash;
+        TFlashForm1 flash(board_.context);
         flash.show();
         QVERIFY(!get<QPushButton>(&flash, "PackButton")->isEnabled());
-        snapshot().canvas_depth_code = 2;
+        board_.context.snapshot.canvas_depth_code = 2;
         TPackDialog* d = Open_Dialog(flash);
         QCOMPARE(get<QComboBox>(d, "DepthBox")->currentText(), QString("24 bpp"));
         QCOMPARE(get<QLineEdit>(d, "AlignEdit")->text(), QString("4"));
@@ -104,11 +104,11 @@ private slots:
         QCOMPARE(get<QListWidget>(d, "PictureList")->item(0)->toolTip(), Path("photo.jpg"));
         d->grab().save(QDir::temp().filePath("zq_pack_dialog.png"));
         flash.grab().save(QDir::temp().filePath("zq_flash_form_pack.png"));
-        snapshot().canvas_depth_code = 1;
+        board_.context.snapshot.canvas_depth_code = 1;
     }
 
     void aPictureThatCannotBeReadWritesNothing() {
-        TFlashForm1 flash;
+        TFlashForm1 flash(board_.context);
         flash.show();
         TPackDialog* d = Open_Dialog(flash);
         Add(d, Path("clear.png"));
@@ -127,7 +127,7 @@ private slots:
     // picture copied by DMA with the map's values: the canvas then holds
     // what the MPU write tool sends for the BMP and the JPEG.
     void builtProgrammedAndShownByDma() {
-        TFlashForm1 flash;
+        TFlashForm1 flash(board_.context);
         flash.show();
         TPackDialog* d = Open_Dialog(flash);
         QCOMPARE(get<QComboBox>(d, "DepthBox")->currentText(), QString("16 bpp"));
@@ -149,7 +149,7 @@ private slots:
         get<QPushButton>(&flash, "Button7")->click();
         QCOMPARE(get<QLabel>(&flash, "Label5")->text(), QString("Complete"));
 
-        TDMAForm1 dma;
+        TDMAForm1 dma(board_.context);
         dma.show();
         prompts().Queue_File(Prompts::FileChoice{Path("pack.csv"), 1});
         get<QPushButton>(&dma, "PictureMapButton")->click();
@@ -188,7 +188,7 @@ private slots:
     }
 
     void mapsThatCannotBeReadAreRefused() {
-        TDMAForm1 dma;
+        TDMAForm1 dma(board_.context);
         std::ofstream(Path("bad.csv").toStdString()) << "name,file\nx,y\n";
         for (const QString& path : {Path("bad.csv"), Path("none.csv")}) {
             const int before = prompts().message_count();
@@ -201,7 +201,7 @@ private slots:
     }
 
     void aPictureEndingPast16MiBChecksTheWideBox() {
-        TDMAForm1 dma;
+        TDMAForm1 dma(board_.context);
         std::ofstream(Path("wide.csv").toStdString())
             << "name,file,address,width,height,depth,length\n"
                "low,low.png,0xFFF000,64,32,16,4096\n"

@@ -32,14 +32,14 @@ private slots:
 
     void init() {
         board_.Reset();
-        form_ = std::make_unique<TRAMViewForm1>();
+        form_ = std::make_unique<TRAMViewForm1>(board_.context);
     }
     void cleanup() { form_.reset(); }
 
     void showTakesTheControllersView() {
-        snapshot().canvas_image_width = 4096;
-        snapshot().main_window_x = 1023;
-        snapshot().main_window_y = 0;
+        board_.context.snapshot.canvas_image_width = 4096;
+        board_.context.snapshot.main_window_x = 1023;
+        board_.context.snapshot.main_window_y = 0;
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QCOMPARE(edit(1)->text(), QString("3072"));
