@@ -439,22 +439,30 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The window's holder, once a move has made one; found by name: the class
+// has no meta-object of its own.
+PlaceHolder* Holder_Of(const QWidget* window) {
+    return static_cast<PlaceHolder*>(
+        window->findChild<QObject*>(PlaceHolder::kName, Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
 QPointF Move_Frame_To_Device(QWidget* window, const QPointF& at) {
     const QPointF frame_at = Move_Frame_Now(window, at);
     if (window->isVisible()) {
-        // Found by name: the class has no meta-object of its own.
-        QObject* found =
-            window->findChild<QObject*>(PlaceHolder::kName, Qt::FindDirectChildrenOnly);
-        auto* holder = found ? static_cast<PlaceHolder*>(found) : new PlaceHolder(window);
+        PlaceHolder* holder = Holder_Of(window);
+        if (!holder) holder = new PlaceHolder(window);
         holder->Hold(frame_at);
     }
     return frame_at;
 }
 
 bool Move_Pending(const QWidget* window) {
-    const QObject* found =
-        window->findChild<QObject*>(PlaceHolder::kName, Qt::FindDirectChildrenOnly);
-    return found && static_cast<const PlaceHolder*>(found)->Holding();
+    const PlaceHolder* holder = Holder_Of(window);
+    return holder && holder->Holding();
 }
 
 void Move_Frame_To(QWidget* window, const QPoint& at) {
