@@ -284,42 +284,31 @@ bool TMainForm1::Load_Connection_Picture(const char* file_name) {
 
 bool TMainForm1::USB_ON() {
     Move_Frame_To(this, QPoint(0, 0));
-    if (BridgeSession* session = context_.session) {
-        // On the session's thread, behind whatever runs: the windows stay
-        // usable while the bus is walked and a silent board times out.
-        auto found = std::make_shared<bool>(false);
-        const int serial = ++connect_serial_;
-        session->Submit_After(
-            this,
-            [found](OperationBus bus) {
-                // A connect starts from a closed link. One still open was
-                // opened by a connect queued just before (a device change
-                // that came while the user's connect ran): closed first, as
-                // USB OFF would, or the second open could not claim.
-                if (bus.link.bridge_handle) bus.link.Disconnect();
-                *found = bus.link.Find_And_Open();
-                if (!*found) bus.link.bridge_connected = 0;
-                return OperationResult{};
-            },
-            [this, found, serial](const OperationResult&) { Connect_Found(*found, serial); });
-        return true;
-    }
-    BridgeLink& link = context_.bridge();
-    bool claimed = false;
-    if (link.Find_And_Open()) {
-        if (!Load_Connection_Picture("usb_on.ico")) return false;
-        claimed = link.Claim_Interface();
-    }
-    link.bridge_connected = claimed ? 1 : 0;
-    return Show_Connect_End(link.Outcome());
+    // On the session's thread, behind whatever runs: the windows stay usable
+    // while the bus is walked and a silent board times out.
+    auto found = std::make_shared<bool>(false);
+    const int serial = ++connect_serial_;
+    context_.Session().Submit_After(
+        this,
+        [found](OperationBus bus) {
+            // A connect starts from a closed link. One still open was opened
+            // by a connect queued just before (a device change that came
+            // while the user's connect ran): closed first, as USB OFF would,
+            // or the second open could not claim.
+            if (bus.link.bridge_handle) bus.link.Disconnect();
+            *found = bus.link.Find_And_Open();
+            if (!*found) bus.link.bridge_connected = 0;
+            return OperationResult{};
+        },
+        [this, found, serial](const OperationResult&) { Connect_Found(*found, serial); });
+    return true;
 }
 
 void TMainForm1::Connect_Found(bool found, int serial) {
     if (serial != connect_serial_) return;  // a newer connect runs
-    BridgeSession* session = context_.session;
     if (found && !Load_Connection_Picture("usb_on.ico")) return;
     auto outcome = std::make_shared<ConnectOutcome>();
-    session->Submit_After(
+    context_.Session().Submit_After(
         this,
         [found, outcome](OperationBus bus) {
             // A newer connect may have closed the link since the find.
@@ -404,34 +393,26 @@ void TMainForm1::USB_OFF() {
         USBONButton1->setEnabled(true);
         USBONButton1->setChecked(false);
     };
-    if (BridgeSession* session = context_.session) {
-        auto close_result = std::make_shared<int32_t>(0);
-        session->Submit_After(
-            this,
-            [close_result](OperationBus bus) {
-                bus.link.Disconnect();
-                *close_result = bus.link.last_close_result;
-                return OperationResult{};
-            },
-            [close_result, disconnected](const OperationResult&) { disconnected(*close_result); });
-        return;
-    }
-    BridgeLink& link = context_.bridge();
-    link.Disconnect();
-    disconnected(link.last_close_result);
+    auto close_result = std::make_shared<int32_t>(0);
+    context_.Session().Submit_After(
+        this,
+        [close_result](OperationBus bus) {
+            bus.link.Disconnect();
+            *close_result = bus.link.last_close_result;
+            return OperationResult{};
+        },
+        [close_result, disconnected](const OperationResult&) { disconnected(*close_result); });
 }
 
 void TMainForm1::Device_Change() {
-    // With a session the reconnect waits behind a running step (a bridge
-    // that left ends the step by itself, as a lost board); without one no
-    // step runs.
+    // The reconnect waits behind a running step (a bridge that left ends the
+    // step by itself, as a lost board).
     if (USBOFFButton1->isEnabled()) USB_OFF();
-    if (!USB_ON()) return;
-    if (!context_.session) Button_Enabling();
+    USB_ON();
 }
 
 void TMainForm1::Button_Enabling() {
-    if (context_.session ? connected_ : context_.bridge().bridge_connected == 1) {
+    if (connected_) {
         FlashButton1->setEnabled(true);
         MPUButton1->setEnabled(true);
         TextButton1->setEnabled(true);
@@ -471,24 +452,15 @@ void TMainForm1::showEvent(QShowEvent* event) {
     Button_Enabling();
 }
 
-void TMainForm1::Bridge_Released() {
-    // Run once the step has unwound, not inside its last call.
-    if (close_waiting_) {
-        close_waiting_ = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
 void TMainForm1::closeEvent(QCloseEvent* event) {
     // The process must not outlive its windows holding the board: a close
     // during a flash step cancels it first and closes when it has stopped.
-    BridgeSession* session = context_.session;
-    if (session && !session->step().isEmpty()) {
+    BridgeSession& session = context_.Session();
+    if (!session.step().isEmpty()) {
         event->ignore();
-        if (!close_waiting_ && Cancel_Step_To_Close([this] {
-                if (windows_.flash) windows_.flash->CancelClick();
-            }))
-            close_waiting_ = true;
+        Cancel_Step_To_Close(session, this, [this] {
+            if (windows_.flash) windows_.flash->CancelClick();
+        });
         return;
     }
     // PIP windows left on would keep showing on the panel after the tool
@@ -497,7 +469,7 @@ void TMainForm1::closeEvent(QCloseEvent* event) {
     if (s.pip1_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(0);
     if (s.pip2_enabled == 1 && windows_.pip) windows_.pip->Switch_Off(1);
     // The close-down goes out before the tool ends.
-    if (session) session->Wait_Idle();
+    session.Wait_Idle();
     event->accept();
     QCoreApplication::quit();
 }

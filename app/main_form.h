@@ -64,12 +64,9 @@ public slots:
     bool USB_ON();
     void USB_OFF();
     void Button_Enabling();
-    // The set of attached USB devices changed. While a flash step holds the
-    // bridge it waits for the step to end.
+    // The set of attached USB devices changed: a reconnect, queued behind a
+    // running flash step.
     void Device_Change();
-    // A flash step has let go of the bridge: a close or a device change
-    // that waited for it runs now.
-    void Bridge_Released();
     // The line under the tool bar says "The board does not answer." from a
     // transfer that timed out until one goes through again.
     void Show_Answering(bool answering);
@@ -135,8 +132,7 @@ private:
     // nothing more.
     int connect_serial_ = 0;
     bool answering_ = true;
-    QString connection_text_;     // the connection line as the last connect left it
-    bool close_waiting_ = false;  // "Yes" to closing during a step: close once it stops
+    QString connection_text_;  // the connection line as the last connect left it
     ConnectProblem told_problem_ = ConnectProblem::kNone;
 
     // What the window works with, handed over by whoever made it.

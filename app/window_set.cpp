@@ -82,13 +82,10 @@ WindowSet Create_Windows(Context& context, const QString& main_status_line) {
 
     // While a flash step runs only the main window's tool bar and the flash
     // window stay open to the user.
-    if (BridgeSession* session = context.session) {
+    if (context.link) {
+        BridgeSession* session = &context.Session();
         Guard_While_Held(*session, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
                                     w.status, w.bte, w.pip});
-        QObject::connect(session, &BridgeSession::Step_Changed, set.main,
-                         [main = set.main](bool running) {
-                             if (!running) main->Bridge_Released();
-                         });
         QObject::connect(session, &BridgeSession::Answering_Changed, set.main,
                          &TMainForm1::Show_Answering);
         // Every window redraws from the snapshot the session brought back.

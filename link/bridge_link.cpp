@@ -135,45 +135,11 @@ void BridgeLink::Disconnect() {
     }
 }
 
-bool BridgeLink::Take(std::string what) {
-    if (Held() || what.empty()) return false;
-    holder_ = std::move(what);
-    Tell_Hold(true);
-    return true;
-}
-
-void BridgeLink::Release() {
-    if (!Held()) return;
-    holder_.clear();
-    lent_out_ = 0;
-    Tell_Hold(false);
-}
-
-void BridgeLink::Lend_Out(const std::function<void()>& fn) {
-    ++lent_out_;
-    fn();
-    if (lent_out_ > 0) --lent_out_;
-}
-
-void BridgeLink::Add_Hold_Observer(std::function<void(bool)> observer) {
-    hold_observers_.push_back(std::move(observer));
-}
-
-void BridgeLink::Tell_Hold(bool held) {
-    // An observer may add another; the copy keeps the walk valid.
-    const auto observers = hold_observers_;
-    for (const auto& observer : observers) observer(held);
-}
-
-bool BridgeLink::Refused(int32_t& result) {
-    if (silence_ != 0) {
-        // The board did not answer earlier in this operation: waiting a
-        // time-out for each of the rest would only freeze the bench.
-        result = silence_;
-        return true;
-    }
-    if (!Refusing()) return false;
-    result = kRefusedBusy;
+bool BridgeLink::Silenced(int32_t& result) {
+    // The board did not answer earlier in this operation: waiting a time-out
+    // for each of the rest would only freeze the bench.
+    if (silence_ == 0) return false;
+    result = silence_;
     return true;
 }
 
@@ -213,20 +179,6 @@ void BridgeLink::Note_Answer(const char* what, int code, int result) {
             "are not sent");
 }
 
-// Marks a library call under way for as long as it runs.
-namespace {
-class InTransfer {
-public:
-    explicit InTransfer(bool& flag) : flag_(flag) { flag_ = true; }
-    ~InTransfer() { flag_ = false; }
-    InTransfer(const InTransfer&) = delete;
-    InTransfer& operator=(const InTransfer&) = delete;
-
-private:
-    bool& flag_;
-};
-}  // namespace
-
 std::string BridgeLink::Why_Failed(int result) {
     std::string why = usb_->last_error();
     // The library's words for a lost device do not all say what happened.
@@ -255,15 +207,11 @@ void BridgeLink::trace_line(const char* what, int code, int len, int result, con
 }
 
 int BridgeLink::control_out(uint8_t request, const uint8_t* data, int len, int timeout) {
-    if (Refused(last_send_result)) return last_send_result;
+    if (Silenced(last_send_result)) return last_send_result;
     if (No_Board("ctrl-out", request, len, last_send_result)) return last_send_result;
-    int result;
-    {
-        InTransfer under_way(in_transfer_);
-        result =
-            usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
-                              const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
-    }
+    const int result =
+        usb_->control_msg(bridge_handle, kRequestTypeOut, request, 0, 0,
+                          const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     last_send_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("ctrl-out", request, len, result, data, len);
@@ -277,7 +225,7 @@ void BridgeLink::Load_Block(int n, int timeout) {
 }
 
 void BridgeLink::Load_Block(std::span<const uint8_t> bytes, int timeout) {
-    if (Refused(last_send_result)) return;
+    if (Silenced(last_send_result)) return;
     const int n = static_cast<int>(bytes.size());
     if (n > kTransferBufferSize) {
         last_send_result = -EINVAL;
@@ -297,7 +245,7 @@ void BridgeLink::Send_Request(uint8_t code, int timeout) {
 }
 
 int BridgeLink::Read_Back(int n, int timeout) {
-    if (Refused(last_read_result)) return last_read_result;
+    if (Silenced(last_read_result)) return last_read_result;
     if (n < 0 || n > kTransferBufferSize) {
         last_read_result = -EINVAL;
         if (trace_) {
@@ -313,12 +261,8 @@ int BridgeLink::Read_Back(int n, int timeout) {
     // that actually arrived.
     if (No_Board("ctrl-in", req::kReadBack, n, last_read_result)) return last_read_result;
     uint8_t reply[kTransferBufferSize];
-    int result;
-    {
-        InTransfer under_way(in_transfer_);
-        result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
-                                   reinterpret_cast<char*>(reply), n, timeout);
-    }
+    const int result = usb_->control_msg(bridge_handle, kRequestTypeIn, req::kReadBack, 0, 0,
+                                         reinterpret_cast<char*>(reply), n, timeout);
     last_read_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     if (result > 0)
@@ -341,15 +285,11 @@ bool BridgeLink::Read_Identity() {
 }
 
 void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
-    if (Refused(last_send_result)) return;
+    if (Silenced(last_send_result)) return;
     if (No_Board("bulk-out", kBulkOutEndpoint, len, last_send_result)) return;
-    int result;
-    {
-        InTransfer under_way(in_transfer_);
-        result =
-            usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
-                             const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
-    }
+    const int result =
+        usb_->bulk_write(bridge_handle, kBulkOutEndpoint,
+                         const_cast<char*>(reinterpret_cast<const char*>(data)), len, timeout);
     last_send_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-out", kBulkOutEndpoint, len, result, data, len);
@@ -357,14 +297,10 @@ void BridgeLink::Bulk_Write(const uint8_t* data, int len, int timeout) {
 }
 
 void BridgeLink::Bulk_Read(uint8_t* dest, int len, int timeout) {
-    if (Refused(last_read_result)) return;
+    if (Silenced(last_read_result)) return;
     if (No_Board("bulk-in", kBulkInEndpoint, len, last_read_result)) return;
-    int result;
-    {
-        InTransfer under_way(in_transfer_);
-        result = usb_->bulk_read(bridge_handle, kBulkInEndpoint, reinterpret_cast<char*>(dest), len,
-                                 timeout);
-    }
+    const int result = usb_->bulk_read(bridge_handle, kBulkInEndpoint,
+                                       reinterpret_cast<char*>(dest), len, timeout);
     last_read_result = result;
     board_left_ = board_left_ || result == -ENODEV;
     trace_line("bulk-in", kBulkInEndpoint, len, result, dest, result);

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -157,32 +156,10 @@ public:
     // one goes through again.
     bool answering() const { return answering_; }
 
-    // --- one owner at a time -----------------------------------------------
-    // A sequence that must not be interleaved (a flash step) holds the bridge
-    // while it runs. Meanwhile a request, block load, read-back or bulk
-    // transfer that is not the holder's own is refused before a byte is sent:
-    // its result is kRefusedBusy and the trace gets no line. The holder's own
-    // calls are the ones it makes directly; while it lets events run
-    // (Lend_Out) every call comes from someone else. A call made from inside
-    // a transfer (a hook of the bus) is never anyone's own: one transfer at
-    // a time goes down the pipe, held or not.
-    static constexpr int32_t kRefusedBusy = -EBUSY;
-    // Starts a hold named for the user ("Auto"); false when one is held.
-    bool Take(std::string what);
-    void Release();
-    bool Held() const { return !holder_.empty(); }
-    const std::string& holder() const { return holder_; }
-    // Runs fn (the holder's event processing) with the bridge closed to
-    // every call, the holder's included.
-    void Lend_Out(const std::function<void()>& fn);
-    // Told true when a hold begins and false when it ends.
-    void Add_Hold_Observer(std::function<void(bool held)> observer);
-    // Whether a call made now would be refused.
-    bool Refusing() const { return in_transfer_ || (Held() && lent_out_ > 0); }
-
 private:
-    bool Refused(int32_t& result);
-    void Tell_Hold(bool held);
+    // True (result set, no line traced) when the board went silent earlier
+    // in this operation.
+    bool Silenced(int32_t& result);
     // True (and result set, trace written) when there is no open handle.
     bool No_Board(const char* what, int code, int len, int32_t& result);
     void Detach_Kernel_Driver();
@@ -194,9 +171,6 @@ private:
     Trace* trace_;
     struct usb_device* bridge_device_ = nullptr;  // the device Find_Bridge opened
     bool bridge_seen_ = false;                    // Find_Bridge met a matching device
-    std::string holder_;                          // what holds the bridge; empty when nothing does
-    int lent_out_ = 0;                            // nesting of Lend_Out
-    bool in_transfer_ = false;                    // a library transfer call is under way
     bool board_left_ = false;                     // a transfer met ENODEV since the connect
     bool in_operation_ = false;                   // between Begin_ and End_Operation
     int32_t silence_ = 0;                         // the result that stopped this operation
@@ -206,7 +180,6 @@ private:
     void Note_Answer(const char* what, int code, int result);
     // Notes a library result; the words for the trace when it failed.
     std::string Why_Failed(int result);
-    std::vector<std::function<void(bool)>> hold_observers_;
 };
 
 }  // namespace zq

@@ -172,10 +172,9 @@ TStatusForm1::TStatusForm1(Context& context, QWidget* parent) : QWidget(parent),
 }
 
 void TStatusForm1::Refresh() {
-    // A flash step holds the bridge: the snapshot kept as it is beats a
+    // While a flash step runs the snapshot kept as it is beats a
     // refusal in the middle of it.
-    if (const BridgeSession* session = context_.session; session && !session->step().isEmpty())
-        return;
+    if (context_.link && !context_.Session().step().isEmpty()) return;
     // Only the user's own Refresh is recorded: the re-reads other windows
     // ask for come again when their operations are replayed.
     std::vector<std::string> replay;

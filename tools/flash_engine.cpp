@@ -136,29 +136,6 @@ uint32_t Parse_Start_Address(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
-// Marks the engine busy for one public call and holds the bridge for it, so
-// nothing sent from the events it lets run can land between its pieces; the
-// steps inside Auto run under the one hold, from its erase to its last
-// verify read.
-class FlashEngine::Running {
-public:
-    Running(FlashEngine& e, const char* what) : e_(e) {
-        held_ = e_.link_.Take(what);
-        e_.busy_ = true;
-        e_.cancel_.store(false);
-    }
-    ~Running() {
-        e_.busy_ = false;
-        if (held_) e_.link_.Release();
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-private:
-    FlashEngine& e_;
-    bool held_ = false;
-};
-
 FlashEngine::FlashEngine(BridgeLink& link, EraseTimeouts erase_timeouts)
     : link_(link), erase_timeouts_(erase_timeouts) {}
 
@@ -167,7 +144,7 @@ bool Is_Read_Piece(uint64_t bytes) {
 }
 
 bool FlashEngine::Set_Read_Piece(int bytes) {
-    if (busy_ || bytes < 0 || !Is_Read_Piece(uint64_t(bytes))) return false;
+    if (bytes < 0 || !Is_Read_Piece(uint64_t(bytes))) return false;
     read_piece_ = bytes;
     return true;
 }
@@ -181,14 +158,13 @@ bool FlashEngine::image_usable() const {
 }
 
 bool FlashEngine::Choose_Size(int index) {
-    if (busy_ || index < 0 || index >= kSizeCount) return false;
+    if (index < 0 || index >= kSizeCount) return false;
     size_index_ = index;
     rom_size = kSizes[size_t(index)].rom_size;
     return true;
 }
 
-bool FlashEngine::Take_Image(LoadedImage&& image) {
-    if (busy_) return false;
+void FlashEngine::Take_Image(LoadedImage&& image) {
     image_size = image.size;
     switch (image.status) {
         case LoadedImage::Status::Loaded:
@@ -204,7 +180,6 @@ bool FlashEngine::Take_Image(LoadedImage&& image) {
         case LoadedImage::Status::CannotOpen:
             break;
     }
-    return true;
 }
 
 SizeCheck FlashEngine::Check_Size() {
@@ -223,13 +198,12 @@ bool FlashEngine::Fits_From(uint32_t start_address) const {
 }
 
 void FlashEngine::Let_Events_Run() {
-    if (callbacks_.let_events_run) link_.Lend_Out(callbacks_.let_events_run);
+    if (callbacks_.let_events_run) callbacks_.let_events_run();
 }
 
-Result<> FlashEngine::Free_To_Start() const {
-    if (busy_) return Failure{"Another flash step is running."};
-    if (link_.Held()) return Failure{"The bridge is busy: " + link_.holder() + " is running."};
-    return {};
+void FlashEngine::Begin() {
+    // A Cancel pressed before this step is not meant for it.
+    cancel_.store(false);
 }
 
 void FlashEngine::Progress(Step step, uint64_t done, uint64_t total) {
@@ -255,36 +229,29 @@ StepResult FlashEngine::Finish(StepResult result) {
 }
 
 StepResult FlashEngine::Erase(uint8_t chip_select) {
-    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Erase, free.reason());
-    Running running(*this, "Erase");
+    Begin();
     return Run_Erase(chip_select);
 }
 
 StepResult FlashEngine::Program(uint32_t start_address) {
-    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Program, free.reason());
-    Running running(*this, "Program");
+    Begin();
     return Run_Program(start_address);
 }
 
 StepResult FlashEngine::Verify(uint32_t start_address) {
-    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Verify, free.reason());
-    Running running(*this, "Verify");
+    Begin();
     return Run_Verify(start_address);
 }
 
 StepResult FlashEngine::Auto(uint8_t chip_select, uint32_t start_address, bool verify) {
     StepResult last;
-    if (const Result<> free = Free_To_Start(); !free) {
-        last.detail = free.reason();
-        return last;
-    }
     // A failed or cancelled step clears flash_step_ok though size and image
     // still fit: the user must be told that the size check is what is owed.
     const bool checked_before = size_index_ >= 0 && image_usable() && image_size <= rom_size;
     last.detail = checked_before
                       ? "No step ran: choose the flash size again after a failed or cancelled step."
                       : "No step ran: choose a flash size and load an image that fits it.";
-    Running running(*this, "Auto");
+    Begin();
     if (flash_step_ok != 1) return last;
     flash_step_ok = 0;
     last = Run_Erase(chip_select);
@@ -500,9 +467,8 @@ StepResult FlashEngine::Read_Pieces(
 StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, uint32_t length,
                                    std::vector<uint8_t>& out) {
     out.clear();
-    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Read, free.reason());
     if (size_index_ < 0) return Refuse(Step::Read, "Choose the flash size before reading.");
-    Running running(*this, "Read");
+    Begin();
     StepResult r;
     r.step = Step::Read;
     if (const char* failed = Select_Chip(chip_select))
@@ -518,10 +484,9 @@ StepResult FlashEngine::Read_Alone(uint8_t chip_select, uint32_t start_address, 
 }
 
 StepResult FlashEngine::Verify_Alone(uint8_t chip_select, uint32_t start_address) {
-    if (const Result<> free = Free_To_Start(); !free) return Refuse(Step::Verify, free.reason());
     if (size_index_ < 0) return Refuse(Step::Verify, "Choose the flash size before verifying.");
     if (!image_usable()) return Refuse(Step::Verify, No_Image_Reason(image_size));
-    Running running(*this, "Verify");
+    Begin();
     if (const char* failed = Select_Chip(chip_select)) {
         StepResult r;
         r.step = Step::Verify;

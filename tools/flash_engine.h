@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.h"
 #include "tools/flash_image.h"
 
 namespace zq {
@@ -138,12 +137,14 @@ public:
     // An image that Program and Verify can send and compare.
     bool image_usable() const;
 
-    // Sets rom_size and runs the size check. Refused (false) while a step runs.
+    // Sets rom_size; false (nothing changed) for an index out of range.
+    // Like Take_Image, never called while a step runs: whoever runs the
+    // steps decides that (the bridge session in the windows).
     bool Choose_Size(int index);
     // Takes a load's result: on success the image, on an open failure only
-    // the failure value (the old bytes stay, though no step uses them).
-    // Refused (false) while a step runs; then run Check_Size.
-    bool Take_Image(LoadedImage&& image);
+    // the failure value (the old bytes stay, though no step uses them);
+    // then run Check_Size.
+    void Take_Image(LoadedImage&& image);
     // Sets flash_step_ok: 1 when the image fits, 0 when it does not; no
     // change when there is no image.
     SizeCheck Check_Size();
@@ -155,8 +156,8 @@ public:
 
     // --- steps ------------------------------------------------------------------
     // Each reports its result through finished and returns it; Program and
-    // Verify with no image loaded only return a refused result. While one
-    // runs (events run inside its loops) any other call is refused.
+    // Verify with no image loaded only return a refused result. One runs at
+    // a time: the caller never starts one from the events a step lets run.
     StepResult Erase(uint8_t chip_select);
     StepResult Program(uint32_t start_address);
     StepResult Verify(uint32_t start_address);
@@ -173,13 +174,11 @@ public:
                           std::vector<uint8_t>& out);
     StepResult Verify_Alone(uint8_t chip_select, uint32_t start_address);
 
-    bool busy() const { return busy_; }
     // Stops a running step at its next piece or poll; safe from a signal
     // handler or another thread.
     void Cancel() { cancel_.store(true); }
 
 private:
-    class Running;
     StepResult Run_Erase(uint8_t chip_select);
     StepResult Run_Program(uint32_t start_address);
     StepResult Run_Verify(uint32_t start_address);
@@ -195,9 +194,7 @@ private:
     StepResult Refuse(Step step, std::string why);
     StepResult Finish(StepResult result);
     void Let_Events_Run();
-    // Whether a step may start now: not while another runs or something
-    // else holds the bridge.
-    Result<> Free_To_Start() const;
+    void Begin();
     void Progress(Step step, uint64_t done, uint64_t total);
     bool Cancelled() const { return cancel_.load(); }
 
@@ -209,7 +206,6 @@ private:
     int size_index_ = -1;
     int read_piece_ = kReadPiece;
     std::function<double()> clock_;
-    bool busy_ = false;
     std::atomic<bool> cancel_{false};
 };
 

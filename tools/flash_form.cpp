@@ -231,10 +231,8 @@ TFlashForm1::TFlashForm1(Context& context, QWidget* parent)
         untold_progress_.reset();
         On_Gui([this, s, done, total] { Step_Progress(s, done, total); });
     };
-    // Only a step run here on the GUI thread (no session) lets the events run.
-    callbacks.let_events_run = [this] {
-        if (!context_.session) QCoreApplication::processEvents();
-    };
+    // A step run in place on the GUI thread lets the events run.
+    callbacks.let_events_run = [this] { context_.Session().Let_Events_Run(); };
     callbacks.finished = [this](const flash::StepResult& r) {
         // The gauge ends where the step stopped, a cancelled one too.
         if (const auto p = std::exchange(untold_progress_, std::nullopt))
@@ -389,19 +387,13 @@ void TFlashForm1::Run_Guarded(const QString& what, std::function<void()> step,
         for (auto& [w, enabled] : *saved)
             if (w) w->setEnabled(enabled);
         if (after) after();
-        if (close_waiting_) {
-            close_waiting_ = false;
-            // After the step has unwound, not inside its last call.
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
     };
-    if (BridgeSession* session = context_.session) {
-        session->Run_Step(
-            what, this, [step = std::move(step)](BridgeLink&) { step(); }, finish);
-        return;
+    const Result<> started = context_.Session().Run_Step(
+        what, this, [step = std::move(step)](BridgeLink&) { step(); }, finish);
+    if (!started) {
+        finish();
+        prompts().Message("Warning!!", QString::fromStdString(started.reason()));
     }
-    step();
-    finish();
 }
 
 bool TFlashForm1::Busy() const {
@@ -426,7 +418,7 @@ void TFlashForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (!close_waiting_ && Cancel_Step_To_Close([this] { CancelClick(); })) close_waiting_ = true;
+    Cancel_Step_To_Close(context_.Session(), this, [this] { CancelClick(); });
 }
 
 void TFlashForm1::Button4Click() {
@@ -519,7 +511,7 @@ void TFlashForm1::Step_Started(flash::Step step, uint64_t total) {
     Detail_Label(step)->setToolTip({});
     Clear_Text_Colour(Detail_Label(step));
     step_clock_.start();
-    // The hold is named for what the user started: "Auto" around its steps.
+    // Named for what the user started: "Auto" around its steps.
     running_ = flash::RunningStep{step, running_what_.toStdString(), 0, total, 0};
     if (step == flash::Step::Erase) {
         Set_Status(erase_status_, "Erasing...", true);

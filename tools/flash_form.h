@@ -131,7 +131,6 @@ private:
     QPushButton* cancel_ = nullptr;          // "Cancel": enabled only during a step
     QElapsedTimer step_clock_;               // since the running step began
     flash::RunningStep running_;             // the step as last told
-    bool close_waiting_ = false;             // close once the step has stopped
     QString running_what_;                   // the button's step under way, else empty
     // When progress was last told (on the session's thread).
     std::chrono::steady_clock::time_point last_progress_;

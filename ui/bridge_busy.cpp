@@ -65,12 +65,14 @@ void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windo
                      });
 }
 
-bool Cancel_Step_To_Close(const std::function<void()>& cancel) {
+void Cancel_Step_To_Close(BridgeSession& session, QWidget* window,
+                          const std::function<void()>& cancel) {
+    if (session.Waits_For_Step(window)) return;
     if (prompts().Ask("Warning!!", "A flash step is running. Cancel it and close?") !=
         Prompts::Answer::Yes)
-        return false;
+        return;
     cancel();
-    return true;
+    session.After_Step(window, [window] { window->close(); });
 }
 
 }  // namespace zq

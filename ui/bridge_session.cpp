@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <utility>
 
@@ -9,12 +10,14 @@
 
 namespace zq {
 
-BridgeSession::BridgeSession(BridgeLink& link, ControllerSnapshot& shown)
-    : link_(link),
+BridgeSession::BridgeSession(BridgeLink& link, ControllerSnapshot& shown, Where where)
+    : where_(where),
+      link_(link),
       shown_(shown),
       snapshot_(shown),
-      connected_(link.bridge_connected == 1),
-      thread_([this] { Serve(); }) {}
+      connected_(link.bridge_connected == 1) {
+    if (where_ == Where::kOwnThread) thread_ = std::thread([this] { Serve(); });
+}
 
 BridgeSession::~BridgeSession() {
     {
@@ -26,12 +29,12 @@ BridgeSession::~BridgeSession() {
 }
 
 void BridgeSession::Close() {
-    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         queue_.clear();
     }
+    if (!thread_.joinable()) return;
     wake_.notify_all();
     while (!served_out_) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     thread_.join();
@@ -74,12 +77,15 @@ void BridgeSession::Submit_After(QObject* receiver, Work work, Done done) {
 
 void BridgeSession::Keep(std::function<void(ControllerSnapshot&)> change) {
     change(shown_);
+    if (in_place()) return;  // the work runs on shown_ itself
     const std::lock_guard lock(mutex_);
     changes_.push_back(std::move(change));
 }
 
-void BridgeSession::Run_Step(const QString& what, QObject* receiver,
-                             std::function<void(BridgeLink&)> step, std::function<void()> done) {
+Result<> BridgeSession::Run_Step(const QString& what, QObject* receiver,
+                                 std::function<void(BridgeLink&)> step,
+                                 std::function<void()> done) {
+    if (!step_.isEmpty()) return Refusal();
     step_ = what;
     emit Step_Changed(true);
     Queue({[step = std::move(step)](OperationBus bus) {
@@ -92,8 +98,30 @@ void BridgeSession::Run_Step(const QString& what, QObject* receiver,
                step_.clear();
                emit Step_Changed(false);
                if (done && (!bound || receiver)) done();
+               for (auto& [waiting, fn] : std::exchange(after_step_, {}))
+                   if (waiting) After_Step(waiting, std::move(fn));
            },
            nullptr, nullptr, false});
+    return {};
+}
+
+void BridgeSession::After_Step(QObject* receiver, std::function<void()> fn) {
+    if (!step_.isEmpty()) {
+        if (!Waits_For_Step(receiver)) after_step_.emplace_back(receiver, std::move(fn));
+        return;
+    }
+    // Not inside the step's last call: from the event loop.
+    QTimer::singleShot(0, receiver, std::move(fn));
+}
+
+bool BridgeSession::Waits_For_Step(const QObject* receiver) const {
+    for (const auto& [waiting, fn] : after_step_)
+        if (waiting == receiver) return true;
+    return false;
+}
+
+void BridgeSession::Let_Events_Run() {
+    if (in_place()) QCoreApplication::processEvents();
 }
 
 void BridgeSession::Queue(Job job) {
@@ -108,7 +136,35 @@ void BridgeSession::Queue(Job job) {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
     }
-    wake_.notify_one();
+    if (in_place())
+        Drain();
+    else
+        wake_.notify_one();
+}
+
+OperationResult BridgeSession::Run(Job& job, ControllerSnapshot& snapshot) {
+    link_.Begin_Operation();
+    OperationResult result = job.work(OperationBus{link_, snapshot});
+    result.unanswered = link_.unanswered();
+    link_.End_Operation();
+    return result;
+}
+
+void BridgeSession::Drain() {
+    if (draining_) return;  // the loop further up runs it in its turn
+    draining_ = true;
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) break;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        const OperationResult result = Run(job, shown_);
+        Finish(job, result, After{{}, link_.answering(), link_.bridge_connected == 1});
+    }
+    draining_ = false;
 }
 
 void BridgeSession::Serve() {
@@ -126,10 +182,7 @@ void BridgeSession::Serve() {
             for (const auto& change : changes_) change(snapshot_);
             changes_.clear();
         }
-        link_.Begin_Operation();
-        OperationResult result = job.work(OperationBus{link_, snapshot_});
-        result.unanswered = link_.unanswered();
-        link_.End_Operation();
+        OperationResult result = Run(job, snapshot_);
         After after{snapshot_, link_.answering(), link_.bridge_connected == 1};
         QMetaObject::invokeMethod(
             this,
@@ -143,8 +196,8 @@ void BridgeSession::Serve() {
 void BridgeSession::Finish(const Job& job, const OperationResult& result, const After& after) {
     --pending_;
     ++finished_;
-    shown_ = after.shown;
-    {
+    if (!in_place()) {
+        shown_ = after.shown;
         // Kept since this work began: still owed to the session's snapshot,
         // and shown meanwhile.
         const std::lock_guard lock(mutex_);
@@ -166,8 +219,9 @@ void BridgeSession::Finish(const Job& job, const OperationResult& result, const 
 
 void BridgeSession::Wait_Idle() {
     // Called from inside Run_On_Gui the session's thread waits on this one:
-    // its work cannot finish before this returns.
-    if (gui_calls_ > 0) return;
+    // its work cannot finish before this returns. In place, called from
+    // inside work, the work waiting behind it runs once this returns.
+    if (gui_calls_ > 0 || draining_) return;
     // Work finishes in the order it was queued.
     const uint64_t mark = submitted_;
     while (finished_ < mark) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

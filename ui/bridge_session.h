@@ -9,6 +9,11 @@
 // date after each operation (Snapshot_Changed). While a flash step runs,
 // any other operation is refused with the step's name; the session is the
 // one place that decides this.
+//
+// In place (a window test of one form, the in-place bench) the same order
+// and refusals hold, but the work runs on the calling thread at once, on
+// the windows' snapshot itself; work submitted while work runs (from a
+// hook of the bus, or a step's event processing) waits for it to end.
 #pragma once
 
 #include <QObject>
@@ -22,6 +27,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -39,9 +45,10 @@ public:
     using Work = std::function<OperationResult(OperationBus)>;
     using Done = std::function<void(const OperationResult&)>;
 
+    enum class Where { kOwnThread, kInPlace };
     // shown is the windows' copy of the snapshot, kept up to date on the
     // GUI thread. From here on the link is used on the session's thread only.
-    BridgeSession(BridgeLink& link, ControllerSnapshot& shown);
+    BridgeSession(BridgeLink& link, ControllerSnapshot& shown, Where where = Where::kOwnThread);
     // Finishes the work already queued, then stops the thread.
     ~BridgeSession() override;
     BridgeSession(const BridgeSession&) = delete;
@@ -63,9 +70,23 @@ public:
     // no work of its own.
     void Keep(std::function<void(ControllerSnapshot&)> change);
     // A flash step (what: "Auto", "Erase", ...): step runs on the session's
-    // thread; from now until done has run, Submit refuses naming it.
-    void Run_Step(const QString& what, QObject* receiver, std::function<void(BridgeLink&)> step,
-                  std::function<void()> done);
+    // thread; from now until done has run, Submit and Run_Step refuse
+    // naming it.
+    Result<> Run_Step(const QString& what, QObject* receiver, std::function<void(BridgeLink&)> step,
+                      std::function<void()> done);
+    // fn runs on the GUI thread once the running step is over and has
+    // unwound (at once without a step), unless receiver is gone by then;
+    // one per receiver (a close that waits for the step).
+    void After_Step(QObject* receiver, std::function<void()> fn);
+    // Whether something of receiver waits for the step's end.
+    bool Waits_For_Step(const QObject* receiver) const;
+    // Called by a step between its pieces: in place the GUI's events run
+    // (a Cancel, a question answered); on the session's thread there is
+    // nothing to do, the GUI runs by itself.
+    void Let_Events_Run();
+
+    bool in_place() const { return where_ == Where::kInPlace; }
+    const BridgeLink& link() const { return link_; }
 
     // Work queued or running (its done not yet run).
     bool busy() const { return pending_ > 0; }
@@ -115,6 +136,9 @@ private:
     };
     void Queue(Job job);
     void Serve();
+    // In place: runs what is queued, in order, unless that already runs.
+    void Drain();
+    OperationResult Run(Job& job, ControllerSnapshot& snapshot);
     // What a submission during a flash step gets.
     Failure Refusal() const;
     // The state the worker leaves after a piece of work, for the GUI thread.
@@ -125,6 +149,7 @@ private:
     };
     void Finish(const Job& job, const OperationResult& result, const After& after);
 
+    const Where where_;
     BridgeLink& link_;
     ControllerSnapshot& shown_;
     ControllerSnapshot snapshot_;  // the session thread's own
@@ -141,8 +166,10 @@ private:
     int pending_ = 0;
     uint64_t submitted_ = 0;
     uint64_t finished_ = 0;
-    int gui_calls_ = 0;  // Run_On_Gui calls under way
+    int gui_calls_ = 0;      // Run_On_Gui calls under way
+    bool draining_ = false;  // in place: work runs now, further up the stack
     QString step_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> after_step_;
     bool answering_ = true;
     bool connected_ = false;
     QString unanswered_;

@@ -24,35 +24,41 @@ bool Accepted(const Result<>& submitted) {
 }
 }  // namespace
 
-// With no session (a window test of one form) the work runs at once on the
-// link and the snapshot, and the status window is redrawn after it as the
-// session's snapshot signal would.
-bool Context::Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done,
-                       bool redraw) {
-    if (!link) return false;
-    const OperationResult result = work({*link, snapshot});
-    if (done) done(result);
-    if (redraw) Redraw_Status();
-    return true;
+BridgeSession& Context::Session() {
+    if (session) return *session;
+    if (!in_place_ || &in_place_->link() != link)
+        in_place_ =
+            std::make_unique<BridgeSession>(*link, snapshot, BridgeSession::Where::kInPlace);
+    return *in_place_;
+}
+
+BridgeSession::Done Context::With_Redraw(BridgeSession::Done done, bool redraw) {
+    if (session || !redraw) return done;
+    return [this, done = std::move(done)](const OperationResult& result) {
+        if (done) done(result);
+        Redraw_Status();
+    };
 }
 
 bool Context::Submit_Operation(QObject* receiver, BridgeSession::Work work,
                                BridgeSession::Done done, bool redraw) {
-    if (!session) return Run_Here(work, done, redraw);
-    return Accepted(session->Submit(receiver, std::move(work), std::move(done)));
+    if (!link) return false;
+    return Accepted(
+        Session().Submit(receiver, std::move(work), With_Redraw(std::move(done), redraw)));
 }
 
 bool Context::Submit_Move(const void* key, QObject* receiver, BridgeSession::Work work,
                           BridgeSession::Done done) {
-    if (!session) return Run_Here(work, done, true);
+    if (!link) return false;
     // A move refused during a flash step is dropped without a word: it came
     // from a drag or a timer, not from a click that waits for an answer.
-    return bool(session->Submit_Latest(key, receiver, std::move(work), std::move(done)));
+    return bool(Session().Submit_Latest(key, receiver, std::move(work),
+                                        With_Redraw(std::move(done), true)));
 }
 
 void Context::Keep_In_Snapshot(const std::function<void(ControllerSnapshot&)>& change) {
-    if (session)
-        session->Keep(change);
+    if (link)
+        Session().Keep(change);
     else
         change(snapshot);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "link/bridge_link.h"
 #include "record/operation_record.h"
@@ -27,8 +28,9 @@ public:
     BridgeLink* link = nullptr;
     // The windows' copy of the snapshot; the session keeps it up to date.
     ControllerSnapshot snapshot;
-    // The one owner of the bridge while the windows run: every operation
-    // goes through it.
+    // The one owner of the bridge while the windows run, on its own thread:
+    // every operation goes through it. Unset (a window test of one form, the
+    // in-place bench), Session() is one that runs the work in place.
     BridgeSession* session = nullptr;
     // Every operation that reached the board, for the Record window.
     OperationRecord record;
@@ -61,6 +63,9 @@ public:
     Context& operator=(const Context&) = delete;
 
     BridgeLink& bridge() { return *link; }
+    // The session every operation goes through: the one set, or one of the
+    // context's own that runs in place on link (made again for a new link).
+    BridgeSession& Session();
 
     // The status window's Refresh: re-reads the snapshot and redraws.
     void Refresh_Status();
@@ -70,8 +75,9 @@ public:
     // with its result once it is over (while receiver lives), and the
     // status window is redrawn. Refused, with the reason shown in a message
     // box, while a flash step runs. The status window's own operations
-    // redraw it themselves (redraw false). Without a session (a test
-    // of one window) the work runs at once on the link and the snapshot.
+    // redraw it themselves (redraw false). In place the status window is
+    // redrawn by hand after done (the tool's status window follows its
+    // session's Snapshot_Changed instead). False without a link.
     bool Submit_Operation(QObject* receiver, BridgeSession::Work work,
                           BridgeSession::Done done = {}, bool redraw = true);
     // The same for a stream of moves: only the latest of key waiting goes
@@ -91,7 +97,8 @@ public:
     void Enable_RAM_View_By_Model();
 
 private:
-    bool Run_Here(const BridgeSession::Work& work, const BridgeSession::Done& done, bool redraw);
+    BridgeSession::Done With_Redraw(BridgeSession::Done done, bool redraw);
+    std::unique_ptr<BridgeSession> in_place_;
 };
 
 // A window's class name without its namespace ("TDrawForm1"), the name

@@ -19,6 +19,7 @@
 #include "app/main_form.h"
 #include "app/window_set.h"
 #include "link/bridge_link.h"
+#include "link/requests.h"
 #include "link/trace.h"
 #include "sim/options.h"
 #include "sim/usb_sim.h"
@@ -66,7 +67,7 @@ class BridgeSessionTest : public QObject {
     Context& context() { return *context_; }
     std::unique_ptr<Trace> trace_;  // outlives the session's last transfer
 
-    void Start(const char* options) {
+    void Start(const char* options, BridgeSession::Where where = BridgeSession::Where::kOwnThread) {
         prompts().Set_Scripted(true);
         const Result<sim::Options> parsed = sim::Parse_Options(options);
         QVERIFY(parsed);
@@ -77,7 +78,7 @@ class BridgeSessionTest : public QObject {
         context_ = std::make_unique<Context>();
         context().link = link_.get();
         context().connection_pictures = ZQ_SOURCE_DIR "/app/icons";
-        session_ = std::make_unique<BridgeSession>(*link_, context().snapshot);
+        session_ = std::make_unique<BridgeSession>(*link_, context().snapshot, where);
         context().session = session_.get();
     }
 
@@ -130,6 +131,88 @@ private slots:
             Settle(*session_);
         }
         QCOMPARE(ran, (std::vector<int>{5, 6}));
+    }
+
+    // While a step runs, on the session's thread or in place with the GUI's
+    // events let run between its pieces, the session alone refuses other
+    // work and a second step, naming the step, and nothing of theirs
+    // reaches the board; work that must wait (a reconnect) runs after the
+    // step, and every done in the order submitted.
+    void aStepRefusesOtherWorkOnItsThreadOrInPlace_data() {
+        QTest::addColumn<bool>("in_place");
+        QTest::newRow("own thread") << false;
+        QTest::newRow("in place") << true;
+    }
+    void aStepRefusesOtherWorkOnItsThreadOrInPlace() {
+        QFETCH(bool, in_place);
+        Start("5198", in_place ? BridgeSession::Where::kInPlace : BridgeSession::Where::kOwnThread);
+        QCOMPARE(session_->in_place(), in_place);
+        std::atomic<bool> open{false};
+        std::atomic<int> other_runs{0};
+        QStringList order, refusals;
+        const auto other = [&](OperationBus bus) {
+            ++other_runs;
+            bus.link.Send_Request(req::kDraw, 3000);
+            return OperationResult{};
+        };
+        // Asked from the GUI's events while the step runs.
+        QTimer::singleShot(0, this, [&] {
+            if (const Result<> r = session_->Submit(this, other); !r)
+                refusals << QString::fromStdString(r.reason());
+            if (const Result<> r = session_->Run_Step(
+                    "Erase", this, [](BridgeLink&) {}, [] {});
+                !r)
+                refusals << QString::fromStdString(r.reason());
+            session_->Submit_After(
+                this, [](OperationBus) { return OperationResult{}; },
+                [&](const OperationResult&) { order << "after"; });
+            QCOMPARE(session_->While_Step_Text(), QString(" while the flash step Auto runs"));
+            open = true;
+        });
+        const size_t executed_before = usb_->board()->executed.size();
+        QVERIFY(session_->Run_Step(
+            "Auto", this,
+            [&](BridgeLink&) {
+                while (!open) {
+                    session_->Let_Events_Run();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            },
+            [&] { order << "step"; }));
+        Settle(*session_);
+        const QString busy = "The bridge is busy: the flash step Auto runs.";
+        QCOMPARE(refusals, (QStringList{busy, busy}));
+        QCOMPARE(order, (QStringList{"step", "after"}));
+        QCOMPARE(other_runs.load(), 0);
+        QCOMPARE(usb_->board()->executed.size(), executed_before);
+        QVERIFY(session_->step().isEmpty());
+        // The step over, the same work goes through.
+        QVERIFY(session_->Submit(this, other));
+        Settle(*session_);
+        QCOMPARE(other_runs.load(), 1);
+    }
+
+    // In place, work submitted from inside work (a hook of the bus, a
+    // script line armed between two transfers) waits for it to end rather
+    // than running in the middle of its transfers; waiting for the session
+    // there returns at once instead of waiting on itself.
+    void inPlaceWorkSubmittedFromWorkRunsAfterIt() {
+        Start("5198", BridgeSession::Where::kInPlace);
+        QStringList ran;
+        QVERIFY(session_->Submit(this, [&](OperationBus) {
+            ran << "outer begins";
+            session_->Run_On_Gui([&] {
+                QVERIFY(session_->Submit(this, [&](OperationBus) {
+                    ran << "inner";
+                    return OperationResult{};
+                }));
+                session_->Wait_Idle();
+            });
+            ran << "outer ends";
+            return OperationResult{};
+        }));
+        QCOMPARE(ran, (QStringList{"outer begins", "outer ends", "inner"}));
+        QVERIFY(!session_->busy());
     }
 
     // Close at exit: the running work ends, a call it makes on the GUI

@@ -45,11 +45,8 @@ public:
     int claim_interface(usb_dev_handle*, int) override { return 0; }
     int release_interface(usb_dev_handle*, int) override { return 0; }
     int close(usb_dev_handle*) override { return 0; }
-    // Runs inside the next control transfer, as a bus hook would.
-    std::function<void()> during_transfer;
     int control_msg(usb_dev_handle*, int rt, int rq, int v, int i, char* bytes, int size,
                     int timeout) override {
-        if (auto during = std::exchange(during_transfer, nullptr)) during();
         auto* b = reinterpret_cast<uint8_t*>(bytes);
         calls.push_back(
             {"ctrl", rt, rq, v, i, size, timeout,
@@ -227,96 +224,6 @@ TEST(BridgeLinkTransfers, OversizedBlockAndReadBackAreRefusedWithoutTouchingAnyt
               std::string::npos)
         << text;
     EXPECT_NE(text.find("ctrl-in req=0x02 len=65 result=-22 error="), std::string::npos);
-}
-
-// --- one owner at a time ------------------------------------------------------
-
-// Every kind of call the link makes, as someone other than the holder would.
-const std::vector<std::pair<const char*, std::function<void(BridgeLink&)>>>& Every_Call() {
-    static const std::vector<std::pair<const char*, std::function<void(BridgeLink&)>>> calls = {
-        {"load block", [](BridgeLink& l) { l.Load_Block(8, 3000); }},
-        {"load from storage", [](BridgeLink& l) { l.Load_Block(kRegisterList1, 3000); }},
-        {"execute", [](BridgeLink& l) { l.Send_Request(0x65, 3000); }},
-        {"read back", [](BridgeLink& l) { l.Read_Back(6, 3000); }},
-        {"register list", [](BridgeLink& l) { l.Read_Registers(kRegisterList1); }},
-        {"identity", [](BridgeLink& l) { l.Read_Identity(); }},
-        {"bulk write",
-         [](BridgeLink& l) {
-             uint8_t d[4] = {};
-             l.Bulk_Write(d, 4, 1000);
-         }},
-        {"bulk read",
-         [](BridgeLink& l) {
-             uint8_t d[64] = {};
-             l.Bulk_Read(d, 64, 3000);
-         }},
-    };
-    return calls;
-}
-
-TEST(BridgeLinkHold, WhileTheHolderLetsEventsRunEveryOtherCallIsRefusedUnsentAndUntraced) {
-    for (const auto& [name, call] : Every_Call()) {
-        SCOPED_TRACE(name);
-        RecordingUsb usb;
-        const std::string path = ::testing::TempDir() + "hold.trace";
-        std::remove(path.c_str());
-        Trace trace;
-        ASSERT_TRUE(trace.open(path));
-        BridgeLink link(usb, &trace);
-        link.bridge_handle = usb.handle();
-        ASSERT_TRUE(link.Take("Auto"));
-        link.Lend_Out([&, &call = call] {
-            call(link);
-            EXPECT_TRUE(link.last_send_result == BridgeLink::kRefusedBusy ||
-                        link.last_read_result == BridgeLink::kRefusedBusy);
-        });
-        EXPECT_TRUE(usb.calls.empty());
-        // Back with the holder, its own call goes down the pipe.
-        call(link);
-        EXPECT_FALSE(usb.calls.empty());
-        link.Release();
-        trace.close();
-        const std::string text = Read_File(path);
-        EXPECT_EQ(text.find("result=-16"), std::string::npos) << text;
-    }
-}
-
-TEST(BridgeLinkHold, ACallFromInsideATransferIsRefusedHeldOrNot) {
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held ? "held" : "not held");
-        RecordingUsb usb;
-        BridgeLink link(usb);
-        link.bridge_handle = usb.handle();
-        if (held) {
-            ASSERT_TRUE(link.Take("Program"));
-        }
-        int32_t inner = 0;
-        usb.during_transfer = [&] {
-            link.Send_Request(0x65, 3000);
-            inner = link.last_send_result;
-        };
-        link.Send_Request(0x35, 3000);
-        EXPECT_EQ(inner, BridgeLink::kRefusedBusy);
-        ASSERT_EQ(usb.calls.size(), 1u);
-        EXPECT_EQ(usb.calls[0].request, 0x35);
-        // The outer call's own result is the transfer's, not the refusal.
-        EXPECT_EQ(link.last_send_result, 0);
-    }
-}
-
-TEST(BridgeLinkHold, OneHolderAtATimeAndObserversSeeBeginAndEnd) {
-    RecordingUsb usb;
-    BridgeLink link(usb);
-    std::vector<bool> told;
-    link.Add_Hold_Observer([&](bool held) { told.push_back(held); });
-    EXPECT_FALSE(link.Take(""));
-    ASSERT_TRUE(link.Take("Erase"));
-    EXPECT_FALSE(link.Take("Verify"));
-    EXPECT_EQ(link.holder(), "Erase");
-    link.Release();
-    link.Release();  // nothing held: nobody is told twice
-    EXPECT_FALSE(link.Held());
-    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 // --- bus walk against the simulated bus -------------------------------------

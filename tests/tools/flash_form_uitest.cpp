@@ -148,7 +148,8 @@ private slots:
     }
 
     // Closing the window during a step asks first: No lets the step run on
-    // to its end with the window open; Yes stops it and then closes.
+    // to its end with the window open; Yes stops it and then closes, and a
+    // second close meanwhile does not ask again.
     void closingDuringAStepAsks_data() {
         QTest::addColumn<bool>("yes");
         QTest::newRow("No") << false;
@@ -162,13 +163,14 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             prompts().Queue_Answer(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
             form_->close();
+            if (yes) form_->close();
         });
         button(5)->click();
         QCOMPARE(prompts().message_count(), before + 1);
         QCOMPARE(prompts().last_caption(), QString("Warning!!"));
         QCOMPARE(prompts().last_text(), QString("A flash step is running. Cancel it and close?"));
         QCOMPARE(get<QLabel>("Label4")->text(), QString(yes ? "Cancelled" : "Complete"));
-        QVERIFY(!board_.link().Held());
+        QVERIFY(board_.context.Session().step().isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(form_->isVisible(), !yes);
     }
