@@ -84,8 +84,8 @@ WindowSet Create_Windows(Context& context, const QString& main_status_line) {
     // window stay open to the user.
     if (context.link) {
         BridgeSession* session = &context.Session();
-        Guard_While_Held(*session, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma, w.draw,
-                                    w.status, w.bte, w.pip});
+        Guard_While_Step_Runs(*session, {w.mpu_write, w.ram_view, w.text, w.system_set, w.dma,
+                                         w.draw, w.status, w.bte, w.pip});
         QObject::connect(session, &BridgeSession::Answering_Changed, set.main,
                          &TMainForm1::Show_Answering);
         // Every window redraws from the snapshot the session brought back.

@@ -53,12 +53,12 @@ void Mark_Sending(QWidget* control) {
     control->setProperty(kSends, true);
 }
 
-void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows) {
+void Guard_While_Step_Runs(BridgeSession& session, const std::vector<QWidget*>& windows) {
     auto guarded = std::make_shared<std::vector<QPointer<QWidget>>>(windows.begin(), windows.end());
     auto closed = std::make_shared<Closed>();
     QObject::connect(&session, &BridgeSession::Step_Changed, &session,
-                     [guarded, closed](bool held) {
-                         if (held)
+                     [guarded, closed](bool running) {
+                         if (running)
                              Close(*guarded, *closed);
                          else
                              Reopen(*closed);

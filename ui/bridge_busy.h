@@ -21,7 +21,7 @@ class BridgeSession;
 void Mark_Sending(QWidget* control);
 
 // windows: those whose sending controls are closed while a step runs.
-void Guard_While_Held(BridgeSession& session, const std::vector<QWidget*>& windows);
+void Guard_While_Step_Runs(BridgeSession& session, const std::vector<QWidget*>& windows);
 
 // The window is being closed during a flash step: asks "A flash step is
 // running. Cancel it and close?" and, on Yes, cancels the step with cancel
