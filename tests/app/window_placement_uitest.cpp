@@ -13,7 +13,12 @@
 
 #include <QRandomGenerator>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -105,6 +110,34 @@ QString Describe(const QWidget* w) {
         .arg(f.height());
 }
 
+// Asks the window manager to move the window's frame to at (screen
+// pixels), as a pager would: the X server has the window there before Qt,
+// which hears of it only when its events next run.
+void Window_Manager_Moves(const QWidget* w, const QPoint& at) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const char* name = "_NET_MOVERESIZE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    QVERIFY(atom);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(w->winId());
+    event.type = atom->atom;
+    std::free(atom);
+    // North-west gravity (at is the frame's corner), x and y given, from a
+    // pager.
+    event.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+    event.data.data32[1] = uint32_t(at.x());
+    event.data.data32[2] = uint32_t(at.y());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 // Reads a process's output until a line that wanted accepts; empty when
 // none comes in time. What it says before (notes about its setup) is
 // passed over.
@@ -174,6 +207,41 @@ private slots:
                                       qPrintable(Placement_Fault(set.main, w)), kFrameWaitMs);
             w->hide();
         }
+    }
+
+    // The window manager puts a window elsewhere just before the tool moves
+    // it to its place, and Qt has not yet heard of that: Qt's geometry still
+    // says the place, so the move changes nothing and is lost. The window is
+    // moved again once Qt hears where it is.
+    void aMoveLostToTheWindowManagerIsMadeAgain() {
+        test::ToolWindows tool;
+        WindowSet& set = tool.set;
+        QWidget* w = Find_Window(set, "TDMAForm1");
+        set.main->show();
+        w->show();
+        QTRY_VERIFY2_WITH_TIMEOUT(Placement_Fault(set.main, w).isEmpty(),
+                                  qPrintable(Placement_Fault(set.main, w)), kFrameWaitMs);
+        // Settled where it was put: from here it would be the user's.
+        QTest::qWait(200);
+        const QPoint place = Frame_On_Screen(w).topLeft();
+        const QPoint elsewhere = place + QPoint(300, 200);
+        Window_Manager_Moves(w, elsewhere);
+        // On the screen there, with the tool's events not run meanwhile.
+        QDeadlineTimer deadline(kFrameWaitMs);
+        while (!Near(Frame_On_Screen(w).topLeft(), elsewhere, w) && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QVERIFY2(Near(Frame_On_Screen(w).topLeft(), elsewhere, w), qPrintable(Describe(w)));
+        QVERIFY(Near(Outer_Device_Geometry(w).topLeft().toPoint(), place, w));  // Qt not told yet
+        Move_Frame_To_Device(w, QPointF(place));
+        QTRY_VERIFY2_WITH_TIMEOUT(Near(Frame_On_Screen(w).topLeft(), place, w),
+                                  qPrintable(Describe(w)), kFrameWaitMs);
+        // Seen in place, it is the user's again: a move of theirs stays.
+        QTest::qWait(200);
+        Window_Manager_Moves(w, elsewhere);
+        QTRY_VERIFY2_WITH_TIMEOUT(Near(Outer_Device_Geometry(w).topLeft().toPoint(), elsewhere, w),
+                                  qPrintable(Describe(w)), kFrameWaitMs);
+        QTest::qWait(200);
+        QVERIFY2(Near(Frame_On_Screen(w).topLeft(), elsewhere, w), qPrintable(Describe(w)));
     }
 
     // Opened from the tool bar again and again, in any order, each shown as
