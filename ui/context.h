@@ -65,6 +65,8 @@ public:
     BridgeLink& bridge() { return *link; }
     // The session every operation goes through: the one set, or one of the
     // context's own that runs in place on link (made again for a new link).
+    // Without a session set, link must be set: a context with neither (a
+    // window test of a form that never sends) has no bridge to hand out.
     BridgeSession& Session();
 
     // The status window's Refresh: re-reads the snapshot and redraws.
